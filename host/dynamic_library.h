@@ -1,0 +1,30 @@
+// Loading the host API library and calling its kick function: the platform seam.
+#ifndef QUNGUAN_HOST_DYNAMIC_LIBRARY_H_
+#define QUNGUAN_HOST_DYNAMIC_LIBRARY_H_
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The file name of the host API library ("cqapi.dll" on Windows, "libcqapi.so" elsewhere).
+extern const char* const kHostLibraryName;
+// The separator that joins the host program's directory and a file name.
+extern const char kPathSeparator;
+
+using LibraryHandle = void*;
+using KickFunction = void*;
+
+// Loads the library at `path` (a bare name: the system's standard search); null on failure.
+LibraryHandle library_load(const GbkText& path);
+// The address of the function `name` in `library`; null when it has none.
+KickFunction library_symbol(LibraryHandle library, const char* name);
+void library_release(LibraryHandle library);
+
+// Calls the kick function with the group and the member. On Windows it is a stdcall function
+// that removes its own 8 bytes of arguments; a call after which the stack pointer is not where
+// it was ends the process through fatal_error (code 6).
+void call_kick_function(KickFunction function, const char* group, const char* member);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_HOST_DYNAMIC_LIBRARY_H_

@@ -1,0 +1,88 @@
+#include "plugin/exports.h"
+
+#include <mutex>
+
+#include "plugin/description.h"
+#include "plugin/module.h"
+#include "utility/text_utility.h"
+
+namespace qunguan {
+namespace {
+
+// Runs a text operation outside the lock (it touches no shared state, and the nickname lookup
+// may block for seconds), then stores its result under the lock.
+template <class Operation>
+const char* run_text_operation(ExportId id, Operation operation) {
+  GbkText result = operation();
+  std::lock_guard<std::mutex> hold(module_lock());
+  return result_slot(id).replace(std::move(result));
+}
+
+// Runs a moderation operation and stores its result under one hold of the lock, so concurrent
+// calls never interleave their read-change-write sequences on the store.
+template <class Operation>
+const char* run_store_operation(ExportId id, Operation operation) {
+  std::lock_guard<std::mutex> hold(module_lock());
+  return result_slot(id).replace(operation());
+}
+
+}  // namespace
+}  // namespace qunguan
+
+using qunguan::ExportId;
+using qunguan::GbkText;
+using qunguan::text_from_host;
+
+extern "C" {
+
+const char* QUNGUAN_EXPORT_CALL export_info() {
+  return qunguan::run_text_operation(ExportId::kInfo, [] { return qunguan::plugin_description(); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* /*content*/,
+                                                     const char* /*unused2*/,
+                                                     const char* /*group*/,
+                                                     const char* /*member*/,
+                                                     const char* /*unused5*/) {
+  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [] { return GbkText(); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* /*content*/,
+                                                       const char* /*unused2*/,
+                                                       const char* /*group*/,
+                                                       const char* /*member*/,
+                                                       const char* /*unused5*/) {
+  return qunguan::run_store_operation(ExportId::kKeywordMonitor, [] { return GbkText(); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* /*content*/,
+                                                       const char* /*unused2*/,
+                                                       const char* /*group*/,
+                                                       const char* /*member*/,
+                                                       const char* /*unused5*/) {
+  return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [] { return GbkText(); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* /*number*/) {
+  return qunguan::run_text_operation(ExportId::kLookupNickname, [] { return GbkText(); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_text_between(const char* source, const char* left,
+                                                    const char* right) {
+  return qunguan::run_text_operation(ExportId::kTextBetween, [&] {
+    return qunguan::text_between(text_from_host(source), text_from_host(left),
+                                 text_from_host(right));
+  });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_strip_blanks(const char* text) {
+  return qunguan::run_text_operation(ExportId::kStripBlanks,
+                                     [&] { return qunguan::strip_blanks(text_from_host(text)); });
+}
+
+const char* QUNGUAN_EXPORT_CALL export_current_date() {
+  return qunguan::run_text_operation(ExportId::kCurrentDate,
+                                     [] { return qunguan::current_date_text(); });
+}
+
+}  // extern "C"

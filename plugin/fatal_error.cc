@@ -1,0 +1,33 @@
+#include "plugin/fatal_error.h"
+
+#include <cstdio>
+
+#include "text/text_allocator.h"
+
+namespace qunguan {
+
+std::string fatal_error_text(std::string_view message, int code) {
+  std::string text = "运行时出错!\r\n\r\n";
+  if (code != 0) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", code);
+    text += "错误代码：";
+    text += digits;
+    text += "\r\n\r\n";
+  }
+  if (!message.empty()) {
+    text += "错误信息：";
+    text += message;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void fail_allocation(std::size_t bytes) {
+  char message[64];
+  std::snprintf(message, sizeof message, "分配 %llu 字节内存失败!",
+                static_cast<unsigned long long>(bytes));
+  fatal_error(message, kFatalNoCode);
+}
+
+}  // namespace qunguan

@@ -1,0 +1,27 @@
+// The one way in which the module ends the host process: a text that cannot be allocated, or a
+// host API function that cannot be bound or unbalances the stack. Nothing else ends the host.
+#ifndef QUNGUAN_PLUGIN_FATAL_ERROR_H_
+#define QUNGUAN_PLUGIN_FATAL_ERROR_H_
+
+#include <string>
+#include <string_view>
+
+namespace qunguan {
+
+// Codes shown in the error text.
+inline constexpr int kFatalNoCode = 0;
+inline constexpr int kFatalStackUnbalanced = 6;
+
+// The text shown to the user:
+//   "运行时出错!\r\n\r\n" [ "错误代码：" code "\r\n\r\n" if code != 0 ]
+//   [ "错误信息：" message "\r\n" if message is not empty ].
+// Built in a plain std::string so that it can still be made when text allocation has failed.
+std::string fatal_error_text(std::string_view message, int code);
+
+// Shows fatal_error_text (Windows: a message box titled "错误" with the error icon; elsewhere:
+// standard error) and ends the process with exit code -1 (status 255). module_end does not run.
+[[noreturn]] void fatal_error(std::string_view message, int code);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_PLUGIN_FATAL_ERROR_H_

@@ -1,0 +1,40 @@
+#include "plugin/module.h"
+
+#include "host/host_api.h"
+
+namespace qunguan {
+namespace {
+
+struct ModuleState {
+  GbkText host_program_dir;
+  GbkText module_dir;
+  ResultSlots slots;
+  std::mutex lock;
+};
+
+ModuleState& state() {
+  static ModuleState module_state;
+  return module_state;
+}
+
+}  // namespace
+
+void module_start(GbkText host_program_dir, GbkText module_dir) {
+  state().host_program_dir = std::move(host_program_dir);
+  state().module_dir = std::move(module_dir);
+}
+
+void module_end() {
+  std::lock_guard<std::mutex> hold(state().lock);
+  for (ResultSlot& slot : state().slots) slot.release();
+  release_host_function();
+}
+
+const GbkText& host_program_dir() { return state().host_program_dir; }
+const GbkText& module_dir() { return state().module_dir; }
+
+ResultSlot& result_slot(ExportId id) { return state().slots[static_cast<std::size_t>(id)]; }
+
+std::mutex& module_lock() { return state().lock; }
+
+}  // namespace qunguan

@@ -1,0 +1,18 @@
+// Where the module runs from: the platform seam behind module_start.
+#ifndef QUNGUAN_PLUGIN_MODULE_PATHS_H_
+#define QUNGUAN_PLUGIN_MODULE_PATHS_H_
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The directory of the host program's executable, without a trailing separator.
+// Outside Windows, the environment variable QUNGUAN_HOME, when set, names it instead.
+GbkText find_host_program_dir();
+
+// The directory of the file that holds this module, with its trailing separator.
+GbkText find_module_dir();
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_PLUGIN_MODULE_PATHS_H_

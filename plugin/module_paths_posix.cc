@@ -1,0 +1,43 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "plugin/module_paths.h"
+
+namespace qunguan {
+namespace {
+
+// The text up to its last '/', without it ("/a/b" gives "/a", "/b" gives "").
+GbkText directory_of(const GbkText& path) {
+  const auto slash = path.rfind('/');
+  return slash == GbkText::npos ? GbkText() : path.substr(0, slash);
+}
+
+}  // namespace
+
+GbkText find_host_program_dir() {
+  if (const char* home = std::getenv("QUNGUAN_HOME"); home != nullptr && *home != '\0') {
+    GbkText dir(home);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+  }
+  GbkText path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0) return GbkText();
+  path.resize(static_cast<std::size_t>(length));
+  return directory_of(path);
+}
+
+GbkText find_module_dir() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&find_module_dir), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return GbkText();
+  }
+  GbkText dir = directory_of(GbkText(info.dli_fname));
+  dir.push_back('/');
+  return dir;
+}
+
+}  // namespace qunguan

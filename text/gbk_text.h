@@ -1,0 +1,36 @@
+// GbkText and TextArray: the two value types that every operation of the module works on.
+#ifndef QUNGUAN_TEXT_GBK_TEXT_H_
+#define QUNGUAN_TEXT_GBK_TEXT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_allocator.h"
+
+namespace qunguan {
+
+// A text in code page 936: a byte string with no NUL byte inside. Lengths are byte counts,
+// positions are 1-based byte positions; a two-byte character counts as two. c_str() gives the
+// NUL-terminated form that crosses the module's interfaces. A null pointer from outside is the
+// empty text (see text_from_host).
+using GbkText = std::basic_string<char, std::char_traits<char>, TextAllocator<char>>;
+
+// The members that txt_split produces, in order. The primitives document positions as 1-based;
+// the array itself is indexed from 0 as any vector: member i is array[i - 1].
+using TextArray = std::vector<GbkText, TextAllocator<GbkText>>;
+
+// A new text holding the bytes of `bytes` (which may hold anything but NUL).
+inline GbkText make_text(std::string_view bytes) { return GbkText(bytes.data(), bytes.size()); }
+
+// A copy of a NUL-terminated text handed in by the host; a null pointer is the empty text.
+inline GbkText text_from_host(const char* text) {
+  return text == nullptr ? GbkText() : GbkText(text);
+}
+
+// True for a byte that starts a two-byte GBK character (0x80 and above).
+inline bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_TEXT_GBK_TEXT_H_
