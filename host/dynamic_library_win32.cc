@@ -13,8 +13,7 @@ const char kPathSeparator = '\\';
 LibraryHandle library_load(const GbkText& path) { return ::LoadLibraryA(path.c_str()); }
 
 KickFunction library_symbol(LibraryHandle library, const char* name) {
-  return reinterpret_cast<KickFunction>(
-      ::GetProcAddress(static_cast<HMODULE>(library), name));
+  return reinterpret_cast<KickFunction>(::GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
 void library_release(LibraryHandle library) { ::FreeLibrary(static_cast<HMODULE>(library)); }

@@ -59,22 +59,22 @@ TEST_F(HostBindingTest, StaysBoundUntilReleased) {
   host_api().kick_group(make_text("1"), make_text("3"));
   EXPECT_EQ(removals(), "1 2\n1 3\n");
   release_host_function();
-  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("4")),
-              ::testing::ExitedWithCode(255), kMissingFunctionMessage);
+  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("4")), ::testing::ExitedWithCode(255),
+              kMissingFunctionMessage);
 }
 
 TEST_F(HostBindingTest, MissingLibraryEndsTheProcess) {
   module_start(make_text("/nonexistent"), make_text("/nonexistent/"));
-  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("2")),
-              ::testing::ExitedWithCode(255), kMissingFunctionMessage);
+  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("2")), ::testing::ExitedWithCode(255),
+              kMissingFunctionMessage);
 }
 
 TEST_F(HostBindingTest, FirstLibraryFoundWinsEvenWithoutTheFunction) {
   // The host directory's library loads first; it lacks the function, so binding fails although
   // the module's own directory holds a good one.
   module_start(make_text(FAKE_CQAPI_WITHOUT_FUNCTION_DIR), make_text(FAKE_CQAPI_DIR "/"));
-  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("2")),
-              ::testing::ExitedWithCode(255), kMissingFunctionMessage);
+  EXPECT_EXIT(host_api().kick_group(make_text("1"), make_text("2")), ::testing::ExitedWithCode(255),
+              kMissingFunctionMessage);
 }
 
 }  // namespace

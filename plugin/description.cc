@@ -9,11 +9,9 @@ namespace {
 constexpr std::string_view kLines[] = {
     // Keyword list administration.
     "非法关键字添加删除", "101", "Varnowel", "关键字添加删除", "#关键字", "+/-内容", "",
-    "非法关键字", "1", "假",
-    "-----",
+    "非法关键字", "1", "假", "-----",
     // Keyword monitor: no command word, it reads every message.
-    "非法关键字监测", "101", "Varnowel", "关键字监测", "", "内容", "", "非法关键字监测", "1",
-    "假",
+    "非法关键字监测", "101", "Varnowel", "关键字监测", "", "内容", "", "非法关键字监测", "1", "假",
     "-----",
     // Whitelist administration.
     "关键字白名单", "101", "Varnowel", "关键字白名单", "白名单", "+/-QQ", "", "关键字白名单监测",

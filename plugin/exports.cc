@@ -40,8 +40,7 @@ const char* QUNGUAN_EXPORT_CALL export_info() {
 }
 
 const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* /*content*/,
-                                                     const char* /*unused2*/,
-                                                     const char* /*group*/,
+                                                     const char* /*unused2*/, const char* /*group*/,
                                                      const char* /*member*/,
                                                      const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kKeywordAdmin, [] { return GbkText(); });

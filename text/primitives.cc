@@ -145,7 +145,8 @@ TextArray txt_split(std::string_view text, std::string_view separator, std::opti
 GbkText txt_slice(std::string_view text, int start, int count) {
   const long long n = static_cast<long long>(text.size());
   if (start < 1 || start > n || count <= 0) return GbkText();
-  return make_text(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return make_text(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 int txt_to_int(std::string_view text) {

@@ -121,8 +121,8 @@ TEST(TxtSplit, Table) {
       {"\xB1\xA3\xAC", "，", std::nullopt, {"\xB1\xA3\xAC"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(members(txt_split(c.text, c.separator, c.max)), c.expected) << "text='" << c.text
-                                                                          << "'";
+    EXPECT_EQ(members(txt_split(c.text, c.separator, c.max)), c.expected)
+        << "text='" << c.text << "'";
   }
   EXPECT_EQ(members(txt_split("a,b")), Members({"a", "b"})) << "the default separator is ','";
 }
@@ -146,12 +146,26 @@ TEST(TxtToInt, Table) {
     int expected;
   };
   const Case cases[] = {
-      {"12", 12},           {" 12", 12},           {"+5", 5},
-      {"-3", -3},           {"12abc", 12},         {"abc", 0},
-      {"", 0},              {"- 3", 0},            {"１２", 12},
-      {"－３", -3},          {"２abc", 2},          {"2147483648", INT32_MIN},
-      {"4294967297", 1},    {"\t\r\n 7", 7},       {"\xA1\xA1" "9", 9},
-      {"＋４", 4},           {"2abc", 2},           {" 2", 2},
+      {"12", 12},
+      {" 12", 12},
+      {"+5", 5},
+      {"-3", -3},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"- 3", 0},
+      {"１２", 12},
+      {"－３", -3},
+      {"２abc", 2},
+      {"2147483648", INT32_MIN},
+      {"4294967297", 1},
+      {"\t\r\n 7", 7},
+      {"\xA1\xA1"
+       "9",
+       9},
+      {"＋４", 4},
+      {"2abc", 2},
+      {" 2", 2},
       {"\xA3", 0},  // a lone lead byte at the end
   };
   for (const Case& c : cases) EXPECT_EQ(txt_to_int(c.text), c.expected) << "'" << c.text << "'";

@@ -71,7 +71,10 @@ TEST(StripBlanks, Table) {
       {"\r\r\n\n", "\r\n"},
       {"\\\\rr", "\\r"},
       {"\r\\r\n", "\r\n"},
-      {"a\tb\xA1\xA1" "c\\R", "a\tb\xA1\xA1" "c\\R"},
+      {"a\tb\xA1\xA1"
+       "c\\R",
+       "a\tb\xA1\xA1"
+       "c\\R"},
       {"\\ r", ""},
       // 0x5C as the second byte of a two-byte character is not a backslash: '\x95\x5Cr' stays.
       {"\x95\x5Cr", "\x95\x5Cr"},

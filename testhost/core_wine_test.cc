@@ -1,0 +1,68 @@
+// The module's core on Windows, below the exports: binding and calling the host's api_kick_group
+// for real (LoadLibraryA of a cqapi.dll of our own, GetProcAddress, a stdcall call with the stack
+// checked) and the fatal-error paths. Run as
+//   core_wine_test bind        (exit 0: the removals were recorded)
+//   core_wine_test missing     (must end through the fatal error: no cqapi.dll)
+//   core_wine_test unbalanced  (must end through the fatal error: code 6)
+//   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
+// from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/host_api.h"
+#include "plugin/module.h"
+#include "testhost/check.h"
+
+namespace {
+
+std::string full_path(const char* relative) {
+  char buffer[MAX_PATH];
+  const DWORD length = ::GetFullPathNameA(relative, sizeof buffer, buffer, nullptr);
+  return std::string(buffer, length);
+}
+
+void start_with_host_dir(const char* dir) {
+  qunguan::module_start(qunguan::make_text(full_path(dir)),
+                        qunguan::make_text(full_path("nowhere") + "\\"));
+}
+
+void kick(const char* group, const char* member) {
+  qunguan::host_api().kick_group(qunguan::make_text(group), qunguan::make_text(member));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  testhost::Checks checks;
+  if (mode == "bind") {
+    ::SetEnvironmentVariableA("CQAPI_LOG", "host_binding_calls.txt");
+    std::remove("host_binding_calls.txt");
+    start_with_host_dir("standin");
+    kick("10001", "20002");
+    kick("10001", "30003");
+    qunguan::release_host_function();
+    std::ifstream log("host_binding_calls.txt");
+    std::stringstream text;
+    text << log.rdbuf();
+    checks.expect_equal(text.str(), "10001 20002\n10001 30003\n",
+                        "api_kick_group called with group then member");
+    return checks.finish();
+  }
+  if (mode == "missing") {
+    start_with_host_dir("nowhere");
+    kick("1", "2");
+  } else if (mode == "unbalanced") {
+    start_with_host_dir("standin-cdecl");
+    kick("1", "2");
+  } else if (mode == "allocation") {
+    qunguan::GbkText huge;
+    huge.reserve(0x7FFFFFF0);  // 2 GiB: more than a 32-bit process can have
+  }
+  std::printf("the process went on after mode '%s'\n", mode.c_str());
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Our stand-in for the host's API library cqapi.dll: api_kick_group appends "group member" as a
+// line to the file named by the environment variable CQAPI_LOG (default: cqapi_calls.txt in the
+// current directory), so tests can see every removal the module asked for.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+void record(const char* group, const char* member) {
+  char path[MAX_PATH] = "cqapi_calls.txt";
+  const DWORD length = ::GetEnvironmentVariableA("CQAPI_LOG", path, sizeof path);
+  if (length >= sizeof path) return;
+  if (length == 0) std::snprintf(path, sizeof path, "cqapi_calls.txt");
+  if (std::FILE* file = std::fopen(path, "ab")) {
+    std::fprintf(file, "%s %s\n", group, member);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
+#if defined(QUNGUAN_STANDIN_CDECL)
+// A broken stand-in: declared with the C convention, it leaves its 8 bytes of arguments on the
+// stack, which the module must notice.
+extern "C" int __cdecl api_kick_group(const char* group, const char* member) {
+  record(group, member);
+  return 0;
+}
+#else
+extern "C" int __stdcall api_kick_group(const char* group, const char* member) {
+  record(group, member);
+  return 0;
+}
+#endif

@@ -1,0 +1,40 @@
+// Calling the module's exports the way the host does: looked up by their GBK names with
+// GetProcAddress and called with the stdcall convention, with the stack pointer compared before
+// the arguments are pushed and after the call returned.
+#ifndef QUNGUAN_TESTHOST_MODULE_CALLS_H_
+#define QUNGUAN_TESTHOST_MODULE_CALLS_H_
+
+#include <windows.h>
+
+#include <string>
+
+namespace testhost {
+
+struct CallResult {
+  const char* text;  // what the export returned (may be null: the empty text)
+  bool balanced;     // the stack pointer was back where it was before the arguments
+};
+
+// Pushes args[count - 1] ... args[0] and calls `function`, which must remove them itself.
+CallResult call_stdcall(FARPROC function, const char* const* args, int count);
+
+// The loaded module and its exports.
+class Module {
+ public:
+  explicit Module(const char* path) : handle_(::LoadLibraryA(path)) {}
+  ~Module() {
+    if (handle_ != nullptr) ::FreeLibrary(handle_);
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  bool loaded() const { return handle_ != nullptr; }
+  FARPROC find(const char* gbk_name) const { return ::GetProcAddress(handle_, gbk_name); }
+
+ private:
+  HMODULE handle_;
+};
+
+}  // namespace testhost
+
+#endif  // QUNGUAN_TESTHOST_MODULE_CALLS_H_
