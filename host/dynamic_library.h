@@ -8,8 +8,6 @@ namespace qunguan {
 
 // The file name of the host API library ("cqapi.dll" on Windows, "libcqapi.so" elsewhere).
 extern const char* const kHostLibraryName;
-// The separator that joins the host program's directory and a file name.
-extern const char kPathSeparator;
 
 using LibraryHandle = void*;
 using KickFunction = void*;

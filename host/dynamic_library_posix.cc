@@ -5,7 +5,6 @@
 namespace qunguan {
 
 const char* const kHostLibraryName = "libcqapi.so";
-const char kPathSeparator = '/';
 
 LibraryHandle library_load(const GbkText& path) { return ::dlopen(path.c_str(), RTLD_NOW); }
 

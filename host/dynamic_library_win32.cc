@@ -8,7 +8,6 @@
 namespace qunguan {
 
 const char* const kHostLibraryName = "cqapi.dll";
-const char kPathSeparator = '\\';
 
 LibraryHandle library_load(const GbkText& path) { return ::LoadLibraryA(path.c_str()); }
 

@@ -4,6 +4,7 @@
 #include "host/host_api.h"
 #include "plugin/fatal_error.h"
 #include "plugin/module.h"
+#include "plugin/module_paths.h"
 #include "text/primitives.h"
 
 namespace qunguan {

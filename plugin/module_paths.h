@@ -6,6 +6,9 @@
 
 namespace qunguan {
 
+// The separator that joins a directory and a file name ('\\' on Windows, '/' elsewhere).
+extern const char kPathSeparator;
+
 // The directory of the host program's executable, without a trailing separator.
 // Outside Windows, the environment variable QUNGUAN_HOME, when set, names it instead.
 GbkText find_host_program_dir();

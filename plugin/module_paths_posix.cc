@@ -6,6 +6,8 @@
 #include "plugin/module_paths.h"
 
 namespace qunguan {
+
+const char kPathSeparator = '/';
 namespace {
 
 // The text up to its last '/', without it ("/a/b" gives "/a", "/b" gives "").

@@ -3,6 +3,8 @@
 #include "plugin/module_paths.h"
 
 namespace qunguan {
+
+const char kPathSeparator = '\\';
 namespace {
 
 // The full file name of `module` (null: the host program), grown until it fits.

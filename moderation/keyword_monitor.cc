@@ -1,0 +1,81 @@
+#include "moderation/keyword_monitor.h"
+
+#include "moderation/list_text.h"
+#include "moderation/replies.h"
+#include "text/ascii_trim.h"
+#include "text/primitives.h"
+#include "utility/text_utility.h"
+
+namespace qunguan {
+namespace {
+
+constexpr std::string_view kClearCommand = "清空警告#";
+constexpr std::string_view kClearCommandEnd = "#";
+constexpr std::string_view kReplyCleared = "尊敬的管理员[name],该成员警告已清空";
+constexpr std::string_view kReplyClearRefused = "你又不是管理，清空你妹啊";
+constexpr std::string_view kReplyClearFormat = "请输入正确格式：清空警告#QQ号#";
+constexpr std::string_view kReplyRemoved = "[name]因为违反群规被踢了";
+constexpr std::string_view kWarningStart = "[name]你发送了非法内容：";
+constexpr std::string_view kWarningMiddle = "已经被警告了";
+constexpr std::string_view kWarningEnd = "次，警告三次后将被踢出本群";
+constexpr int kRemovalThreshold = 2;  // removed when the new count is greater than this
+
+// A list that reads back at the store's limit may have been cut there: its last item is only
+// trusted when a separator follows it.
+bool may_be_cut(std::string_view list) { return txt_len(list) >= kStoreValueLimit; }
+
+GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
+
+GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group,
+                       std::string_view member) {
+  if (!store.store_is_admin(member)) return make_text(kReplyClearRefused);
+  const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
+  const std::string_view target = trim_ascii_space(between);
+  if (!is_decimal_number(target)) return make_text(kReplyClearFormat);
+  if (!store.store_write(group, warning_key(target), "")) return make_text(kReplySaveFailed);
+  return make_text(kReplyCleared);
+}
+
+bool is_whitelisted(std::string_view whitelist, std::string_view member) {
+  for (const GbkText& entry : list_items(whitelist, may_be_cut(whitelist))) {
+    const std::string_view number = trim_spaces_and_tabs(entry);
+    if (!number.empty() && number == member) return true;
+  }
+  return false;
+}
+
+// The first keyword of the list, in list order, that occurs in the content; empty if none.
+GbkText first_keyword_in(std::string_view keywords, std::string_view content) {
+  for (GbkText& keyword : list_items(keywords, may_be_cut(keywords))) {
+    if (!keyword.empty() && txt_find(content, keyword) != -1) return std::move(keyword);
+  }
+  return GbkText();
+}
+
+}  // namespace
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, std::string_view content,
+                        std::string_view group, std::string_view member) {
+  if (txt_find(content, kClearCommand) != -1) return clear_warnings(store, content, group, member);
+
+  if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
+
+  const GbkText keyword = first_keyword_in(store.store_read(group, kKeywordKey), content);
+  if (keyword.empty()) return GbkText();
+
+  // The count is raised in floating point and written without a fraction; anything that is not
+  // a number counts as 0. Its write is not checked: a lost count only softens the next warning.
+  const GbkText key = warning_key(member);
+  const GbkText count =
+      num_to_txt(static_cast<double>(txt_to_int(store.store_read(group, key))) + 1.0);
+  store.store_write(group, key, count);
+
+  if (txt_to_int(count) > kRemovalThreshold) {
+    host.kick_group(make_text(group), make_text(member));
+    store.store_write(group, key, "");
+    return make_text(kReplyRemoved);
+  }
+  return txt_join({kWarningStart, keyword, kWarningMiddle, count, kWarningEnd});
+}
+
+}  // namespace qunguan

@@ -1,0 +1,27 @@
+// The keyword monitor: every group message passes through it.
+#ifndef QUNGUAN_MODERATION_KEYWORD_MONITOR_H_
+#define QUNGUAN_MODERATION_KEYWORD_MONITOR_H_
+
+#include <string_view>
+
+#include "host/host_api.h"
+#include "moderation/store.h"
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// Handles one group message (`content` from `member` in `group`) and returns the reply to post,
+// or the empty text for none:
+// - "清空警告#<number>#" anywhere in the content, from an administrator, empties that member's
+//   warning count; from anyone else it is refused. Either way nothing else is checked.
+// - A sender on the group's whitelist is left alone.
+// - Otherwise the first keyword of the group's list (in list order) found anywhere in the
+//   content, bytes compared exactly, counts as one offence: the count rises by one and the
+//   sender is warned; when it passes 2 the sender is removed through `host` and the count
+//   starts again (the key stays, with an empty value).
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, std::string_view content,
+                        std::string_view group, std::string_view member);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_KEYWORD_MONITOR_H_

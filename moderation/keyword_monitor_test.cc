@@ -1,0 +1,182 @@
+#include "moderation/keyword_monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "moderation/memory_store.h"
+
+namespace qunguan {
+namespace {
+
+class RecordingHost final : public HostApi {
+ public:
+  void kick_group(const GbkText& group, const GbkText& member) override {
+    kicks.emplace_back(group, member);
+  }
+  std::vector<std::pair<std::string, std::string>> kicks;
+};
+
+constexpr const char* kGroup = "10001";
+
+std::string warning(const char* keyword, const char* count) {
+  return std::string("[name]你发送了非法内容：") + keyword + "已经被警告了" + count +
+         "次，警告三次后将被踢出本群";
+}
+
+class KeywordMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store.set_admins("111，", "222，"); }
+  std::string message(std::string_view content, std::string_view member) {
+    return std::string(keyword_monitor(store, host, content, kGroup, member));
+  }
+  std::string count_of(std::string_view member) {
+    const std::string* value = store.find(kGroup, std::string(member) + "警告记录");
+    return value == nullptr ? "<missing>" : *value;
+  }
+  MemoryStore store;
+  RecordingHost host;
+};
+
+TEST_F(KeywordMonitorTest, WarnsTwiceThenRemovesAndStartsAgain) {
+  store.set(kGroup, "关键字", "广告，");
+  EXPECT_EQ(message("买广告", "30003"), warning("广告", "1"));
+  EXPECT_EQ(count_of("30003"), "1");
+  EXPECT_EQ(message("广告", "30003"), warning("广告", "2"));
+  EXPECT_EQ(message("广告位招租", "30003"), "[name]因为违反群规被踢了");
+  EXPECT_EQ(host.kicks, (decltype(host.kicks){{kGroup, "30003"}})) << "group first, then member";
+  EXPECT_EQ(count_of("30003"), "") << "the key stays with an empty value";
+  EXPECT_EQ(message("广告", "30003"), warning("广告", "1"));
+}
+
+TEST_F(KeywordMonitorTest, OldCountDecidesTheNextStep) {
+  struct Case {
+    const char* old_count;  // nullptr: no key
+    const char* new_count;  // nullptr: removed, count emptied
+  };
+  const Case cases[] = {
+      {nullptr, "1"}, {"", "1"},      {"0", "1"},        {"abc", "1"},
+      {"1", "2"},     {"2", nullptr}, {"2abc", nullptr}, {" 2", nullptr},
+      {"7", nullptr}, {"-5", "-4"},   {"２", nullptr},
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    fresh.set(kGroup, "关键字", "x，");
+    if (c.old_count != nullptr) fresh.set(kGroup, "9警告记录", c.old_count);
+    RecordingHost kicked;
+    const std::string reply(keyword_monitor(fresh, kicked, "x", kGroup, "9"));
+    const std::string old = c.old_count == nullptr ? "<missing>" : c.old_count;
+    if (c.new_count != nullptr) {
+      EXPECT_EQ(reply, warning("x", c.new_count)) << old;
+      EXPECT_EQ(*fresh.find(kGroup, "9警告记录"), c.new_count) << old;
+      EXPECT_TRUE(kicked.kicks.empty()) << old;
+    } else {
+      EXPECT_EQ(reply, "[name]因为违反群规被踢了") << old;
+      EXPECT_EQ(*fresh.find(kGroup, "9警告记录"), "") << old;
+      EXPECT_EQ(kicked.kicks.size(), 1u) << old;
+    }
+  }
+}
+
+TEST_F(KeywordMonitorTest, KeywordScanTable) {
+  struct Case {
+    const char* keywords;
+    const char* content;
+    const char* matched;  // nullptr: no offence
+  };
+  const Case cases[] = {
+      {"", "广告", nullptr},        {"广告，", "", nullptr},
+      {"甲，乙，", "只有乙", "乙"}, {"甲，乙，", "乙和甲", "甲"},  // list order, not content order
+      {"，，甲，", "甲", "甲"},                                    // empty items are skipped
+      {"甲，，", "甲", "甲"},       {"ABC，", "abc", nullptr},     // letters compare exactly
+      {"ABC，", "xABCx", "ABC"},    {"形，", "中文", nullptr},     // only at character starts
+      {"甲，乙", "乙", "乙"},  // a hand-written last item still counts
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    fresh.set(kGroup, "关键字", c.keywords);
+    RecordingHost none;
+    const std::string reply(keyword_monitor(fresh, none, c.content, kGroup, "9"));
+    if (c.matched == nullptr) {
+      EXPECT_EQ(reply, "") << c.keywords << " / " << c.content;
+      EXPECT_EQ(fresh.writes, 0) << "no count touched: " << c.content;
+    } else {
+      EXPECT_EQ(reply, warning(c.matched, "1")) << c.keywords << " / " << c.content;
+    }
+  }
+}
+
+TEST_F(KeywordMonitorTest, WhitelistedSendersAreNeverChecked) {
+  store.set(kGroup, "关键字", "广告，");
+  store.set(kGroup, "白名单", "111，1234， 555\t，");
+  EXPECT_EQ(message("广告", "1234"), "");
+  EXPECT_EQ(message("广告", "555"), "") << "spaces and tabs around an entry are ignored";
+  EXPECT_EQ(message("广告", "111"), "") << "an administrator on the whitelist";
+  EXPECT_EQ(store.writes, 0);
+  // Whole entries only: 23 is not exempt because '1234' is listed.
+  EXPECT_EQ(message("广告", "23"), warning("广告", "1"));
+  // An administrator who is not on the whitelist is warned like anyone else.
+  EXPECT_EQ(message("广告", "222"), warning("广告", "1"));
+}
+
+TEST_F(KeywordMonitorTest, ClearWarningsCommand) {
+  store.set(kGroup, "关键字", "广告，");
+  store.set(kGroup, "30003警告记录", "2");
+  // A non-administrator is refused even when the message holds a keyword; nothing changes.
+  EXPECT_EQ(message("清空警告#30003#广告", "30003"), "你又不是管理，清空你妹啊");
+  EXPECT_EQ(count_of("30003"), "2");
+  EXPECT_EQ(store.writes, 0);
+  // An administrator clears it, wherever the command stands in the message.
+  EXPECT_EQ(message("请清空警告#30003#谢谢", "111"), "尊敬的管理员[name],该成员警告已清空");
+  EXPECT_EQ(count_of("30003"), "");
+  // The first command and the next "#" after it decide the target; white space is trimmed.
+  EXPECT_EQ(message("清空警告# 40004 #清空警告#50005#", "222"),
+            "尊敬的管理员[name],该成员警告已清空");
+  EXPECT_EQ(count_of("40004"), "");
+  EXPECT_EQ(count_of("50005"), "<missing>");
+  EXPECT_TRUE(host.kicks.empty());
+}
+
+TEST_F(KeywordMonitorTest, ClearWarningsNeedsANumber) {
+  for (const char* content : {"清空警告#111", "清空警告##", "清空警告#abc#", "清空警告#1 2#",
+                              "清空警告#  #", "清空警告#１２#"}) {
+    EXPECT_EQ(message(content, "111"), "请输入正确格式：清空警告#QQ号#") << content;
+  }
+  EXPECT_EQ(store.writes, 0);
+  EXPECT_EQ(store.find(kGroup, "警告记录"), nullptr) << "no bare key is ever written";
+  EXPECT_EQ(message("清空警告#111", "30003"), "你又不是管理，清空你妹啊");
+}
+
+TEST_F(KeywordMonitorTest, FailedClearIsReported) {
+  store.set(kGroup, "30003警告记录", "2");
+  store.fail_writes = true;
+  EXPECT_EQ(message("清空警告#30003#", "111"), "保存失败，请检查群管.ini是否可写");
+}
+
+TEST_F(KeywordMonitorTest, RemovalIsReportedEvenIfTheCountCannotBeWritten) {
+  // The count writes of an offence are not checked: the member is still warned and removed.
+  store.set(kGroup, "关键字", "广告，");
+  store.set(kGroup, "30003警告记录", "2");
+  store.fail_writes = true;
+  EXPECT_EQ(message("广告", "30003"), "[name]因为违反群规被踢了");
+  EXPECT_EQ(host.kicks.size(), 1u);
+}
+
+TEST_F(KeywordMonitorTest, ListCutAtTheStoreLimitLosesOnlyItsUnfinishedLastEntry) {
+  // A list read back at exactly the limit may have been cut: its last entry, with no "，" after
+  // it, may be the front of a longer keyword and must not be matched.
+  // The stored list was '<filler>，甲，广告商，', cut in the middle of its last entry.
+  const std::string keywords = std::string(10229, 'z') + "，甲，广告";
+  ASSERT_EQ(keywords.size(), 10239u);
+  store.set(kGroup, "关键字", keywords);
+  EXPECT_EQ(message("广告", "30003"), "");
+  EXPECT_EQ(message("甲", "30003"), warning("甲", "1"));
+
+  store.set(kGroup, "白名单", std::string(10239 - 7, '9') + "，" + "30003");
+  EXPECT_EQ(message("甲", "30003"), warning("甲", "2")) << "a cut whitelist entry exempts no one";
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,89 @@
+#include "moderation/list_admin.h"
+
+#include "moderation/list_text.h"
+#include "moderation/replies.h"
+#include "text/ascii_trim.h"
+#include "text/primitives.h"
+
+namespace qunguan {
+
+const AdministeredList kKeywordList = {
+    kKeywordKey,
+    false,
+    "你又不是管理员，添你妹的关键字啊",
+    "请输入正确格式：关键字+/-内容",
+    "该关键字已经存在了，不用添加",
+    "尊敬的管理员[name]，非法关键字已经添加成功了",
+    "该关键字不存在，不用删除",
+    "尊敬的管理员[name]，非法关键字已经成功删除了",
+    "关键字列表已满，无法添加",
+};
+
+const AdministeredList kWhitelist = {
+    kWhitelistKey,
+    true,
+    "你又不是管理员，添你妹的白名单啊",
+    "请输入正确格式：#白名单+/-内容",
+    "该成员已经是白名单了，不用添加",
+    "尊敬的管理员[name]，白名单成员已经添加成功了",
+    "该白名单成员不存在，不用删除",
+    "尊敬的管理员[name]，该白名单已经成功删除了",
+    "白名单已满，无法添加",
+};
+
+namespace {
+
+// An item can be stored as one entry when it is not empty and holds no separator (it would read
+// back as several entries) and no line break (it would break the file's line).
+bool is_storable_item(std::string_view item) {
+  return !item.empty() && txt_find(item, kListSeparator) == -1 && txt_find(item, "\r") == -1 &&
+         txt_find(item, "\n") == -1;
+}
+
+}  // namespace
+
+GbkText administer_list(ModerationStore& store, const AdministeredList& list,
+                        std::string_view content, std::string_view group, std::string_view member) {
+  if (!store.store_is_admin(member)) return make_text(list.not_admin);
+
+  const bool has_plus = txt_find(content, "+") != -1;
+  const bool has_minus = txt_find(content, "-") != -1;
+  if (!has_plus && !has_minus) return make_text(list.bad_format);
+  const bool adding = !has_minus;
+
+  // The item is the content without its signs: every "+" for an add, every "-" for a delete
+  // (a "+" then stays part of the item).
+  const GbkText unsigned_content = txt_replace(content, adding ? "+" : "-", "", 1, -1, true);
+  const std::string_view item =
+      list.trim_item ? trim_ascii_space(unsigned_content) : std::string_view(unsigned_content);
+  if (!is_storable_item(item)) return make_text(list.bad_format);
+
+  // A value read back at the store's limit may have been cut by the read; writing it back would
+  // lose its end, so such a list is left alone.
+  const GbkText current = store.store_read(group, list.key);
+  if (txt_len(current) >= kStoreValueLimit) return make_text(list.full);
+
+  GbkText changed;
+  if (adding) {
+    if (list_has_item(current, item)) return make_text(list.present);
+    changed = list_with_item(current, item);
+    if (txt_len(changed) > kStoreValueLimit) return make_text(list.full);
+  } else {
+    if (!list_has_item(current, item)) return make_text(list.absent);
+    changed = list_without_item(current, item);
+  }
+  if (!store.store_write(group, list.key, changed)) return make_text(kReplySaveFailed);
+  return make_text(adding ? list.added : list.deleted);
+}
+
+GbkText keyword_admin(ModerationStore& store, std::string_view content, std::string_view group,
+                      std::string_view member) {
+  return administer_list(store, kKeywordList, content, group, member);
+}
+
+GbkText whitelist_admin(ModerationStore& store, std::string_view content, std::string_view group,
+                        std::string_view member) {
+  return administer_list(store, kWhitelist, content, group, member);
+}
+
+}  // namespace qunguan

@@ -1,0 +1,46 @@
+// Keyword and whitelist administration: one command applied to two store keys, each with its own
+// replies. The content carries the action as a sign: "+" without "-" adds, any "-" deletes, and
+// the rest of the content is the item.
+#ifndef QUNGUAN_MODERATION_LIST_ADMIN_H_
+#define QUNGUAN_MODERATION_LIST_ADMIN_H_
+
+#include <string_view>
+
+#include "moderation/store.h"
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// What distinguishes one administered list from the other.
+struct AdministeredList {
+  std::string_view key;         // the group's store key
+  bool trim_item;               // ASCII white space trimmed from both ends of the item
+  std::string_view not_admin;   // the sender is no administrator
+  std::string_view bad_format;  // no sign, or an item that is empty or cannot be stored
+  std::string_view present;     // add: the item is already listed
+  std::string_view added;
+  std::string_view absent;  // delete: the item is not listed
+  std::string_view deleted;
+  std::string_view full;  // the list is at the store's limit
+};
+
+extern const AdministeredList kKeywordList;
+extern const AdministeredList kWhitelist;
+
+// Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
+// returns the reply. Items are whole entries compared byte for byte; every other entry keeps its
+// bytes and its place. Nothing is written unless the reply says the change was made.
+GbkText administer_list(ModerationStore& store, const AdministeredList& list,
+                        std::string_view content, std::string_view group, std::string_view member);
+
+// The group's forbidden keywords.
+GbkText keyword_admin(ModerationStore& store, std::string_view content, std::string_view group,
+                      std::string_view member);
+
+// The group's whitelist of members the keyword monitor leaves alone.
+GbkText whitelist_admin(ModerationStore& store, std::string_view content, std::string_view group,
+                        std::string_view member);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_LIST_ADMIN_H_

@@ -1,0 +1,176 @@
+#include "moderation/list_admin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "moderation/memory_store.h"
+
+namespace qunguan {
+namespace {
+
+constexpr const char* kGroup = "10001";
+
+// Replies of one administered list, by outcome, so that one table serves both commands.
+enum class Reply { kNotAdmin, kFormat, kPresent, kAdded, kAbsent, kDeleted, kFull, kSaveFailed };
+
+std::string reply_text(const AdministeredList& list, Reply reply) {
+  switch (reply) {
+    case Reply::kNotAdmin:
+      return std::string(list.not_admin);
+    case Reply::kFormat:
+      return std::string(list.bad_format);
+    case Reply::kPresent:
+      return std::string(list.present);
+    case Reply::kAdded:
+      return std::string(list.added);
+    case Reply::kAbsent:
+      return std::string(list.absent);
+    case Reply::kDeleted:
+      return std::string(list.deleted);
+    case Reply::kFull:
+      return std::string(list.full);
+    case Reply::kSaveFailed:
+      return "保存失败，请检查群管.ini是否可写";
+  }
+  return "";
+}
+
+struct Case {
+  const char* name;
+  const char* before;  // nullptr: no value stored
+  const char* content;
+  const char* sender;
+  Reply reply;
+  const char* after;  // nullptr: the value is left as it was
+};
+
+// Runs each case against both lists: the same command logic on two keys.
+void run_cases(const Case* cases, std::size_t count, bool fail_writes = false) {
+  for (const AdministeredList* list : {&kKeywordList, &kWhitelist}) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Case& c = cases[i];
+      MemoryStore store;
+      store.set_admins("111，", "222，");
+      if (c.before != nullptr) store.set(kGroup, list->key, c.before);
+      const int writes_before = store.writes;
+      store.fail_writes = fail_writes;
+      const std::string reply(administer_list(store, *list, c.content, kGroup, c.sender));
+      const std::string where = std::string(list->key) + ": " + c.name;
+      EXPECT_EQ(reply, reply_text(*list, c.reply)) << where;
+      const std::string* value = store.find(kGroup, list->key);
+      if (c.after == nullptr) {
+        EXPECT_EQ(store.writes, writes_before) << where << " must write nothing";
+      } else {
+        ASSERT_NE(value, nullptr) << where;
+        EXPECT_EQ(*value, c.after) << where;
+      }
+    }
+  }
+}
+
+TEST(ListAdmin, SharedRulesForBothLists) {
+  const Case cases[] = {
+      {"not an administrator", "a，", "+b", "333", Reply::kNotAdmin, nullptr},
+      {"not an administrator, empty content", nullptr, "", "333", Reply::kNotAdmin, nullptr},
+      {"part of an administrator's number", nullptr, "+b", "11", Reply::kNotAdmin, nullptr},
+      {"no sign", "a，", "b", "111", Reply::kFormat, nullptr},
+      {"full-width signs are no signs", "a，", "＋b－", "111", Reply::kFormat, nullptr},
+      {"add to no list", nullptr, "+123", "111", Reply::kAdded, "123，"},
+      {"add by a super-administrator", "a，", "123+", "222", Reply::kAdded, "a，123，"},
+      {"every + removed", "", "+1+2+", "111", Reply::kAdded, "12，"},
+      {"add what is listed", "a，123，", "+123", "111", Reply::kPresent, nullptr},
+      {"add a part of a listed entry", "1234，", "+23", "111", Reply::kAdded, "1234，23，"},
+      {"add to a list without its last separator", "a，b", "+c", "111", Reply::kAdded, "a，b，c，"},
+      {"delete", "a，123，b，", "-123", "111", Reply::kDeleted, "a，b，"},
+      {"delete every equal entry, keep the rest", "1，12，1，，2", "-1", "111", Reply::kDeleted,
+       "12，，2"},
+      {"delete an entry's tail", "1234，", "-34", "111", Reply::kAbsent, nullptr},
+      {"delete in another letter case", "ABC，", "-abc", "111", Reply::kAbsent, nullptr},
+      {"delete from no list", nullptr, "-1", "111", Reply::kAbsent, nullptr},
+      {"both signs delete, + stays in the item", "a+b，", "-a+b", "111", Reply::kDeleted, ""},
+      {"both signs, item not listed", "ab，", "-a+b", "111", Reply::kAbsent, nullptr},
+      {"just +", "a，", "+", "111", Reply::kFormat, nullptr},
+      {"just - with no list", nullptr, "-", "111", Reply::kFormat, nullptr},
+      {"just - with a list", "a，", "-", "111", Reply::kFormat, nullptr},
+      {"an item with the separator", "", "+a，b", "111", Reply::kFormat, nullptr},
+      {"an item with a line break", "", "+a\r\nb", "111", Reply::kFormat, nullptr},
+      {"an item with a lone LF", "", "-a\nb", "111", Reply::kFormat, nullptr},
+  };
+  run_cases(cases, std::size(cases));
+}
+
+TEST(ListAdmin, KeywordsKeepWhiteSpaceWhitelistMembersDoNot) {
+  MemoryStore store;
+  store.set_admins("111，");
+  EXPECT_EQ(std::string(keyword_admin(store, "+ 广告 ", kGroup, "111")), kKeywordList.added);
+  EXPECT_EQ(*store.find(kGroup, "关键字"), " 广告 ，");
+  EXPECT_EQ(std::string(whitelist_admin(store, "+ 30003\t", kGroup, "111")), kWhitelist.added);
+  EXPECT_EQ(*store.find(kGroup, "白名单"), "30003，");
+  EXPECT_EQ(std::string(whitelist_admin(store, "+  ", kGroup, "111")), kWhitelist.bad_format);
+  EXPECT_EQ(std::string(whitelist_admin(store, "- 30003", kGroup, "111")), kWhitelist.deleted);
+  EXPECT_EQ(*store.find(kGroup, "白名单"), "");
+  EXPECT_EQ(*store.find(kGroup, "关键字"), " 广告 ，") << "each command keeps to its own list";
+}
+
+TEST(ListAdmin, RepliesOfEachList) {
+  MemoryStore store;
+  store.set_admins("111，");
+  EXPECT_EQ(std::string(keyword_admin(store, "x", kGroup, "9")),
+            "你又不是管理员，添你妹的关键字啊");
+  EXPECT_EQ(std::string(whitelist_admin(store, "x", kGroup, "9")),
+            "你又不是管理员，添你妹的白名单啊");
+  EXPECT_EQ(std::string(keyword_admin(store, "x", kGroup, "111")), "请输入正确格式：关键字+/-内容");
+  EXPECT_EQ(std::string(whitelist_admin(store, "x", kGroup, "111")),
+            "请输入正确格式：#白名单+/-内容");
+  EXPECT_EQ(std::string(keyword_admin(store, "+x", kGroup, "111")),
+            "尊敬的管理员[name]，非法关键字已经添加成功了");
+  EXPECT_EQ(std::string(keyword_admin(store, "+x", kGroup, "111")), "该关键字已经存在了，不用添加");
+  EXPECT_EQ(std::string(keyword_admin(store, "-x", kGroup, "111")),
+            "尊敬的管理员[name]，非法关键字已经成功删除了");
+  EXPECT_EQ(std::string(keyword_admin(store, "-x", kGroup, "111")), "该关键字不存在，不用删除");
+  EXPECT_EQ(std::string(whitelist_admin(store, "+1", kGroup, "111")),
+            "尊敬的管理员[name]，白名单成员已经添加成功了");
+  EXPECT_EQ(std::string(whitelist_admin(store, "+1", kGroup, "111")),
+            "该成员已经是白名单了，不用添加");
+  EXPECT_EQ(std::string(whitelist_admin(store, "-1", kGroup, "111")),
+            "尊敬的管理员[name]，该白名单已经成功删除了");
+  EXPECT_EQ(std::string(whitelist_admin(store, "-1", kGroup, "111")),
+            "该白名单成员不存在，不用删除");
+  EXPECT_EQ(std::string(keyword_admin(store, "+x", kGroup, "111")) + "|" +
+                std::string(whitelist_admin(store, "+x", kGroup, "111")),
+            std::string("尊敬的管理员[name]，非法关键字已经添加成功了|") +
+                "尊敬的管理员[name]，白名单成员已经添加成功了");
+  EXPECT_EQ(std::string(kKeywordList.full), "关键字列表已满，无法添加");
+  EXPECT_EQ(std::string(kWhitelist.full), "白名单已满，无法添加");
+}
+
+TEST(ListAdmin, StoreLimit) {
+  const std::string almost_full = std::string(10230, '1') + "，";  // 10232 bytes
+  const std::string at_limit = std::string(10237, '1') + "，";     // 10239 bytes: maybe cut
+  const Case cases[] = {
+      {"an add that fits exactly", almost_full.c_str(), "+12345", "111", Reply::kAdded, nullptr},
+      {"an add one byte too long", almost_full.c_str(), "+123456", "111", Reply::kFull, nullptr},
+      {"add to a list at the limit", at_limit.c_str(), "+1", "111", Reply::kFull, nullptr},
+      {"delete from a list at the limit", at_limit.c_str(), "-1", "111", Reply::kFull, nullptr},
+  };
+  // The first case writes (10239 bytes); its value is checked here rather than spelled out.
+  run_cases(cases + 1, std::size(cases) - 1);
+  MemoryStore store;
+  store.set_admins("111，");
+  store.set(kGroup, "关键字", almost_full);
+  EXPECT_EQ(std::string(keyword_admin(store, "+12345", kGroup, "111")), kKeywordList.added);
+  EXPECT_EQ(store.find(kGroup, "关键字")->size(), 10239u);
+}
+
+TEST(ListAdmin, FailedWriteIsReported) {
+  const Case cases[] = {
+      {"add", "a，", "+b", "111", Reply::kSaveFailed, nullptr},
+      {"delete", "a，", "-a", "111", Reply::kSaveFailed, nullptr},
+      {"refusals need no write", "a，", "+a", "111", Reply::kPresent, nullptr},
+  };
+  run_cases(cases, std::size(cases), /*fail_writes=*/true);
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,70 @@
+#include "moderation/store.h"
+
+#include "plugin/module.h"
+#include "plugin/module_paths.h"
+#include "text/primitives.h"
+
+namespace qunguan {
+namespace {
+
+// The name without its leading bytes 0x01-0x20 (spaces and control characters).
+std::string_view skip_leading_blanks(std::string_view name) {
+  std::size_t i = 0;
+  while (i < name.size() && static_cast<unsigned char>(name[i]) >= 0x01 &&
+         static_cast<unsigned char>(name[i]) <= 0x20) {
+    ++i;
+  }
+  return name.substr(i);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// True when `number` equals one of the runs of ASCII digits in `list`. Digits are single-byte
+// characters and never GBK trail bytes (those start at 0x40), so a byte scan is safe here.
+bool list_holds_number(std::string_view list, std::string_view number) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    if (!is_digit(list[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < list.size() && is_digit(list[i])) ++i;
+    if (list.substr(start, i - start) == number) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+GbkText ModerationStore::store_read(std::string_view section, std::string_view key) const {
+  section = skip_leading_blanks(section);
+  key = skip_leading_blanks(key);
+  if (section.empty() || key.empty()) return GbkText();
+  return read_value(section, key);
+}
+
+bool ModerationStore::store_write(std::string_view section, std::string_view key,
+                                  std::string_view value) {
+  return write_value(section, key, value);
+}
+
+bool ModerationStore::store_is_admin(std::string_view member) const {
+  if (!is_decimal_number(member)) return false;
+  return list_holds_number(store_read(kAdminSection, kAdminKey), member) ||
+         list_holds_number(store_read(kAdminSection, kSuperAdminKey), member);
+}
+
+GbkText store_path() {
+  return txt_join({host_program_dir(), std::string_view(&kPathSeparator, 1), "群管.ini"});
+}
+
+bool is_decimal_number(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!is_digit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace qunguan

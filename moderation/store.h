@@ -1,0 +1,61 @@
+// ModerationStore: everything the moderation commands remember, kept in 群管.ini beside the host
+// program. Section 群管 holds the two administrator lists (written by hand); one section per group
+// holds its keyword list (关键字), its whitelist (白名单) and each member's warning count
+// (<number>警告记录). Nothing is kept in memory between calls: every operation reads what it needs
+// and writes back what it changed, so hand edits take effect at the next message.
+#ifndef QUNGUAN_MODERATION_STORE_H_
+#define QUNGUAN_MODERATION_STORE_H_
+
+#include <string_view>
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// Section and key names of the store.
+inline constexpr std::string_view kAdminSection = "群管";
+inline constexpr std::string_view kSuperAdminKey = "超级管理员";
+inline constexpr std::string_view kAdminKey = "管理员";
+inline constexpr std::string_view kKeywordKey = "关键字";
+inline constexpr std::string_view kWhitelistKey = "白名单";
+inline constexpr std::string_view kWarningKeySuffix = "警告记录";
+
+class ModerationStore {
+ public:
+  virtual ~ModerationStore() = default;
+
+  // The value under `key` in `section`, or the empty text when the file, the section or the key
+  // does not exist. Leading bytes 0x01-0x20 of section and key are skipped; a name that is then
+  // empty reads as the empty text without touching the file. Values longer than the store's
+  // limit come back cut to kStoreValueLimit bytes.
+  GbkText store_read(std::string_view section, std::string_view key) const;
+
+  // Stores `value` (possibly empty: the key stays with an empty value) under `key` in
+  // `section`, names passed unchanged. Returns whether the value reached the file.
+  bool store_write(std::string_view section, std::string_view key, std::string_view value);
+
+  // True when `member` is not empty and equals one of the numbers in the 管理员 value or in the
+  // 超级管理员 value. A number is a run of ASCII digits; any other byte separates numbers, so
+  // hand-written lists like '111，222，', '111,222' or '111 222' all work, and a member whose
+  // number is only part of an administrator's number is no administrator.
+  bool store_is_admin(std::string_view member) const;
+
+ protected:
+  // The platform's profile services, or a test double.
+  virtual GbkText read_value(std::string_view section, std::string_view key) const = 0;
+  virtual bool write_value(std::string_view section, std::string_view key,
+                           std::string_view value) = 0;
+};
+
+// The longest value a store read returns; a longer stored value comes back cut to this length.
+inline constexpr int kStoreValueLimit = 10239;
+
+// The full path of 群管.ini: the host program's directory, a separator and the file name.
+GbkText store_path();
+
+// True when `text` is a non-empty run of ASCII digits and nothing else.
+bool is_decimal_number(std::string_view text);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_STORE_H_
