@@ -1,15 +1,29 @@
 // A small stand-in for the QQ robot host on Linux: it loads libqunguan.so the way the host loads
-// the DLL and talks to it through the exported names. For now it prints the description text
-// through which the host learns the module's commands.
+// the DLL and talks to it only through the exported names.
+//   qunguan_host describe MODULE       print the description text the module offers the host
+//   qunguan_host demo MODULE DIR       play the demo chat in DIR (its 群管.ini), readable
+//   qunguan_host play MODULE DIR OUT   play the demo chat in DIR, GBK transcript to OUT
+// DIR is the host's home: the store lies there, and the stand-in host API library is copied
+// there beside it.
 #include <dlfcn.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "hostsim/chat.h"
+#include "hostsim/chat_player.h"
+#include "moderation/profile_store.h"
 #include "plugin/export_abi.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The GBK text converted to UTF-8 for the terminal.
 std::string to_utf8(const std::string& gbk) {
@@ -26,23 +40,124 @@ std::string to_utf8(const std::string& gbk) {
   return out;
 }
 
-}  // namespace
+class LoadedModule final : public hostsim::CommandExports {
+ public:
+  explicit LoadedModule(const char* path) : handle_(::dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+  ~LoadedModule() override {
+    if (handle_ != nullptr) ::dlclose(handle_);
+  }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
 
-int main(int argc, char** argv) {
-  const char* module_path = argc > 1 ? argv[1] : "./libqunguan.so";
-  void* module = ::dlopen(module_path, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
+  bool loaded() const { return handle_ != nullptr; }
+  void* find(const char* name) const { return ::dlsym(handle_, name); }
+
+  std::string call(const char* export_name, const char* content, const char* group,
+                   const char* member) override {
+    using Command = const char* (*)(const char*, const char*, const char*, const char*,
+                                    const char*);
+    auto command = reinterpret_cast<Command>(find(export_name));
+    if (command == nullptr) return "<missing export>";
+    const char* reply = command(content, "", group, member, "");
+    return reply == nullptr ? "" : reply;
+  }
+
+ private:
+  void* handle_;
+};
+
+class FileRemovalLog final : public hostsim::RemovalLog {
+ public:
+  explicit FileRemovalLog(std::string path) : path_(std::move(path)) {}
+  std::string take_new_lines() override {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
+    seen_ = text.size();
+    return fresh;
+  }
+
+ private:
+  std::string path_;
+  std::size_t seen_ = 0;
+};
+
+std::string g_store_path;
+
+std::string read_stored(const char* section, const char* key) {
+  return std::string(qunguan::profile_read(qunguan::make_text(g_store_path), section, key));
+}
+
+int describe(const char* module_path) {
+  LoadedModule module(module_path);
+  if (!module.loaded()) {
     std::fprintf(stderr, "cannot load %s: %s\n", module_path, ::dlerror());
     return 1;
   }
   using Info = const char* (*)();
-  auto info = reinterpret_cast<Info>(::dlsym(module, QUNGUAN_NAME_INFO));
+  auto info = reinterpret_cast<Info>(module.find(QUNGUAN_NAME_INFO));
   if (info == nullptr) {
     std::fprintf(stderr, "%s has no export 'info'\n", module_path);
     return 1;
   }
   const char* description = info();
   std::fputs(to_utf8(description == nullptr ? "" : description).c_str(), stdout);
-  ::dlclose(module);
   return 0;
+}
+
+// Plays the demo chat with `dir` as the host's home and returns the GBK transcript.
+bool play(const char* module_path, const fs::path& dir, std::string& transcript) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
+  fs::copy_file(exe_dir / "libcqapi.so", dir / "libcqapi.so",
+                fs::copy_options::overwrite_existing, error);
+  if (error) {
+    std::fprintf(stderr, "cannot place libcqapi.so in %s: %s\n", dir.c_str(),
+                 error.message().c_str());
+    return false;
+  }
+  g_store_path = (dir / "群管.ini").string();
+  const std::string log = (dir / "cqapi_calls.txt").string();
+  fs::remove(g_store_path, error);
+  fs::remove(log, error);
+  const hostsim::Chat& chat = hostsim::demo_chat();
+  for (std::size_t i = 0; i < chat.seed_count; ++i) {
+    const hostsim::StoreEntry& entry = chat.seed[i];
+    qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key,
+                           entry.value);
+  }
+  ::setenv("QUNGUAN_HOME", dir.c_str(), 1);
+  ::setenv("CQAPI_LOG", log.c_str(), 1);
+  LoadedModule module(module_path);
+  if (!module.loaded()) {
+    std::fprintf(stderr, "cannot load %s: %s\n", module_path, ::dlerror());
+    return false;
+  }
+  FileRemovalLog removals(log);
+  transcript = hostsim::play_chat(chat, module, removals, read_stored);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "describe" && argc == 3) return describe(argv[2]);
+  std::string transcript;
+  if (mode == "demo" && argc == 4) {
+    if (!play(argv[2], argv[3], transcript)) return 1;
+    std::fputs(to_utf8(transcript).c_str(), stdout);
+    return 0;
+  }
+  if (mode == "play" && argc == 5) {
+    if (!play(argv[2], argv[3], transcript)) return 1;
+    std::ofstream(argv[4], std::ios::binary) << transcript;
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: qunguan_host describe MODULE | demo MODULE DIR | play MODULE DIR OUT\n");
+  return 2;
 }

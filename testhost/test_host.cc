@@ -1,11 +1,19 @@
 // The module as the real host meets it: qunguan.dll loaded with LoadLibraryA, every export found
-// by its GBK name and called through a stdcall pointer, results compared byte for byte.
+// by its GBK name and called through a stdcall pointer.
+//   test_host check DLL   checks every export's results byte for byte
+//   test_host play OUT    plays the demo chat with qunguan.dll, cqapi.dll and 群管.ini beside
+//                         this program (its folder is the host's home), GBK transcript to OUT
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hostsim/chat.h"
+#include "hostsim/chat_player.h"
+#include "moderation/profile_store.h"
 #include "plugin/export_abi.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
@@ -165,11 +173,78 @@ void check_typed_pointers(const Module& module, Checks& checks) {
   checks.expect_equal(between("(q)", "(", ")"), "q", "text between through a typed pointer");
 }
 
-}  // namespace
+// The command exports for the chat player, each call stack-checked.
+class ChatExports final : public hostsim::CommandExports {
+ public:
+  ChatExports(Host& host) : host_(host) {}
+  std::string call(const char* export_name, const char* content, const char* group,
+                   const char* member) override {
+    return host_.call(export_name, {content, "", group, member, ""});
+  }
 
-int main(int argc, char** argv) {
+ private:
+  Host& host_;
+};
+
+class FileRemovalLog final : public hostsim::RemovalLog {
+ public:
+  explicit FileRemovalLog(std::string path) : path_(std::move(path)) {}
+  std::string take_new_lines() override {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
+    seen_ = text.size();
+    return fresh;
+  }
+
+ private:
+  std::string path_;
+  std::size_t seen_ = 0;
+};
+
+std::string g_store_path;
+
+std::string read_stored(const char* section, const char* key) {
+  return std::string(qunguan::profile_read(qunguan::make_text(g_store_path), section, key));
+}
+
+// The folder of this program, with its trailing backslash: the host's home.
+std::string program_dir() {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir(path, length);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+int play(const char* out) {
   Checks checks;
-  const char* path = argc > 1 ? argv[1] : "qunguan.dll";
+  const std::string home = program_dir();
+  g_store_path = home + "群管.ini";
+  const std::string log = home + "cqapi_calls.txt";
+  ::DeleteFileA(g_store_path.c_str());
+  ::DeleteFileA(log.c_str());
+  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
+  const hostsim::Chat& chat = hostsim::demo_chat();
+  for (std::size_t i = 0; i < chat.seed_count; ++i) {
+    const hostsim::StoreEntry& entry = chat.seed[i];
+    checks.expect(qunguan::profile_write(qunguan::make_text(g_store_path), entry.section,
+                                         entry.key, entry.value),
+                  "seed 群管.ini");
+  }
+  Module module((home + "qunguan.dll").c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  Host host(module, checks);
+  ChatExports exports(host);
+  FileRemovalLog removals(log);
+  const std::string transcript = hostsim::play_chat(chat, exports, removals, read_stored);
+  std::ofstream(out, std::ios::binary) << transcript;
+  return checks.finish();
+}
+
+int check(const char* path) {
+  Checks checks;
   Module module(path);
   if (!checks.expect(module.loaded(), std::string("LoadLibraryA ") + path)) return checks.finish();
   Host host(module, checks);
@@ -186,4 +261,14 @@ int main(int argc, char** argv) {
   checks.expect(!testhost::call_stdcall(module.find(QUNGUAN_NAME_INFO), extra, 1).balanced,
                 "a call that leaves an argument on the stack is noticed");
   return checks.finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "check" && argc == 3) return check(argv[2]);
+  if (mode == "play" && argc == 3) return play(argv[2]);
+  std::fprintf(stderr, "usage: test_host check DLL | play OUT\n");
+  return 2;
 }

@@ -1,0 +1,69 @@
+#include "hostsim/chat_player.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "plugin/export_abi.h"
+
+namespace hostsim {
+namespace {
+
+struct Route {
+  std::string_view command_word;
+  const char* export_name;
+};
+
+// The command words the module announces in its description.
+const Route kRoutes[] = {
+    {"#关键字", QUNGUAN_NAME_KEYWORD_ADMIN},
+    {"白名单", QUNGUAN_NAME_WHITELIST_ADMIN},
+};
+
+std::string fill_name(std::string reply, std::string_view member) {
+  const std::string name = "@" + std::string(member);
+  for (std::size_t at = reply.find("[name]"); at != std::string::npos;
+       at = reply.find("[name]", at + name.size())) {
+    reply.replace(at, 6, name);
+  }
+  return reply;
+}
+
+}  // namespace
+
+std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& removals,
+                      ReadStored read_stored) {
+  std::string transcript;
+  for (std::size_t i = 0; i < chat.message_count; ++i) {
+    const ChatMessage& message = chat.messages[i];
+    std::string_view content = message.content;
+    const char* export_name = QUNGUAN_NAME_KEYWORD_MONITOR;
+    for (const Route& route : kRoutes) {
+      if (content.substr(0, route.command_word.size()) == route.command_word) {
+        export_name = route.export_name;
+        content.remove_prefix(route.command_word.size());
+        break;
+      }
+    }
+    transcript += "[" + std::string(message.group) + "] " + message.member + ": " +
+                  message.content + "\n";
+    const std::string reply =
+        exports.call(export_name, std::string(content).c_str(), message.group, message.member);
+    if (!reply.empty()) transcript += "  bot: " + fill_name(reply, message.member) + "\n";
+    std::string kicked = removals.take_new_lines();
+    for (std::size_t start = 0; start < kicked.size();) {
+      std::size_t end = kicked.find('\n', start);
+      if (end == std::string::npos) end = kicked.size();
+      transcript += "  host removes: " + kicked.substr(start, end - start) + "\n";
+      start = end + 1;
+    }
+  }
+  transcript += "群管.ini afterwards:\n";
+  for (std::size_t i = 0; i < chat.read_back_count; ++i) {
+    const StoreEntry& entry = chat.read_back[i];
+    transcript += "  [" + std::string(entry.section) + "] " + entry.key + "=" +
+                  read_stored(entry.section, entry.key) + "\n";
+  }
+  return transcript;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,43 @@
+// Plays a chat through the module the way a host does and writes a transcript: each message,
+// the reply (with "[name]" filled in as the host would), every removal the module asked the host
+// for, and at the end the stored values. The transcript is GBK, one event per line, so the same
+// chat played through the Linux shared object and through the Windows DLL can be compared.
+#ifndef QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
+#define QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
+
+#include <string>
+
+#include "hostsim/chat.h"
+
+namespace hostsim {
+
+// How a host reaches the loaded module's three command exports.
+class CommandExports {
+ public:
+  virtual ~CommandExports() = default;
+  // Calls the export with the given GBK name as the host does: content, an unused text, group,
+  // member, an unused text. Returns the reply ("" for none).
+  virtual std::string call(const char* export_name, const char* content, const char* group,
+                           const char* member) = 0;
+};
+
+// What the host's API library recorded: one "group member" line per removal.
+class RemovalLog {
+ public:
+  virtual ~RemovalLog() = default;
+  // The lines recorded since the last call.
+  virtual std::string take_new_lines() = 0;
+};
+
+// Reads one stored value back after the chat.
+using ReadStored = std::string (*)(const char* section, const char* key);
+
+// Routes each message as the host does by its command word ("#关键字" to keyword administration,
+// "白名单" to whitelist administration, anything else to the keyword monitor) and returns the
+// transcript.
+std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& removals,
+                      ReadStored read_stored);
+
+}  // namespace hostsim
+
+#endif  // QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
