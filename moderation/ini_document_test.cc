@@ -1,0 +1,250 @@
+#include "moderation/ini_document.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qunguan {
+namespace {
+
+TEST(IniDocumentFind, Table) {
+  struct Case {
+    std::string_view text;
+    std::string_view section;
+    std::string_view key;
+    std::optional<std::string_view> expected;
+  };
+  const Case cases[] = {
+      {"[s]\r\na=1\r\n", "s", "a", "1"},
+      {"[s]\r\na=1\r\n", "t", "a", std::nullopt},
+      {"[s]\r\na=1\r\n", "s", "b", std::nullopt},
+      // An empty value is a value; a key without one is missing.
+      {"[s]\r\na=\r\n", "s", "a", ""},
+      {"", "s", "a", std::nullopt},
+      // ASCII letters fold in both names; other characters compare exactly, the trail byte of
+      // a two-byte character (81 41 against 81 61) and full-width letters (Ａ, ａ) included.
+      {"[Group]\r\nKeyWord=v\r\n", "gROUP", "keyword", "v"},
+      {"[\x81\x41]\r\na=1\r\n", "\x81\x61", "a", std::nullopt},
+      {"[s]\r\nＡ=1\r\n", "s", "ａ", std::nullopt},
+      {"[群]\r\n开关=1\r\n", "群", "开关", "1"},
+      // Blanks around names and values do not count, inside a value they do.
+      {"  [ s ] \r\n \t a  =  1 2 \t\r\n", " s ", "a ", "1 2"},
+      // LF line ends, a stray CR, and a last line without any line end.
+      {"[s]\na=1\nb=2\n", "s", "b", "2"},
+      {"[s]\r\na=1\r\r\n", "s", "a", "1"},
+      {"[s]\r\na=1", "s", "a", "1"},
+      // The first "=" splits.
+      {"[s]\r\na=b=c\r\n", "s", "a", "b=c"},
+      // Comments and key lines before the first header mean nothing.
+      {"[s]\r\n;a=1\r\n", "s", ";a", std::nullopt},
+      {"a=1\r\n[s]\r\n", "s", "a", std::nullopt},
+      // Only the first section of a name counts, and the first line of a key within it.
+      {"[s]\r\na=1\r\n[S]\r\na=2\r\nb=3\r\n", "s", "a", "1"},
+      {"[s]\r\na=1\r\n[S]\r\na=2\r\nb=3\r\n", "s", "b", std::nullopt},
+      {"[s]\r\na=1\r\nA=2\r\n", "s", "a", "1"},
+      // The name ends at the last "]" of the header line.
+      {"[s] ; note\r\na=1\r\n", "s", "a", "1"},
+      {"[a]b]\r\nk=1\r\n", "a]b", "k", "1"},
+      {"[]\r\nk=1\r\n", "", "k", "1"},
+      // 95 5D is one character whose second byte is "]": it neither ends a header nor hides
+      // the real one.
+      {"[\x95\x5D]\r\na=1\r\n", "\x95\x5D", "a", "1"},
+      {"[s]\r\n[\x95]=1\r\n", "s", "[\x95]", "1"},
+      {"[s]\r\n[\x95]=1\r\n", "\x95", "", std::nullopt},
+      // A "[" line without "]" is a key line when it holds "=".
+      {"[s]\r\n[x=1\r\n", "s", "[x", "1"},
+      // One pair of matching quotes is taken off; anything else is kept.
+      {"[s]\r\na= \"x y\" \r\n", "s", "a", "x y"},
+      {"[s]\r\na='x'\r\n", "s", "a", "x"},
+      {"[s]\r\na=\"\"\r\n", "s", "a", ""},
+      {"[s]\r\na=\"x'\r\n", "s", "a", "\"x'"},
+      {"[s]\r\na=\"\r\n", "s", "a", "\""},
+      {"[s]\r\na=\"x\"y\r\n", "s", "a", "\"x\"y"},
+      // A lead byte as the last byte of a line or of the file is never read past.
+      {"[s]\r\na=\x81\r\n", "s", "a", "\x81"},
+      {"[s\x81", "s", "a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const IniDocument document(make_text(c.text));
+    EXPECT_EQ(document.find(c.section, c.key), c.expected)
+        << "text='" << c.text << "' section='" << c.section << "' key='" << c.key << "'";
+  }
+}
+
+TEST(IniDocumentSet, ChangesOnlyTheLineItTouches) {
+  struct Case {
+    std::string_view before;
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+    std::string_view after;
+  };
+  const Case cases[] = {
+      // Replaced in place, spelled as in the file; the lines around it stay byte for byte.
+      {"; top\r\n[s]\r\n  A = old \r\n; c\r\nb=2\r\n", "s", "a", "new",
+       "; top\r\n[s]\r\nA=new\r\n; c\r\nb=2\r\n"},
+      {"[s]\r\na=1\r\n", "s", "a", "", "[s]\r\na=\r\n"},
+      // A new key follows the last key line of its section, ahead of blank lines and comments.
+      {"[s]\r\na=1\r\n\r\n; end of s\r\n[t]\r\nx=1\r\n", "s", "b", "2",
+       "[s]\r\na=1\r\nb=2\r\n\r\n; end of s\r\n[t]\r\nx=1\r\n"},
+      {"[s]\r\n; none yet\r\n[t]\r\n", "s", "a", "1", "[s]\r\na=1\r\n; none yet\r\n[t]\r\n"},
+      // A new section goes at the end.
+      {"", "s", "a", "1", "[s]\r\na=1\r\n"},
+      {"[s]\r\na=1\r\n", "t", "b", "2", "[s]\r\na=1\r\n[t]\r\nb=2\r\n"},
+      {"a=1\r\n", "s", "a", "2", "a=1\r\n[s]\r\na=2\r\n"},
+      // A last line without a line end gets one before anything follows it.
+      {"[s]\r\na=1", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
+      {"[s]", "s", "b", "2", "[s]\r\nb=2\r\n"},
+      {"[s]\r\na=1\r", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
+      {"; note", "s", "b", "2", "; note\r\n[s]\r\nb=2\r\n"},
+      {"[s]\r\na=1", "s", "a", "2", "[s]\r\na=2\r\n"},
+      // LF lines around a written line keep their LF.
+      {"[s]\na=1\nb=2\n", "s", "a", "9", "[s]\na=9\r\nb=2\n"},
+      {"x\n", "t", "k", "v", "x\n[t]\r\nk=v\r\n"},
+      // The first of two sections of one name takes the write.
+      {"[s]\r\na=1\r\n[S]\r\nb=2\r\n", "S", "b", "3", "[s]\r\na=1\r\nb=3\r\n[S]\r\nb=2\r\n"},
+      // A GBK name whose second byte is "]" names its own section.
+      {"[\x95\x5D]\r\na=1\r\n", "\x95\x5D", "b", "2", "[\x95\x5D]\r\na=1\r\nb=2\r\n"},
+      // Blanks around the names given are dropped.
+      {"[s]\r\n", " s\t", " b ", "2", "[s]\r\nb=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    IniDocument document(make_text(c.before));
+    document.set(c.section, c.key, c.value);
+    EXPECT_EQ(document.text(), c.after) << "before='" << c.before << "' section='" << c.section
+                                        << "' key='" << c.key << "' value='" << c.value << "'";
+  }
+}
+
+// Names with known matches: same class, same name.
+struct Name {
+  std::string_view text;
+  int match_class;
+};
+constexpr Name kSections[] = {{"s", 0}, {"S", 0}, {"\x95\x5D", 1}, {"t", 2}};
+constexpr Name kKeys[] = {{"k", 0}, {"K", 0}, {"\x81\x41", 1}, {"\x81\x61", 2}};
+
+// The pieces random files are made of: every marker the reader cares about, GBK characters
+// whose second byte is a marker, and lone lead bytes.
+constexpr std::string_view kPieces[] = {"[",
+                                        "]",
+                                        "=",
+                                        ";",
+                                        " ",
+                                        "\t",
+                                        "\r",
+                                        "\n",
+                                        "\r\n",
+                                        "s",
+                                        "S",
+                                        "t",
+                                        "k",
+                                        "K",
+                                        "x",
+                                        "\"",
+                                        "'",
+                                        "\x95\x5D",
+                                        "\x95",
+                                        "\x81",
+                                        "\x41",
+                                        "\x61",
+                                        std::string_view("\0", 1),
+                                        "[s]\r\n",
+                                        "[t]\n",
+                                        "k=1\r\n",
+                                        "K=2\n",
+                                        "[\x95\x5D]\r\n",
+                                        "\x81\x41=3\r\n"};
+
+// The lines of a text, each with its line end.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return lines;
+}
+
+// For many random files and writes: the value written reads back, from the document and from a
+// fresh parse of its bytes; no other name's value changes; and the lines that differ form one
+// stretch of at most one old line against at most three new ones (a replaced line, or a line
+// end added plus a section header and a key line).
+TEST(IniDocumentSet, RandomFilesKeepEverythingElse) {
+  std::mt19937 random(20240611);
+  auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    GbkText text;
+    const std::size_t pieces = pick(40);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::string_view piece = kPieces[pick(std::size(kPieces))];
+      text.append(piece.data(), piece.size());
+    }
+    const Name& section = kSections[pick(std::size(kSections))];
+    const Name& key = kKeys[pick(std::size(kKeys))];
+    // Values that read back as written: no line break, no blank at either end, no quotes
+    // around them.
+    GbkText value;
+    if (pick(4) != 0) {
+      value = make_text("v");
+      const std::size_t length = pick(12);
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::string_view piece = kPieces[pick(std::size(kPieces))];
+        for (char c : piece) {
+          if (c != '\r' && c != '\n' && c != '\0') value.push_back(c);
+        }
+      }
+      value.push_back('v');
+    }
+
+    const IniDocument before(text);
+    IniDocument after = before;
+    after.set(section.text, key.text, value);
+    const std::string context = "text='" + std::string(text) + "' section='" +
+                                std::string(section.text) + "' key='" + std::string(key.text) +
+                                "' value='" + std::string(value) + "'";
+
+    ASSERT_EQ(after.find(section.text, key.text), std::string_view(value)) << context;
+    ASSERT_EQ(IniDocument(after.text()).find(section.text, key.text), std::string_view(value))
+        << context;
+    for (const Name& other_section : kSections) {
+      for (const Name& other_key : kKeys) {
+        if (other_section.match_class == section.match_class &&
+            other_key.match_class == key.match_class) {
+          continue;
+        }
+        ASSERT_EQ(after.find(other_section.text, other_key.text),
+                  before.find(other_section.text, other_key.text))
+            << context << " other section='" << other_section.text << "' other key='"
+            << other_key.text << "'";
+      }
+    }
+
+    const std::vector<std::string> old_lines = lines_of(before.text());
+    const std::vector<std::string> new_lines = lines_of(after.text());
+    std::size_t common_front = 0;
+    while (common_front < old_lines.size() && common_front < new_lines.size() &&
+           old_lines[common_front] == new_lines[common_front]) {
+      ++common_front;
+    }
+    std::size_t common_back = 0;
+    while (common_back < old_lines.size() - common_front &&
+           common_back < new_lines.size() - common_front &&
+           old_lines[old_lines.size() - 1 - common_back] ==
+               new_lines[new_lines.size() - 1 - common_back]) {
+      ++common_back;
+    }
+    ASSERT_LE(old_lines.size() - common_front - common_back, 1u) << context;
+    ASSERT_LE(new_lines.size() - common_front - common_back, 3u) << context;
+  }
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,35 @@
+// The profile (INI) store: the platform seam through which the module keeps its settings and
+// lists in INI files. On Windows it is the system's private-profile services; elsewhere it is
+// the module's own reader and writer (see IniDocument), which follows their rules:
+//  - section and key names match without regard to the case of ASCII letters, blanks around
+//    names and values do not count, the first matching section and key win;
+//  - a value wrapped in a pair of matching quotes (" or ') reads without them;
+//  - a write changes one line of the file (or adds lines) and leaves the others as they were.
+// Names and values are handed over as C strings, so each ends at its first NUL byte. A value is
+// written as given: one holding a line break does not read back as written, so callers that
+// store text typed by users take line breaks out first.
+#ifndef QUNGUAN_MODERATION_PROFILE_STORE_H_
+#define QUNGUAN_MODERATION_PROFILE_STORE_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The longest value a read returns, in bytes; longer values come back cut to this many bytes.
+inline constexpr std::size_t kProfileValueLimit = 10239;
+
+// The value under `key` in `section` of the INI file at `path`; the empty text when the file,
+// the section or the key does not exist. Cut to kProfileValueLimit bytes.
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);
+
+// Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
+// whether the value reached the file.
+bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
+                   std::string_view value);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_PROFILE_STORE_H_

@@ -1,0 +1,295 @@
+#include "moderation/profile_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qunguan {
+namespace {
+
+// A fresh directory for each test, removed with everything in it afterwards.
+class ProfileStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qunguan-profile-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  GbkText path(std::string_view name) const { return make_text(dir_ + "/" + std::string(name)); }
+
+  void put(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(std::string(path(name)), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
+
+  std::string contents(std::string_view name) const {
+    std::ifstream in(std::string(path(name)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  void set_modified(std::string_view name, timespec time) const {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, std::string(path(name)).c_str(), times, 0), 0);
+  }
+
+  timespec modified(std::string_view name) const {
+    struct stat status {};
+    EXPECT_EQ(::stat(std::string(path(name)).c_str(), &status), 0);
+    return status.st_mtim;
+  }
+
+  std::string dir_;
+};
+
+// An hour ago, plus `nanoseconds`: long enough for a file to count as settled.
+timespec an_hour_ago(long nanoseconds) {
+  static const std::time_t base = std::time(nullptr) - 3600;
+  return timespec{base, nanoseconds};
+}
+
+// The value as a std::string, for comparing with std::string values.
+std::string read_value(const GbkText& file, std::string_view section, std::string_view key) {
+  return std::string(profile_read(file, section, key));
+}
+
+TEST_F(ProfileStoreTest, MissingFileReadsEmptyAndIsNotCreated) {
+  EXPECT_EQ(profile_read(path("absent.ini"), "s", "k"), "");
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ProfileStoreTest, DirectoryReadsEmptyAndRefusesWrites) {
+  ASSERT_TRUE(std::filesystem::create_directory(std::string(path("folder.ini"))));
+  EXPECT_EQ(profile_read(path("folder.ini"), "s", "k"), "");
+  EXPECT_FALSE(profile_write(path("folder.ini"), "s", "k", "v"));
+  EXPECT_TRUE(std::filesystem::is_empty(std::string(path("folder.ini"))));
+}
+
+TEST_F(ProfileStoreTest, WriteIntoMissingDirectoryFails) {
+  EXPECT_FALSE(profile_write(path("no-such-dir/x.ini"), "s", "k", "v"));
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ProfileStoreTest, WrittenValuesReadBackAndFileHasCrLfLines) {
+  const GbkText file = path("g.ini");
+  ASSERT_TRUE(profile_write(file, "10001", "开关", "1"));
+  ASSERT_TRUE(profile_write(file, "10001", "关键词", "广告,代刷"));
+  ASSERT_TRUE(profile_write(file, "10002", "开关", "0"));
+  EXPECT_EQ(profile_read(file, "10001", "开关"), "1");
+  EXPECT_EQ(profile_read(file, "10001", "关键词"), "广告,代刷");
+  EXPECT_EQ(profile_read(file, "10002", "开关"), "0");
+  EXPECT_EQ(contents("g.ini"), "[10001]\r\n开关=1\r\n关键词=广告,代刷\r\n[10002]\r\n开关=0\r\n");
+}
+
+TEST_F(ProfileStoreTest, EmptyValueKeepsTheKey) {
+  const GbkText file = path("e.ini");
+  ASSERT_TRUE(profile_write(file, "s", "k", "old"));
+  ASSERT_TRUE(profile_write(file, "s", "k", ""));
+  EXPECT_EQ(profile_read(file, "s", "k"), "");
+  EXPECT_EQ(contents("e.ini"), "[s]\r\nk=\r\n");
+}
+
+TEST_F(ProfileStoreTest, ValuesAreCutAtTheLimit) {
+  struct Case {
+    std::size_t length;
+    std::size_t expected;
+  };
+  const Case cases[] = {{kProfileValueLimit - 1, kProfileValueLimit - 1},
+                        {kProfileValueLimit, kProfileValueLimit},
+                        {kProfileValueLimit + 1, kProfileValueLimit},
+                        {3 * kProfileValueLimit, kProfileValueLimit}};
+  const GbkText file = path("long.ini");
+  for (const Case& c : cases) {
+    // Digits in a repeating run, so that a cut in the wrong place shows.
+    GbkText value;
+    for (std::size_t i = 0; i < c.length; ++i) value.push_back(static_cast<char>('0' + i % 7));
+    ASSERT_TRUE(profile_write(file, "s", "k", value));
+    EXPECT_EQ(profile_read(file, "s", "k"), value.substr(0, c.expected)) << c.length;
+  }
+}
+
+TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
+  const GbkText file = path("nul.ini");
+  ASSERT_TRUE(profile_write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
+                            std::string_view("ab\0cd", 5)));
+  EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab\r\n");
+  EXPECT_EQ(profile_read(file, std::string_view("s\0z", 3), "k"), "ab");
+}
+
+// A hand-kept file: comments, a preamble, LF lines, blanks, odd spellings, a GBK section name
+// whose second byte is "]". Three writes change one line each or add lines; every other byte
+// stays, and reads see through blanks and letter case.
+TEST_F(ProfileStoreTest, HandKeptFileKeepsItsOtherLines) {
+  put("hand.ini",
+      "; 群管设置\r\n"
+      "version=3\r\n"
+      "\r\n"
+      "[ 10001 ]\n"
+      "  Switch = 1 \n"
+      "; 关键词以逗号分隔\n"
+      "Keywords=广告,代刷\n"
+      "\n"
+      "[\x95\x5D]\r\n"
+      "Note =  是  \r\n"
+      "garbage line\r\n"
+      "[Tail]\r\n"
+      "x=1");
+  const GbkText file = path("hand.ini");
+  EXPECT_EQ(profile_read(file, "10001", "SWITCH"), "1");
+  EXPECT_EQ(profile_read(file, "10001", "keywords"), "广告,代刷");
+  EXPECT_EQ(profile_read(file, "\x95\x5D", "note"), "是");
+  EXPECT_EQ(profile_read(file, "tail", "X"), "1");
+  EXPECT_EQ(profile_read(file, "", "version"), "");
+
+  ASSERT_TRUE(profile_write(file, "10001", "switch", "0"));
+  ASSERT_TRUE(profile_write(file, "\x95\x5D", "count", "2"));
+  ASSERT_TRUE(profile_write(file, "10002", "switch", "1"));
+  EXPECT_EQ(contents("hand.ini"),
+            "; 群管设置\r\n"
+            "version=3\r\n"
+            "\r\n"
+            "[ 10001 ]\n"
+            "Switch=0\r\n"
+            "; 关键词以逗号分隔\n"
+            "Keywords=广告,代刷\n"
+            "\n"
+            "[\x95\x5D]\r\n"
+            "Note =  是  \r\n"
+            "count=2\r\n"
+            "garbage line\r\n"
+            "[Tail]\r\n"
+            "x=1\r\n"
+            "[10002]\r\n"
+            "switch=1\r\n");
+  EXPECT_EQ(profile_read(file, "10001", "switch"), "0");
+  EXPECT_EQ(profile_read(file, "\x95\x5D", "Count"), "2");
+}
+
+// Hand edits that a cache keyed on the file's stat must notice: the same size with another
+// time, the same size and time on another inode, and a change within the same clock tick while
+// the file is still young.
+TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
+  const GbkText file = path("edit.ini");
+
+  put("edit.ini", "[s]\r\nk=1\r\n");
+  set_modified("edit.ini", an_hour_ago(0));
+  ASSERT_EQ(profile_read(file, "s", "k"), "1");
+  put("edit.ini", "[s]\r\nk=2\r\n");
+  set_modified("edit.ini", an_hour_ago(1));
+  EXPECT_EQ(profile_read(file, "s", "k"), "2");
+
+  put("replacement.ini", "[s]\r\nk=3\r\n");
+  set_modified("replacement.ini", an_hour_ago(1));
+  std::filesystem::rename(std::string(path("replacement.ini")), std::string(file));
+  EXPECT_EQ(profile_read(file, "s", "k"), "3");
+
+  put("edit.ini", "[s]\r\nk=4\r\n");
+  const timespec tick = modified("edit.ini");
+  ASSERT_EQ(profile_read(file, "s", "k"), "4");
+  put("edit.ini", "[s]\r\nk=5\r\n");
+  set_modified("edit.ini", tick);
+  EXPECT_EQ(profile_read(file, "s", "k"), "5");
+}
+
+// Once a file has been left alone for a while, a read whose stat shows nothing new takes the
+// parsed copy instead of the bytes on disk: an in-place change that restores size and time is
+// not seen. (This is how the cache shows itself from outside.)
+TEST_F(ProfileStoreTest, SettledFileWithUnchangedStatIsReadFromTheCache) {
+  const GbkText file = path("cached.ini");
+  put("cached.ini", "[s]\r\nk=1\r\n");
+  set_modified("cached.ini", an_hour_ago(500));
+  ASSERT_EQ(profile_read(file, "s", "k"), "1");
+  put("cached.ini", "[s]\r\nk=2\r\n");
+  set_modified("cached.ini", an_hour_ago(500));
+  EXPECT_EQ(profile_read(file, "s", "k"), "1");
+}
+
+TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {
+  const GbkText file = path("t.ini");
+  ASSERT_TRUE(profile_write(file, "s", "a", "1"));
+  ASSERT_TRUE(profile_write(file, "s", "a", "2"));
+  ASSERT_TRUE(profile_write(file, "t", "b", "3"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"t.ini"});
+}
+
+TEST_F(ProfileStoreTest, WriteKeepsPermissionBits) {
+  for (const mode_t mode : {0600, 0640, 0664, 0755}) {
+    put("p.ini", "[s]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(std::string(path("p.ini")).c_str(), mode), 0);
+    ASSERT_TRUE(profile_write(path("p.ini"), "s", "k", "2"));
+    struct stat status {};
+    ASSERT_EQ(::stat(std::string(path("p.ini")).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+  }
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ASSERT_TRUE(profile_write(path("new.ini"), "s", "k", "1"));
+  struct stat status {};
+  ASSERT_EQ(::stat(std::string(path("new.ini")).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644 & ~mask);
+}
+
+TEST_F(ProfileStoreTest, ReadOnlyFileIsLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  put("ro.ini", "[s]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(std::string(path("ro.ini")).c_str(), 0444), 0);
+  EXPECT_FALSE(profile_write(path("ro.ini"), "s", "k", "2"));
+  EXPECT_EQ(contents("ro.ini"), "[s]\r\nk=1\r\n");
+}
+
+// Threads writing their own keys of one file while others read: no write is lost, and every
+// read sees a value that some write stored.
+TEST_F(ProfileStoreTest, ConcurrentWritesAreNotLost) {
+  const GbkText file = path("c.ini");
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 25;
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&file, w] {
+      const std::string key = "key" + std::to_string(w);
+      for (int round = 1; round <= kRounds; ++round) {
+        EXPECT_TRUE(profile_write(file, "s", key, std::to_string(round)));
+      }
+    });
+  }
+  threads.emplace_back([&file] {
+    for (int i = 0; i < 200; ++i) {
+      const std::string value = read_value(file, "s", "key0");
+      if (value.empty()) continue;
+      const int round = std::atoi(value.c_str());
+      EXPECT_TRUE(round >= 1 && round <= kRounds) << value;
+    }
+  });
+  for (std::thread& thread : threads) thread.join();
+  for (int w = 0; w < kWriters; ++w) {
+    EXPECT_EQ(read_value(file, "s", "key" + std::to_string(w)), std::to_string(kRounds));
+  }
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,29 @@
+#include <windows.h>
+
+#include "moderation/profile_store.h"
+
+namespace qunguan {
+
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
+  const GbkText section_name = make_text(section);
+  const GbkText key_name = make_text(key);
+  // One byte more than the longest value, for the terminating NUL.
+  GbkText value(kProfileValueLimit + 1, '\0');
+  const DWORD length =
+      ::GetPrivateProfileStringA(section_name.c_str(), key_name.c_str(), "", value.data(),
+                                 static_cast<DWORD>(value.size()), path.c_str());
+  value.resize(length);
+  return value;
+}
+
+bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  // Never a null value: that would delete the key instead of storing the empty text.
+  const GbkText section_name = make_text(section);
+  const GbkText key_name = make_text(key);
+  const GbkText value_text = make_text(value);
+  return ::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
+                                      path.c_str()) != 0;
+}
+
+}  // namespace qunguan
