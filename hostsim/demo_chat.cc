@@ -5,8 +5,8 @@
 namespace hostsim {
 namespace {
 
-// Administrators as an operator might write them by hand: upper-case-insensitive names and a
-// list without its last separator.
+// What the operator writes by hand: the administrators (one list without its last separator)
+// and a first keyword list for one group.
 const StoreEntry kSeed[] = {
     {"群管", "管理员", "10001，10002"},
     {"群管", "超级管理员", "90009，"},

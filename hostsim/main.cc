@@ -20,6 +20,7 @@
 #include "hostsim/chat_player.h"
 #include "moderation/profile_store.h"
 #include "plugin/export_abi.h"
+#include "plugin/module_paths.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ bool play(const char* module_path, const fs::path& dir, std::string& transcript)
                  error.message().c_str());
     return false;
   }
-  g_store_path = (dir / "群管.ini").string();
+  g_store_path = (dir / qunguan::kStoreFileName).string();
   const std::string log = (dir / "cqapi_calls.txt").string();
   fs::remove(g_store_path, error);
   fs::remove(log, error);

@@ -56,7 +56,7 @@ bool ModerationStore::store_is_admin(std::string_view member) const {
 }
 
 GbkText store_path() {
-  return txt_join({host_program_dir(), std::string_view(&kPathSeparator, 1), "群管.ini"});
+  return txt_join({host_program_dir(), std::string_view(&kPathSeparator, 1), kStoreFileName});
 }
 
 bool is_decimal_number(std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "moderation/profile_store.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -48,7 +49,7 @@ class ModerationStore {
 };
 
 // The longest value a store read returns; a longer stored value comes back cut to this length.
-inline constexpr int kStoreValueLimit = 10239;
+inline constexpr int kStoreValueLimit = static_cast<int>(kProfileValueLimit);
 
 // The full path of 群管.ini: the host program's directory, a separator and the file name.
 GbkText store_path();

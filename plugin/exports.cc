@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "host/host_api.h"
+#include "moderation/file_store.h"
+#include "moderation/keyword_monitor.h"
+#include "moderation/list_admin.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
 #include "utility/text_utility.h"
@@ -39,27 +43,36 @@ const char* QUNGUAN_EXPORT_CALL export_info() {
   return qunguan::run_text_operation(ExportId::kInfo, [] { return qunguan::plugin_description(); });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* /*content*/,
-                                                     const char* /*unused2*/, const char* /*group*/,
-                                                     const char* /*member*/,
+const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const char* /*unused2*/,
+                                                     const char* group, const char* member,
                                                      const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [] { return GbkText(); });
+  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [&] {
+    qunguan::FileStore store(qunguan::store_path());
+    return qunguan::keyword_admin(store, text_from_host(content), text_from_host(group),
+                                  text_from_host(member));
+  });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* /*content*/,
-                                                       const char* /*unused2*/,
-                                                       const char* /*group*/,
-                                                       const char* /*member*/,
+const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content,
+                                                       const char* /*unused2*/, const char* group,
+                                                       const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kKeywordMonitor, [] { return GbkText(); });
+  return qunguan::run_store_operation(ExportId::kKeywordMonitor, [&] {
+    qunguan::FileStore store(qunguan::store_path());
+    return qunguan::keyword_monitor(store, qunguan::host_api(), text_from_host(content),
+                                    text_from_host(group), text_from_host(member));
+  });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* /*content*/,
-                                                       const char* /*unused2*/,
-                                                       const char* /*group*/,
-                                                       const char* /*member*/,
+const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content,
+                                                       const char* /*unused2*/, const char* group,
+                                                       const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [] { return GbkText(); });
+  return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [&] {
+    qunguan::FileStore store(qunguan::store_path());
+    return qunguan::whitelist_admin(store, text_from_host(content), text_from_host(group),
+                                    text_from_host(member));
+  });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* /*number*/) {

@@ -9,6 +9,10 @@ namespace qunguan {
 // The separator that joins a directory and a file name ('\\' on Windows, '/' elsewhere).
 extern const char kPathSeparator;
 
+// The store's file name 群管.ini as the file system spells it: GBK bytes for the Windows ANSI
+// file functions, UTF-8 bytes on Linux, where file names are UTF-8 by convention.
+extern const char* const kStoreFileName;
+
 // The directory of the host program's executable, without a trailing separator.
 // Outside Windows, the environment variable QUNGUAN_HOME, when set, names it instead.
 GbkText find_host_program_dir();

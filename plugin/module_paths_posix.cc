@@ -8,6 +8,8 @@
 namespace qunguan {
 
 const char kPathSeparator = '/';
+// Written as bytes: narrow literals are compiled to GBK.
+const char* const kStoreFileName = "\xE7\xBE\xA4\xE7\xAE\xA1.ini";
 namespace {
 
 // The text up to its last '/', without it ("/a/b" gives "/a", "/b" gives "").

@@ -5,6 +5,7 @@
 namespace qunguan {
 
 const char kPathSeparator = '\\';
+const char* const kStoreFileName = "群管.ini";
 namespace {
 
 // The full file name of `module` (null: the host program), grown until it fits.

@@ -3,6 +3,8 @@
 //   test_host check DLL   checks every export's results byte for byte
 //   test_host play OUT    plays the demo chat with qunguan.dll, cqapi.dll and 群管.ini beside
 //                         this program (its folder is the host's home), GBK transcript to OUT
+//   test_host offend      sends a third offence, so the module must bind and call the host's
+//                         api_kick_group (used where cqapi.dll is missing or broken)
 #include <windows.h>
 
 #include <cstdio>
@@ -243,6 +245,23 @@ int play(const char* out) {
   return checks.finish();
 }
 
+int offend() {
+  Checks checks;
+  const std::string home = program_dir();
+  g_store_path = home + "群管.ini";
+  const qunguan::GbkText store = qunguan::make_text(g_store_path);
+  checks.expect(qunguan::profile_write(store, "20001", "关键字", "广告，") &&
+                    qunguan::profile_write(store, "20001", "30001警告记录", "2"),
+                "seed 群管.ini");
+  Module module((home + "qunguan.dll").c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  Host host(module, checks);
+  const std::string reply =
+      host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", "30001", ""});
+  std::printf("the module returned from the removal: %s\n", Checks::hex(reply).c_str());
+  return checks.finish();
+}
+
 int check(const char* path) {
   Checks checks;
   Module module(path);
@@ -269,6 +288,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "check" && argc == 3) return check(argv[2]);
   if (mode == "play" && argc == 3) return play(argv[2]);
-  std::fprintf(stderr, "usage: test_host check DLL | play OUT\n");
+  if (mode == "offend" && argc == 2) return offend();
+  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend\n");
   return 2;
 }

@@ -1,0 +1,16 @@
+#include "moderation/file_store.h"
+
+#include "moderation/profile_store.h"
+
+namespace qunguan {
+
+GbkText FileStore::read_value(std::string_view section, std::string_view key) const {
+  return profile_read(path_, section, key);
+}
+
+bool FileStore::write_value(std::string_view section, std::string_view key,
+                            std::string_view value) {
+  return profile_write(path_, section, key, value);
+}
+
+}  // namespace qunguan
