@@ -18,7 +18,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -311,8 +313,18 @@ bool profile_write(const GbkText& path, std::string_view section, std::string_vi
   document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value));
   if (mode && document.text() == text_before) return true;  // the file already says so
 
+  // A symbolic link stays a link: the file it leads to is the one replaced.
+  GbkText target = path;
+  struct stat link_status {};
+  if (::lstat(path.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (resolved == nullptr) return false;
+    target = GbkText(resolved.get());
+  }
+
   const std::int64_t written_at = now_nanoseconds();
-  const std::optional<struct stat> written = replace_file(path, document.text(), mode);
+  const std::optional<struct stat> written = replace_file(target, document.text(), mode);
   if (!written) {
     cache.forget(path);
     return false;

@@ -254,6 +254,15 @@ TEST_F(ProfileStoreTest, WriteKeepsPermissionBits) {
   EXPECT_EQ(status.st_mode & 07777, 0644 & ~mask);
 }
 
+TEST_F(ProfileStoreTest, WriteThroughSymbolicLinkReplacesItsTarget) {
+  put("real.ini", "[s]\r\nk=1\r\n");
+  std::filesystem::create_symlink("real.ini", std::string(path("link.ini")));
+  ASSERT_TRUE(profile_write(path("link.ini"), "s", "k", "2"));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::string(path("link.ini"))));
+  EXPECT_EQ(contents("real.ini"), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(profile_read(path("link.ini"), "s", "k"), "2");
+}
+
 TEST_F(ProfileStoreTest, ReadOnlyFileIsLeftAlone) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   put("ro.ini", "[s]\r\nk=1\r\n");
