@@ -44,8 +44,8 @@ std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& rem
         break;
       }
     }
-    transcript += "[" + std::string(message.group) + "] " + message.member + ": " +
-                  message.content + "\n";
+    transcript +=
+        "[" + std::string(message.group) + "] " + message.member + ": " + message.content + "\n";
     const std::string reply =
         exports.call(export_name, std::string(content).c_str(), message.group, message.member);
     if (!reply.empty()) transcript += "  bot: " + fill_name(reply, message.member) + "\n";

@@ -1,6 +1,6 @@
-#include "hostsim/chat.h"
-
 #include <iterator>
+
+#include "hostsim/chat.h"
 
 namespace hostsim {
 namespace {
@@ -50,7 +50,7 @@ const ChatMessage kMessages[] = {
 };
 
 const StoreEntry kReadBack[] = {
-    {"20001", "关键字", nullptr},       {"20001", "白名单", nullptr},
+    {"20001", "关键字", nullptr},        {"20001", "白名单", nullptr},
     {"20001", "30001警告记录", nullptr}, {"20001", "30003警告记录", nullptr},
     {"20001", "30004警告记录", nullptr}, {"20002", "关键字", nullptr},
     {"20002", "30001警告记录", nullptr}, {"20003", "关键字", nullptr},

@@ -55,8 +55,8 @@ class LoadedModule final : public hostsim::CommandExports {
 
   std::string call(const char* export_name, const char* content, const char* group,
                    const char* member) override {
-    using Command = const char* (*)(const char*, const char*, const char*, const char*,
-                                    const char*);
+    using Command =
+        const char* (*)(const char*, const char*, const char*, const char*, const char*);
     auto command = reinterpret_cast<Command>(find(export_name));
     if (command == nullptr) return "<missing export>";
     const char* reply = command(content, "", group, member, "");
@@ -113,8 +113,8 @@ bool play(const char* module_path, const fs::path& dir, std::string& transcript)
   std::error_code error;
   fs::create_directories(dir, error);
   const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
-  fs::copy_file(exe_dir / "libcqapi.so", dir / "libcqapi.so",
-                fs::copy_options::overwrite_existing, error);
+  fs::copy_file(exe_dir / "libcqapi.so", dir / "libcqapi.so", fs::copy_options::overwrite_existing,
+                error);
   if (error) {
     std::fprintf(stderr, "cannot place libcqapi.so in %s: %s\n", dir.c_str(),
                  error.message().c_str());
@@ -127,8 +127,7 @@ bool play(const char* module_path, const fs::path& dir, std::string& transcript)
   const hostsim::Chat& chat = hostsim::demo_chat();
   for (std::size_t i = 0; i < chat.seed_count; ++i) {
     const hostsim::StoreEntry& entry = chat.seed[i];
-    qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key,
-                           entry.value);
+    qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key, entry.value);
   }
   ::setenv("QUNGUAN_HOME", dir.c_str(), 1);
   ::setenv("CQAPI_LOG", log.c_str(), 1);

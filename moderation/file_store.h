@@ -13,8 +13,7 @@ class FileStore final : public ModerationStore {
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;
-  bool write_value(std::string_view section, std::string_view key,
-                   std::string_view value) override;
+  bool write_value(std::string_view section, std::string_view key, std::string_view value) override;
 
  private:
   GbkText path_;

@@ -53,9 +53,8 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
   });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content,
-                                                       const char* /*unused2*/, const char* group,
-                                                       const char* member,
+const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, const char* /*unused2*/,
+                                                       const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kKeywordMonitor, [&] {
     qunguan::FileStore store(qunguan::store_path());
@@ -64,9 +63,8 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content,
   });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content,
-                                                       const char* /*unused2*/, const char* group,
-                                                       const char* member,
+const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, const char* /*unused2*/,
+                                                       const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [&] {
     qunguan::FileStore store(qunguan::store_path());

@@ -39,7 +39,14 @@ GbkText find_module_dir() {
       info.dli_fname == nullptr) {
     return GbkText();
   }
-  GbkText dir = directory_of(GbkText(info.dli_fname));
+  // The loader may report the name the file was opened by, relative to the working directory
+  // at load: make it absolute while that directory is still the same.
+  GbkText file(info.dli_fname);
+  if (char* absolute = ::realpath(info.dli_fname, nullptr); absolute != nullptr) {
+    file = absolute;
+    std::free(absolute);
+  }
+  GbkText dir = directory_of(file);
   dir.push_back('/');
   return dir;
 }

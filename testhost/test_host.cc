@@ -3,8 +3,8 @@
 //   test_host check DLL   checks every export's results byte for byte
 //   test_host play OUT    plays the demo chat with qunguan.dll, cqapi.dll and 群管.ini beside
 //                         this program (its folder is the host's home), GBK transcript to OUT
-//   test_host offend      sends a third offence, so the module must bind and call the host's
-//                         api_kick_group (used where cqapi.dll is missing or broken)
+//   test_host offend [DLL]  sends a third offence, so the module must bind and call the host's
+//                           api_kick_group; DLL is relative to this program's folder
 #include <windows.h>
 
 #include <cstdio>
@@ -231,8 +231,8 @@ int play(const char* out) {
   const hostsim::Chat& chat = hostsim::demo_chat();
   for (std::size_t i = 0; i < chat.seed_count; ++i) {
     const hostsim::StoreEntry& entry = chat.seed[i];
-    checks.expect(qunguan::profile_write(qunguan::make_text(g_store_path), entry.section,
-                                         entry.key, entry.value),
+    checks.expect(qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key,
+                                         entry.value),
                   "seed 群管.ini");
   }
   Module module((home + "qunguan.dll").c_str());
@@ -245,20 +245,28 @@ int play(const char* out) {
   return checks.finish();
 }
 
-int offend() {
+int offend(const std::string& dll) {
   Checks checks;
   const std::string home = program_dir();
   g_store_path = home + "群管.ini";
+  const std::string log = home + "cqapi_calls.txt";
+  ::DeleteFileA(g_store_path.c_str());
+  ::DeleteFileA(log.c_str());
+  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
   const qunguan::GbkText store = qunguan::make_text(g_store_path);
   checks.expect(qunguan::profile_write(store, "20001", "关键字", "广告，") &&
                     qunguan::profile_write(store, "20001", "30001警告记录", "2"),
                 "seed 群管.ini");
-  Module module((home + "qunguan.dll").c_str());
-  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  Module module((home + dll).c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA " + dll)) return checks.finish();
   Host host(module, checks);
   const std::string reply =
       host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", "30001", ""});
-  std::printf("the module returned from the removal: %s\n", Checks::hex(reply).c_str());
+  checks.expect_equal(reply, "[name]因为违反群规被踢了", "the third offence removes the sender");
+  FileRemovalLog removals(log);
+  checks.expect_equal(removals.take_new_lines(), "20001 30001\n",
+                      "api_kick_group called with group then member");
+  checks.expect_equal(read_stored("20001", "30001警告记录"), "", "the count starts again");
   return checks.finish();
 }
 
@@ -288,7 +296,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "check" && argc == 3) return check(argv[2]);
   if (mode == "play" && argc == 3) return play(argv[2]);
-  if (mode == "offend" && argc == 2) return offend();
-  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend\n");
+  if (mode == "offend" && argc <= 3) return offend(argc == 3 ? argv[2] : "qunguan.dll");
+  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL]\n");
   return 2;
 }

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 using Command = const char* (*)(const char*, const char*, const char*, const char*, const char*);
 
 TEST(Concurrency, OffencesFromManyThreadsAllCount) {
-  const fs::path home = fs::path(::testing::TempDir()) / ("concurrency_" + std::to_string(::getpid()));
+  const fs::path home =
+      fs::path(::testing::TempDir()) / ("concurrency_" + std::to_string(::getpid()));
   fs::remove_all(home);
   fs::create_directories(home);
   fs::copy_file(FAKE_CQAPI_DIR "/libcqapi.so", home / "libcqapi.so");
@@ -64,9 +65,9 @@ TEST(Concurrency, OffencesFromManyThreadsAllCount) {
   for (const auto& [who, count] : offences) {
     EXPECT_EQ(removals[who], count / 3) << who;
     const int left = count % 3;
-    EXPECT_EQ(std::string(qunguan::profile_read(qunguan::make_text(store), "20001",
-                                                who + "警告记录")),
-              left == 0 ? "" : std::to_string(left))
+    EXPECT_EQ(
+        std::string(qunguan::profile_read(qunguan::make_text(store), "20001", who + "警告记录")),
+        left == 0 ? "" : std::to_string(left))
         << who;
   }
   fs::remove_all(home);

@@ -20,6 +20,15 @@ using GbkText = std::basic_string<char, std::char_traits<char>, TextAllocator<ch
 // the array itself is indexed from 0 as any vector: member i is array[i - 1].
 using TextArray = std::vector<GbkText, TextAllocator<GbkText>>;
 
+// GbkText compares with a std::string by bytes, as with another GbkText (found by argument-
+// dependent lookup through the allocator's namespace).
+inline bool operator==(const GbkText& a, const std::string& b) {
+  return std::string_view(a) == std::string_view(b);
+}
+inline bool operator==(const std::string& a, const GbkText& b) { return b == a; }
+inline bool operator!=(const GbkText& a, const std::string& b) { return !(a == b); }
+inline bool operator!=(const std::string& a, const GbkText& b) { return !(b == a); }
+
 // A new text holding the bytes of `bytes` (which may hold anything but NUL).
 inline GbkText make_text(std::string_view bytes) { return GbkText(bytes.data(), bytes.size()); }
 
