@@ -1,8 +1,10 @@
 #include "hostsim/chat_player.h"
 
-#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "moderation/profile_store.h"
 #include "plugin/export_abi.h"
 
 namespace hostsim {
@@ -30,8 +32,29 @@ std::string fill_name(std::string reply, std::string_view member) {
 
 }  // namespace
 
+std::string FileRemovalLog::take_new_lines() {
+  std::ifstream in(path_, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
+  seen_ = text.size();
+  return fresh;
+}
+
+bool seed_store(const Chat& chat, const std::string& store_path) {
+  bool written = true;
+  for (std::size_t i = 0; i < chat.seed_count; ++i) {
+    const StoreEntry& entry = chat.seed[i];
+    written = qunguan::profile_write(qunguan::make_text(store_path), entry.section, entry.key,
+                                     entry.value) &&
+              written;
+  }
+  return written;
+}
+
 std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& removals,
-                      ReadStored read_stored) {
+                      const std::string& store_path) {
   std::string transcript;
   for (std::size_t i = 0; i < chat.message_count; ++i) {
     const ChatMessage& message = chat.messages[i];
@@ -61,7 +84,9 @@ std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& rem
   for (std::size_t i = 0; i < chat.read_back_count; ++i) {
     const StoreEntry& entry = chat.read_back[i];
     transcript += "  [" + std::string(entry.section) + "] " + entry.key + "=" +
-                  read_stored(entry.section, entry.key) + "\n";
+                  std::string(qunguan::profile_read(qunguan::make_text(store_path), entry.section,
+                                                    entry.key)) +
+                  "\n";
   }
   return transcript;
 }

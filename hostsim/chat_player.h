@@ -29,14 +29,26 @@ class RemovalLog {
   virtual std::string take_new_lines() = 0;
 };
 
-// Reads one stored value back after the chat.
-using ReadStored = std::string (*)(const char* section, const char* key);
+// The removals the stand-in host API library appended to a file, one line each.
+class FileRemovalLog final : public RemovalLog {
+ public:
+  explicit FileRemovalLog(std::string path) : path_(std::move(path)) {}
+  std::string take_new_lines() override;
+
+ private:
+  std::string path_;
+  std::size_t seen_ = 0;
+};
+
+// Writes the chat's hand-written settings into the store file at `store_path`, as the operator
+// does before the host loads the module. False when a value could not be written.
+bool seed_store(const Chat& chat, const std::string& store_path);
 
 // Routes each message as the host does by its command word ("#关键字" to keyword administration,
 // "白名单" to whitelist administration, anything else to the keyword monitor) and returns the
-// transcript.
+// transcript, ending with the values read back from the store file at `store_path`.
 std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& removals,
-                      ReadStored read_stored);
+                      const std::string& store_path);
 
 }  // namespace hostsim
 

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "hostsim/chat.h"
@@ -67,30 +66,6 @@ class LoadedModule final : public hostsim::CommandExports {
   void* handle_;
 };
 
-class FileRemovalLog final : public hostsim::RemovalLog {
- public:
-  explicit FileRemovalLog(std::string path) : path_(std::move(path)) {}
-  std::string take_new_lines() override {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
-    seen_ = text.size();
-    return fresh;
-  }
-
- private:
-  std::string path_;
-  std::size_t seen_ = 0;
-};
-
-std::string g_store_path;
-
-std::string read_stored(const char* section, const char* key) {
-  return std::string(qunguan::profile_read(qunguan::make_text(g_store_path), section, key));
-}
-
 int describe(const char* module_path) {
   LoadedModule module(module_path);
   if (!module.loaded()) {
@@ -120,14 +95,14 @@ bool play(const char* module_path, const fs::path& dir, std::string& transcript)
                  error.message().c_str());
     return false;
   }
-  g_store_path = (dir / qunguan::kStoreFileName).string();
+  const std::string store_path = (dir / qunguan::kStoreFileName).string();
   const std::string log = (dir / "cqapi_calls.txt").string();
-  fs::remove(g_store_path, error);
+  fs::remove(store_path, error);
   fs::remove(log, error);
   const hostsim::Chat& chat = hostsim::demo_chat();
-  for (std::size_t i = 0; i < chat.seed_count; ++i) {
-    const hostsim::StoreEntry& entry = chat.seed[i];
-    qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key, entry.value);
+  if (!hostsim::seed_store(chat, store_path)) {
+    std::fprintf(stderr, "cannot write %s\n", store_path.c_str());
+    return false;
   }
   ::setenv("QUNGUAN_HOME", dir.c_str(), 1);
   ::setenv("CQAPI_LOG", log.c_str(), 1);
@@ -136,8 +111,8 @@ bool play(const char* module_path, const fs::path& dir, std::string& transcript)
     std::fprintf(stderr, "cannot load %s: %s\n", module_path, ::dlerror());
     return false;
   }
-  FileRemovalLog removals(log);
-  transcript = hostsim::play_chat(chat, module, removals, read_stored);
+  hostsim::FileRemovalLog removals(log);
+  transcript = hostsim::play_chat(chat, module, removals, store_path);
   return true;
 }
 

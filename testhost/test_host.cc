@@ -188,28 +188,8 @@ class ChatExports final : public hostsim::CommandExports {
   Host& host_;
 };
 
-class FileRemovalLog final : public hostsim::RemovalLog {
- public:
-  explicit FileRemovalLog(std::string path) : path_(std::move(path)) {}
-  std::string take_new_lines() override {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
-    seen_ = text.size();
-    return fresh;
-  }
-
- private:
-  std::string path_;
-  std::size_t seen_ = 0;
-};
-
-std::string g_store_path;
-
-std::string read_stored(const char* section, const char* key) {
-  return std::string(qunguan::profile_read(qunguan::make_text(g_store_path), section, key));
+std::string read_stored(const std::string& store_path, const char* section, const char* key) {
+  return std::string(qunguan::profile_read(qunguan::make_text(store_path), section, key));
 }
 
 // The folder of this program, with its trailing backslash: the host's home.
@@ -220,27 +200,30 @@ std::string program_dir() {
   return dir.substr(0, dir.find_last_of('\\') + 1);
 }
 
+// Empties the host's home of an earlier run's 群管.ini and removal log, points the stand-in
+// cqapi.dll at that log, and returns the store's path.
+std::string fresh_host_home(const std::string& home) {
+  const std::string store_path = home + "群管.ini";
+  const std::string log = home + "cqapi_calls.txt";
+  ::DeleteFileA(store_path.c_str());
+  ::DeleteFileA(log.c_str());
+  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
+  return store_path;
+}
+
 int play(const char* out) {
   Checks checks;
   const std::string home = program_dir();
-  g_store_path = home + "群管.ini";
+  const std::string store_path = fresh_host_home(home);
   const std::string log = home + "cqapi_calls.txt";
-  ::DeleteFileA(g_store_path.c_str());
-  ::DeleteFileA(log.c_str());
-  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
   const hostsim::Chat& chat = hostsim::demo_chat();
-  for (std::size_t i = 0; i < chat.seed_count; ++i) {
-    const hostsim::StoreEntry& entry = chat.seed[i];
-    checks.expect(qunguan::profile_write(qunguan::make_text(g_store_path), entry.section, entry.key,
-                                         entry.value),
-                  "seed 群管.ini");
-  }
+  checks.expect(hostsim::seed_store(chat, store_path), "seed 群管.ini");
   Module module((home + "qunguan.dll").c_str());
   if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
   Host host(module, checks);
   ChatExports exports(host);
-  FileRemovalLog removals(log);
-  const std::string transcript = hostsim::play_chat(chat, exports, removals, read_stored);
+  hostsim::FileRemovalLog removals(log);
+  const std::string transcript = hostsim::play_chat(chat, exports, removals, store_path);
   std::ofstream(out, std::ios::binary) << transcript;
   return checks.finish();
 }
@@ -248,12 +231,9 @@ int play(const char* out) {
 int offend(const std::string& dll) {
   Checks checks;
   const std::string home = program_dir();
-  g_store_path = home + "群管.ini";
+  const std::string store_path = fresh_host_home(home);
   const std::string log = home + "cqapi_calls.txt";
-  ::DeleteFileA(g_store_path.c_str());
-  ::DeleteFileA(log.c_str());
-  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
-  const qunguan::GbkText store = qunguan::make_text(g_store_path);
+  const qunguan::GbkText store = qunguan::make_text(store_path);
   checks.expect(qunguan::profile_write(store, "20001", "关键字", "广告，") &&
                     qunguan::profile_write(store, "20001", "30001警告记录", "2"),
                 "seed 群管.ini");
@@ -263,10 +243,11 @@ int offend(const std::string& dll) {
   const std::string reply =
       host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", "30001", ""});
   checks.expect_equal(reply, "[name]因为违反群规被踢了", "the third offence removes the sender");
-  FileRemovalLog removals(log);
+  hostsim::FileRemovalLog removals(log);
   checks.expect_equal(removals.take_new_lines(), "20001 30001\n",
                       "api_kick_group called with group then member");
-  checks.expect_equal(read_stored("20001", "30001警告记录"), "", "the count starts again");
+  checks.expect_equal(read_stored(store_path, "20001", "30001警告记录"), "",
+                      "the count starts again");
   return checks.finish();
 }
 
