@@ -20,10 +20,6 @@ constexpr std::string_view kWarningMiddle = "已经被警告了";
 constexpr std::string_view kWarningEnd = "次，警告三次后将被踢出本群";
 constexpr int kRemovalThreshold = 2;  // removed when the new count is greater than this
 
-// A list that reads back at the store's limit may have been cut there: its last item is only
-// trusted when a separator follows it.
-bool may_be_cut(std::string_view list) { return txt_len(list) >= kStoreValueLimit; }
-
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
 
 GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group,
@@ -36,8 +32,10 @@ GbkText clear_warnings(ModerationStore& store, std::string_view content, std::st
   return make_text(kReplyCleared);
 }
 
+// A list that may have been cut by the store's limit only counts an item that a separator
+// follows: the last one may be the front of a longer stored item.
 bool is_whitelisted(std::string_view whitelist, std::string_view member) {
-  for (const GbkText& entry : list_items(whitelist, may_be_cut(whitelist))) {
+  for (const GbkText& entry : list_items(whitelist, value_may_be_cut(whitelist))) {
     const std::string_view number = trim_spaces_and_tabs(entry);
     if (!number.empty() && number == member) return true;
   }
@@ -46,7 +44,7 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
 
 // The first keyword of the list, in list order, that occurs in the content; empty if none.
 GbkText first_keyword_in(std::string_view keywords, std::string_view content) {
-  for (GbkText& keyword : list_items(keywords, may_be_cut(keywords))) {
+  for (GbkText& keyword : list_items(keywords, value_may_be_cut(keywords))) {
     if (!keyword.empty() && txt_find(content, keyword) != -1) return std::move(keyword);
   }
   return GbkText();

@@ -176,6 +176,13 @@ TEST_F(KeywordMonitorTest, ListCutAtTheStoreLimitLosesOnlyItsUnfinishedLastEntry
 
   store.set(kGroup, "白名单", std::string(10239 - 7, '9') + "，" + "30003");
   EXPECT_EQ(message("甲", "30003"), warning("甲", "2")) << "a cut whitelist entry exempts no one";
+
+  // Cut inside a two-byte character, a read ends one byte early: 10238 bytes.
+  store.set(kGroup, "关键字", std::string(10228, 'z') + "，甲，广告");
+  EXPECT_EQ(message("广告", "30004"), "");
+  // A shorter list is whole: its last item counts even without a separator after it.
+  store.set(kGroup, "关键字", std::string(10227, 'z') + "，甲，广告");
+  EXPECT_EQ(message("广告", "30004"), warning("广告", "1"));
 }
 
 }  // namespace

@@ -58,16 +58,16 @@ GbkText administer_list(ModerationStore& store, const AdministeredList& list,
       list.trim_item ? trim_ascii_space(unsigned_content) : std::string_view(unsigned_content);
   if (!is_storable_item(item)) return make_text(list.bad_format);
 
-  // A value read back at the store's limit may have been cut by the read; writing it back would
-  // lose its end, so such a list is left alone.
+  // A list that may have been cut by the read is left alone: writing it back would lose its end.
+  // Lists are never grown into that length, so one that reads back so long was written by hand.
   const GbkText current = store.store_read(group, list.key);
-  if (txt_len(current) >= kStoreValueLimit) return make_text(list.full);
+  if (value_may_be_cut(current)) return make_text(list.full);
 
   GbkText changed;
   if (adding) {
     if (list_has_item(current, item)) return make_text(list.present);
     changed = list_with_item(current, item);
-    if (txt_len(changed) > kStoreValueLimit) return make_text(list.full);
+    if (value_may_be_cut(changed)) return make_text(list.full);
   } else {
     if (!list_has_item(current, item)) return make_text(list.absent);
     changed = list_without_item(current, item);

@@ -146,21 +146,28 @@ TEST(ListAdmin, RepliesOfEachList) {
 }
 
 TEST(ListAdmin, StoreLimit) {
+  // A read cut at the limit (10239 bytes) returns 10239 bytes, or 10238 when the cut falls inside
+  // a two-byte character; a list that long may have lost its end. Lists grow to 10237 at most.
   const std::string almost_full = std::string(10230, '1') + "，";  // 10232 bytes
+  const std::string cut = std::string(10236, '1') + "，";          // 10238 bytes: maybe cut
   const std::string at_limit = std::string(10237, '1') + "，";     // 10239 bytes: maybe cut
   const Case cases[] = {
-      {"an add that fits exactly", almost_full.c_str(), "+12345", "111", Reply::kAdded, nullptr},
-      {"an add one byte too long", almost_full.c_str(), "+123456", "111", Reply::kFull, nullptr},
+      {"an add one byte too long", almost_full.c_str(), "+1234", "111", Reply::kFull, nullptr},
       {"add to a list at the limit", at_limit.c_str(), "+1", "111", Reply::kFull, nullptr},
       {"delete from a list at the limit", at_limit.c_str(), "-1", "111", Reply::kFull, nullptr},
+      {"delete from a list cut in a character", cut.c_str(), "-1", "111", Reply::kFull, nullptr},
+      {"refusal on a full list comes after the format check", at_limit.c_str(), "+", "111",
+       Reply::kFormat, nullptr},
   };
-  // The first case writes (10239 bytes); its value is checked here rather than spelled out.
-  run_cases(cases + 1, std::size(cases) - 1);
+  run_cases(cases, std::size(cases));
+  // The longest list an add makes, spelled out here rather than in the table.
   MemoryStore store;
   store.set_admins("111，");
   store.set(kGroup, "关键字", almost_full);
-  EXPECT_EQ(std::string(keyword_admin(store, "+12345", kGroup, "111")), kKeywordList.added);
-  EXPECT_EQ(store.find(kGroup, "关键字")->size(), 10239u);
+  EXPECT_EQ(std::string(keyword_admin(store, "+123", kGroup, "111")), kKeywordList.added);
+  EXPECT_EQ(store.find(kGroup, "关键字")->size(), 10237u);
+  EXPECT_EQ(std::string(keyword_admin(store, "-123", kGroup, "111")), kKeywordList.deleted)
+      << "a list the module grew can always be shrunk again";
 }
 
 TEST(ListAdmin, FailedWriteIsReported) {

@@ -12,7 +12,11 @@ GbkText profile_read(const GbkText& path, std::string_view section, std::string_
   const DWORD length =
       ::GetPrivateProfileStringA(section_name.c_str(), key_name.c_str(), "", value.data(),
                                  static_cast<DWORD>(value.size()), path.c_str());
+  // A value longer than the buffer comes back cut; when the cut falls inside a two-byte
+  // character the services may end the text one byte early and count that byte all the same,
+  // so the text ends at its first NUL rather than at the count returned.
   value.resize(length);
+  value.resize(value.find('\0') == GbkText::npos ? length : value.find('\0'));
   return value;
 }
 

@@ -51,6 +51,13 @@ class ModerationStore {
 // The longest value a store read returns; a longer stored value comes back cut to this length.
 inline constexpr int kStoreValueLimit = static_cast<int>(kProfileValueLimit);
 
+// True when a value read back may have been cut by the store's limit: it is kStoreValueLimit
+// bytes long, or one byte shorter, as a cut inside a two-byte character leaves it. Writing such a
+// value back would lose its end, and its last item may be only the front of the stored one.
+inline bool value_may_be_cut(std::string_view value) {
+  return value.size() + 1 >= static_cast<std::size_t>(kStoreValueLimit);
+}
+
 // The full path of 群管.ini: the host program's directory, a separator and the file name.
 GbkText store_path();
 

@@ -5,6 +5,7 @@
 //   core_wine_test missing     (must end through the fatal error: no cqapi.dll)
 //   core_wine_test unbalanced  (must end through the fatal error: code 6)
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
+//   core_wine_test store       (exit 0: values read back through the private-profile services)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "host/host_api.h"
+#include "moderation/profile_store.h"
 #include "plugin/module.h"
 #include "testhost/check.h"
 
@@ -51,6 +53,32 @@ int main(int argc, char** argv) {
     text << log.rdbuf();
     checks.expect_equal(text.str(), "10001 20002\n10001 30003\n",
                         "api_kick_group called with group then member");
+    return checks.finish();
+  }
+  if (mode == "store") {
+    const qunguan::GbkText path = qunguan::make_text(full_path("store_check.ini"));
+    ::DeleteFileA(path.c_str());
+    checks.expect_equal(std::string(qunguan::profile_read(path, "1", "k")), "",
+                        "a missing file reads as the empty text");
+    std::string gbk;
+    for (int i = 0; i < 6000; ++i) gbk += "广";
+    struct Case {
+      std::string value;
+      std::string want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {std::string(10239, 'a'), std::string(10239, 'a')},
+        {std::string(12000, 'a'), std::string(10239, 'a')},
+        // Cut inside a character: the text ends before it, with no NUL byte inside.
+        {gbk, gbk.substr(0, 10238)},
+        {"a" + gbk, ("a" + gbk).substr(0, 10239)},
+    };
+    for (const Case& c : cases) {
+      checks.expect(qunguan::profile_write(path, "1", "k", c.value), "write");
+      checks.expect_equal(std::string(qunguan::profile_read(path, "1", "k")), c.want,
+                          "read back a value of " + std::to_string(c.value.size()) + " bytes");
+    }
     return checks.finish();
   }
   if (mode == "missing") {
