@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace qunguan {
 namespace {
 
@@ -15,6 +18,38 @@ TEST(Module, RecordsDirectoriesAndReleasesEverySlotAtEnd) {
   module_end();
   for (int id = 0; id < static_cast<int>(ExportId::kCount); ++id) {
     EXPECT_FALSE(result_slot(static_cast<ExportId>(id)).holds_text()) << id;
+  }
+}
+
+TEST(Module, RecordsTheNicknameEndpointFromTheEnvironmentAtStart) {
+  const char* const variable = "QUNGUAN_NICKNAME_HOST";
+  const char* const before = std::getenv(variable);
+  const std::string saved = before == nullptr ? "" : before;
+  struct Case {
+    const char* value;  // null: not set
+    const char* endpoint;
+  };
+  const Case cases[] = {
+      {nullptr, "r.qzone.qq.com"},
+      {"", "r.qzone.qq.com"},
+      {"127.0.0.1:8080", "127.0.0.1:8080"},
+      {"nickname.example", "nickname.example"},
+  };
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv(variable);
+    } else {
+      ::setenv(variable, c.value, 1);
+    }
+    module_start(GbkText(), GbkText());
+    ::setenv(variable, "changed.example", 1);  // read at start only
+    EXPECT_EQ(nickname_endpoint(), c.endpoint) << (c.value == nullptr ? "(not set)" : c.value);
+    module_end();
+  }
+  if (before == nullptr) {
+    ::unsetenv(variable);
+  } else {
+    ::setenv(variable, saved.c_str(), 1);
   }
 }
 
