@@ -8,6 +8,7 @@
 #include "moderation/list_admin.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
+#include "utility/nickname.h"
 #include "utility/text_utility.h"
 
 namespace qunguan {
@@ -73,8 +74,9 @@ const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, cons
   });
 }
 
-const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* /*number*/) {
-  return qunguan::run_text_operation(ExportId::kLookupNickname, [] { return GbkText(); });
+const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* number) {
+  return qunguan::run_text_operation(
+      ExportId::kLookupNickname, [&] { return qunguan::lookup_nickname(text_from_host(number)); });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_text_between(const char* source, const char* left,

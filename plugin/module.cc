@@ -1,6 +1,8 @@
 #include "plugin/module.h"
 
 #include "host/host_api.h"
+#include "utility/http_fetch.h"
+#include "utility/nickname.h"
 
 namespace qunguan {
 namespace {
@@ -8,6 +10,7 @@ namespace {
 struct ModuleState {
   GbkText host_program_dir;
   GbkText module_dir;
+  GbkText nickname_endpoint;
   ResultSlots slots;
   std::mutex lock;
 };
@@ -22,16 +25,19 @@ ModuleState& state() {
 void module_start(GbkText host_program_dir, GbkText module_dir) {
   state().host_program_dir = std::move(host_program_dir);
   state().module_dir = std::move(module_dir);
+  state().nickname_endpoint = nickname_endpoint_from_environment();
 }
 
 void module_end() {
   std::lock_guard<std::mutex> hold(state().lock);
   for (ResultSlot& slot : state().slots) slot.release();
   release_host_function();
+  close_http_client();
 }
 
 const GbkText& host_program_dir() { return state().host_program_dir; }
 const GbkText& module_dir() { return state().module_dir; }
+const GbkText& nickname_endpoint() { return state().nickname_endpoint; }
 
 ResultSlot& result_slot(ExportId id) { return state().slots[static_cast<std::size_t>(id)]; }
 

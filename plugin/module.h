@@ -1,5 +1,6 @@
-// What the module keeps between export calls: the two directories recorded at load, the eight
-// result slots and the module-wide lock. Set up by module_start, released by module_end.
+// What the module keeps between export calls: the two directories and the nickname service's
+// endpoint recorded at load, the eight result slots and the module-wide lock. Set up by
+// module_start, released by module_end.
 #ifndef QUNGUAN_PLUGIN_MODULE_H_
 #define QUNGUAN_PLUGIN_MODULE_H_
 
@@ -26,16 +27,20 @@ enum class ExportId {
 
 using ResultSlots = std::array<ResultSlot, static_cast<std::size_t>(ExportId::kCount)>;
 
-// Records the host program's directory (no trailing separator: the store's directory) and the
-// module's own directory (with its trailing separator: a search place for the host API library).
-// Runs once at load, before any export is called.
+// Records the host program's directory (no trailing separator: the store's directory), the
+// module's own directory (with its trailing separator: a search place for the host API library)
+// and the nickname service's endpoint (nickname_endpoint_from_environment). Runs once at load,
+// before any export is called.
 void module_start(GbkText host_program_dir, GbkText module_dir);
 
-// Releases the texts held by the result slots and the host API library. Runs once at unload.
+// Releases the texts held by the result slots, the host API library and the HTTP client. Runs
+// once at unload.
 void module_end();
 
 const GbkText& host_program_dir();
 const GbkText& module_dir();
+// The host, or "host:port", that lookup_nickname asks.
+const GbkText& nickname_endpoint();
 
 // The slot of one export. REQUIRES: module_lock() held while the slot is read or changed.
 ResultSlot& result_slot(ExportId id);

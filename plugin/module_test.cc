@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "plugin/module_paths.h"
 
@@ -40,6 +41,38 @@ TEST(ModulePaths, HostDirectoryIsTheProgramsOrQunguanHome) {
     ::setenv("QUNGUAN_HOME", saved.c_str(), 1);
   } else {
     ::unsetenv("QUNGUAN_HOME");
+  }
+}
+
+TEST(Module, RecordsTheNicknameEndpointFromTheEnvironmentAtStart) {
+  const char* const variable = "QUNGUAN_NICKNAME_HOST";
+  const char* const before = std::getenv(variable);
+  const std::string saved = before == nullptr ? "" : before;
+  struct Case {
+    const char* value;  // null: not set
+    const char* endpoint;
+  };
+  const Case cases[] = {
+      {nullptr, "r.qzone.qq.com"},
+      {"", "r.qzone.qq.com"},
+      {"127.0.0.1:8080", "127.0.0.1:8080"},
+      {"nickname.example", "nickname.example"},
+  };
+  for (const Case& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv(variable);
+    } else {
+      ::setenv(variable, c.value, 1);
+    }
+    module_start(GbkText(), GbkText());
+    ::setenv(variable, "changed.example", 1);  // read at start only
+    EXPECT_EQ(nickname_endpoint(), c.endpoint) << (c.value == nullptr ? "(not set)" : c.value);
+    module_end();
+  }
+  if (before == nullptr) {
+    ::unsetenv(variable);
+  } else {
+    ::setenv(variable, saved.c_str(), 1);
   }
 }
 

@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "plugin/export_abi.h"
 
@@ -20,6 +23,11 @@ class ExportsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("QUNGUAN_HOME", ::testing::TempDir().c_str(), 1);
+    // The module reads the nickname service's address at load: tests/nickname_server.py runs
+    // this test with its own. Never the real service.
+    const char* nickname_host = std::getenv("QUNGUAN_NICKNAME_HOST");
+    ASSERT_TRUE(nickname_host != nullptr && std::string(nickname_host).rfind("127.0.0.1:", 0) == 0)
+        << "run through tests/nickname_server.py";
     module_ = ::dlopen(QUNGUAN_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module_, nullptr) << ::dlerror();
   }
@@ -67,6 +75,31 @@ TEST_F(ExportsTest, TextUtilitiesWorkThroughTheirExports) {
   EXPECT_EQ(text(between("abcdefgh", "xyz", "fg")), "bcde");
   const std::string date = text(find<Text0>(QUNGUAN_NAME_CURRENT_DATE)());
   EXPECT_TRUE(std::regex_match(date, std::regex("[0-9]{4}/[1-9][0-9]?/[1-9][0-9]?"))) << date;
+}
+
+TEST_F(ExportsTest, LookupNicknameDoesNotHoldTheModuleLockDuringTheTransfer) {
+  auto lookup = find<Text1>(QUNGUAN_NAME_LOOKUP_NICKNAME);
+  auto strip = find<Text1>(QUNGUAN_NAME_STRIP_BLANKS);
+  EXPECT_EQ(text(lookup("name26")), "abcdefghijklmnopqrstuvwxyz");
+
+  // "hang": the server reads the request and never answers, until the lookup gives up.
+  std::atomic<bool> hang_done{false};
+  std::thread hanging([&] {
+    lookup("hang");
+    hang_done = true;
+  });
+  // Other exports, the lookup too, answer while the first lookup waits: here a lookup of
+  // "last" (the server's answer is the request it received before) until the server has it.
+  bool waiting = false;
+  for (int i = 0; i < 250 && !waiting; ++i) {
+    waiting =
+        text(lookup("last")).rfind("GET /fcg-bin/cgi_get_score.fcg?mask=7&uins=hang ", 0) == 0;
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(text(strip("a b")), "ab");
+  EXPECT_FALSE(hang_done);
+  hanging.join();
 }
 
 TEST_F(ExportsTest, PreviousResultMayBeTheNextArgument) {

@@ -1,0 +1,47 @@
+// Fetching a URL over HTTP: the platform seam behind the nickname lookup. Windows uses WinINet,
+// elsewhere libcurl; both send the same request and keep to the same bounds.
+#ifndef QUNGUAN_UTILITY_HTTP_FETCH_H_
+#define QUNGUAN_UTILITY_HTTP_FETCH_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text/text_allocator.h"
+
+namespace qunguan {
+
+// The bytes of a response body, as they came: unlike a GbkText it may hold NUL bytes. It uses
+// the texts' allocator, so running out of memory ends the module the same way.
+using HttpBody = std::basic_string<char, std::char_traits<char>, TextAllocator<char>>;
+
+// The bounds of one fetch. Setting up the connection may take kConnectTimeoutMs, the whole
+// fetch kTransferTimeoutMs; reading stops after kMaxBodyBytes of body.
+inline constexpr unsigned long kConnectTimeoutMs = 5000;
+inline constexpr unsigned long kTransferTimeoutMs = 10000;
+inline constexpr std::size_t kMaxBodyBytes = 1048576;
+
+// The user agent every request announces.
+inline constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The body of a GET of `url` (http or https), whatever the status. The request is
+// "GET <path and query> HTTP/1.0" with "Accept: */*" and kUserAgent, made directly (no proxy),
+// following redirects. The URL's characters are sent as they stand, but for spaces, sent as %20;
+// nothing from its first '#' on is sent.
+//
+// Empty, without a request, when the URL is empty, holds a control character (it could end the
+// request line early) or cannot be split into its parts: a scheme other than http or https, or
+// a host of 256 bytes or more, a user or password of 128 or more, a path and query of 2048 or
+// more. Empty as well when the connection or the request fails. When the transfer fails or
+// times out part-way, the bytes that arrived before are the result. At most kMaxBodyBytes.
+//
+// Thread-safe. The first call opens the client that all calls share, once.
+HttpBody fetch_url(std::string_view url);
+
+// Closes the shared client if it is open. For unload, when no fetch is running; a fetch after
+// it opens the client again.
+void close_http_client();
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_UTILITY_HTTP_FETCH_H_
