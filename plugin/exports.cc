@@ -35,7 +35,6 @@ const char* run_store_operation(ExportId id, Operation operation) {
 }  // namespace qunguan
 
 using qunguan::ExportId;
-using qunguan::GbkText;
 using qunguan::text_from_host;
 
 extern "C" {
