@@ -11,7 +11,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   updated=no
 fi
 
-for p in cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev \
+for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev \
          wine wine32:i386 locales libcurl4-openssl-dev python3 file; do
   have "$p" || need+=("$p")
