@@ -6,6 +6,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 presets=(linux linux-asan linux-tsan win32)
 bash scripts/build.sh "${presets[@]}"
+# No test may reach the public nickname service: tests that look nicknames up start a local
+# server and point the module at it; anything else gets a closed local port.
+export QUNGUAN_NICKNAME_HOST=127.0.0.1:9
 status=0
 for preset in "${presets[@]}"; do
   echo "== tests: $preset"
