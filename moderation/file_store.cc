@@ -5,12 +5,12 @@
 namespace qunguan {
 
 GbkText FileStore::read_value(std::string_view section, std::string_view key) const {
-  return profile_read(path_, section, key);
+  return files_.read(path_, section, key);
 }
 
 bool FileStore::write_value(std::string_view section, std::string_view key,
                             std::string_view value) {
-  return profile_write(path_, section, key, value);
+  return files_.write(path_, section, key, value);
 }
 
 }  // namespace qunguan

@@ -2,20 +2,23 @@
 #ifndef QUNGUAN_MODERATION_FILE_STORE_H_
 #define QUNGUAN_MODERATION_FILE_STORE_H_
 
+#include "moderation/profile_store.h"
 #include "moderation/store.h"
 
 namespace qunguan {
 
 class FileStore final : public ModerationStore {
  public:
-  // The store in the INI file at `path` (usually store_path()).
-  explicit FileStore(GbkText path) : path_(std::move(path)) {}
+  // The store in the INI file at `path`, read and written through `files`, which must outlive
+  // the store.
+  FileStore(ProfileFiles& files, GbkText path) : files_(files), path_(std::move(path)) {}
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;
   bool write_value(std::string_view section, std::string_view key, std::string_view value) override;
 
  private:
+  ProfileFiles& files_;
   GbkText path_;
 };
 

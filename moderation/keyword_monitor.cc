@@ -42,23 +42,16 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
   return false;
 }
 
-// The first keyword of the list, in list order, that occurs in the content; empty if none.
-GbkText first_keyword_in(std::string_view keywords, std::string_view content) {
-  for (GbkText& keyword : list_items(keywords, value_may_be_cut(keywords))) {
-    if (!keyword.empty() && txt_find(content, keyword) != -1) return std::move(keyword);
-  }
-  return GbkText();
-}
-
 }  // namespace
 
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, std::string_view content,
-                        std::string_view group, std::string_view member) {
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        std::string_view content, std::string_view group, std::string_view member) {
   if (txt_find(content, kClearCommand) != -1) return clear_warnings(store, content, group, member);
 
   if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
 
-  const GbkText keyword = first_keyword_in(store.store_read(group, kKeywordKey), content);
+  const GbkText keywords = store.store_read(group, kKeywordKey);
+  const GbkText keyword = matchers.first_keyword(keywords, content, value_may_be_cut(keywords));
   if (keyword.empty()) return GbkText();
 
   // The count is raised in floating point and written without a fraction; anything that is not

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/host_api.h"
+#include "moderation/keyword_matcher.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
@@ -18,9 +19,9 @@ namespace qunguan {
 // - Otherwise the first keyword of the group's list (in list order) found anywhere in the
 //   content, bytes compared exactly, counts as one offence: the count rises by one and the
 //   sender is warned; when it passes 2 the sender is removed through `host` and the count
-//   starts again (the key stays, with an empty value).
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, std::string_view content,
-                        std::string_view group, std::string_view member);
+//   starts again (the key stays, with an empty value). `matchers` finds the keyword.
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        std::string_view content, std::string_view group, std::string_view member);
 
 }  // namespace qunguan
 

@@ -30,7 +30,7 @@ class KeywordMonitorTest : public ::testing::Test {
  protected:
   void SetUp() override { store.set_admins("111，", "222，"); }
   std::string message(std::string_view content, std::string_view member) {
-    return std::string(keyword_monitor(store, host, content, kGroup, member));
+    return std::string(keyword_monitor(store, host, matchers, content, kGroup, member));
   }
   std::string count_of(std::string_view member) {
     const std::string* value = store.find(kGroup, std::string(member) + "警告记录");
@@ -38,6 +38,7 @@ class KeywordMonitorTest : public ::testing::Test {
   }
   MemoryStore store;
   RecordingHost host;
+  KeywordMatchers matchers;
 };
 
 TEST_F(KeywordMonitorTest, WarnsTwiceThenRemovesAndStartsAgain) {
@@ -66,7 +67,7 @@ TEST_F(KeywordMonitorTest, OldCountDecidesTheNextStep) {
     fresh.set(kGroup, "关键字", "x，");
     if (c.old_count != nullptr) fresh.set(kGroup, "9警告记录", c.old_count);
     RecordingHost kicked;
-    const std::string reply(keyword_monitor(fresh, kicked, "x", kGroup, "9"));
+    const std::string reply(keyword_monitor(fresh, kicked, matchers, "x", kGroup, "9"));
     const std::string old = c.old_count == nullptr ? "<missing>" : c.old_count;
     if (c.new_count != nullptr) {
       EXPECT_EQ(reply, warning("x", c.new_count)) << old;
@@ -98,7 +99,7 @@ TEST_F(KeywordMonitorTest, KeywordScanTable) {
     MemoryStore fresh;
     fresh.set(kGroup, "关键字", c.keywords);
     RecordingHost none;
-    const std::string reply(keyword_monitor(fresh, none, c.content, kGroup, "9"));
+    const std::string reply(keyword_monitor(fresh, none, matchers, c.content, kGroup, "9"));
     if (c.matched == nullptr) {
       EXPECT_EQ(reply, "") << c.keywords << " / " << c.content;
       EXPECT_EQ(fresh.writes, 0) << "no count touched: " << c.content;

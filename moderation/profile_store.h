@@ -12,6 +12,7 @@
 #define QUNGUAN_MODERATION_PROFILE_STORE_H_
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "text/gbk_text.h"
@@ -21,12 +22,33 @@ namespace qunguan {
 // The longest value a read returns, in bytes; longer values come back cut to this many bytes.
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
-// The value under `key` in `section` of the INI file at `path`; the empty text when the file,
-// the section or the key does not exist. Cut to kProfileValueLimit bytes.
-GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);
+// The profile services for one load of the module. On POSIX systems it keeps what it learnt of
+// the files it reads (see profile_store_posix.cc); on Windows the system's services keep
+// nothing for us. One object lives from module_start to module_end and is handed to each
+// FileStore. Its reads and writes may come from several threads: each takes the object's lock.
+class ProfileFiles {
+ public:
+  ProfileFiles();
+  ~ProfileFiles();
+  ProfileFiles(const ProfileFiles&) = delete;
+  ProfileFiles& operator=(const ProfileFiles&) = delete;
 
-// Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
-// whether the value reached the file.
+  // The value under `key` in `section` of the INI file at `path`; the empty text when the
+  // file, the section or the key does not exist. Cut to kProfileValueLimit bytes.
+  GbkText read(const GbkText& path, std::string_view section, std::string_view key);
+
+  // Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
+  // whether the value reached the file.
+  bool write(const GbkText& path, std::string_view section, std::string_view key,
+             std::string_view value);
+
+ private:
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+// One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);
 bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
                    std::string_view value);
 

@@ -203,10 +203,12 @@ struct CachedFile {
   std::uint64_t last_use;
 };
 
+}  // namespace
+
 // The parsed files, most of the time one or two, and the lock that every read and write of a
 // profile file takes. Writes keep the lock from reading the file to renaming the new one into
 // place, so two threads writing one file never lose each other's change.
-class ProfileCache {
+class ProfileFiles::State {
  public:
   std::mutex& mutex() { return mutex_; }
 
@@ -267,19 +269,15 @@ class ProfileCache {
   std::uint64_t clock_ = 0;
 };
 
-ProfileCache& profile_cache() {
-  static ProfileCache cache;
-  return cache;
-}
+ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
+ProfileFiles::~ProfileFiles() = default;
 
-}  // namespace
-
-GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
+GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key) {
   struct stat status {};
   if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return GbkText();
   }
-  ProfileCache& cache = profile_cache();
+  State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
   const LoadedFile* file = cache.current(path, status);
   if (file == nullptr) return GbkText();
@@ -288,10 +286,10 @@ GbkText profile_read(const GbkText& path, std::string_view section, std::string_
   return value ? make_text(value->substr(0, kProfileValueLimit)) : GbkText();
 }
 
-bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
+bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
+                         std::string_view value) {
   if (path.empty()) return false;
-  ProfileCache& cache = profile_cache();
+  State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
 
   IniDocument document;
@@ -333,6 +331,15 @@ bool profile_write(const GbkText& path, std::string_view section, std::string_vi
   cache.remember(path, LoadedFile{std::move(document), stamp, written->st_mode,
                                   is_settled(stamp, written_at)});
   return true;
+}
+
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
+  return ProfileFiles().read(path, section, key);
+}
+
+bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  return ProfileFiles().write(path, section, key, value);
 }
 
 }  // namespace qunguan

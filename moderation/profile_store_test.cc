@@ -64,6 +64,7 @@ class ProfileStoreTest : public ::testing::Test {
   }
 
   std::string dir_;
+  ProfileFiles files;
 };
 
 // An hour ago, plus `nanoseconds`: long enough for a file to count as settled.
@@ -73,43 +74,44 @@ timespec an_hour_ago(long nanoseconds) {
 }
 
 // The value as a std::string, for comparing with std::string values.
-std::string read_value(const GbkText& file, std::string_view section, std::string_view key) {
-  return std::string(profile_read(file, section, key));
+std::string read_value(ProfileFiles& files, const GbkText& file, std::string_view section,
+                       std::string_view key) {
+  return std::string(files.read(file, section, key));
 }
 
 TEST_F(ProfileStoreTest, MissingFileReadsEmptyAndIsNotCreated) {
-  EXPECT_EQ(profile_read(path("absent.ini"), "s", "k"), "");
+  EXPECT_EQ(files.read(path("absent.ini"), "s", "k"), "");
   EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(ProfileStoreTest, DirectoryReadsEmptyAndRefusesWrites) {
   ASSERT_TRUE(std::filesystem::create_directory(std::string(path("folder.ini"))));
-  EXPECT_EQ(profile_read(path("folder.ini"), "s", "k"), "");
-  EXPECT_FALSE(profile_write(path("folder.ini"), "s", "k", "v"));
+  EXPECT_EQ(files.read(path("folder.ini"), "s", "k"), "");
+  EXPECT_FALSE(files.write(path("folder.ini"), "s", "k", "v"));
   EXPECT_TRUE(std::filesystem::is_empty(std::string(path("folder.ini"))));
 }
 
 TEST_F(ProfileStoreTest, WriteIntoMissingDirectoryFails) {
-  EXPECT_FALSE(profile_write(path("no-such-dir/x.ini"), "s", "k", "v"));
+  EXPECT_FALSE(files.write(path("no-such-dir/x.ini"), "s", "k", "v"));
   EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(ProfileStoreTest, WrittenValuesReadBackAndFileHasCrLfLines) {
   const GbkText file = path("g.ini");
-  ASSERT_TRUE(profile_write(file, "10001", "开关", "1"));
-  ASSERT_TRUE(profile_write(file, "10001", "关键词", "广告,代刷"));
-  ASSERT_TRUE(profile_write(file, "10002", "开关", "0"));
-  EXPECT_EQ(profile_read(file, "10001", "开关"), "1");
-  EXPECT_EQ(profile_read(file, "10001", "关键词"), "广告,代刷");
-  EXPECT_EQ(profile_read(file, "10002", "开关"), "0");
+  ASSERT_TRUE(files.write(file, "10001", "开关", "1"));
+  ASSERT_TRUE(files.write(file, "10001", "关键词", "广告,代刷"));
+  ASSERT_TRUE(files.write(file, "10002", "开关", "0"));
+  EXPECT_EQ(files.read(file, "10001", "开关"), "1");
+  EXPECT_EQ(files.read(file, "10001", "关键词"), "广告,代刷");
+  EXPECT_EQ(files.read(file, "10002", "开关"), "0");
   EXPECT_EQ(contents("g.ini"), "[10001]\r\n开关=1\r\n关键词=广告,代刷\r\n[10002]\r\n开关=0\r\n");
 }
 
 TEST_F(ProfileStoreTest, EmptyValueKeepsTheKey) {
   const GbkText file = path("e.ini");
-  ASSERT_TRUE(profile_write(file, "s", "k", "old"));
-  ASSERT_TRUE(profile_write(file, "s", "k", ""));
-  EXPECT_EQ(profile_read(file, "s", "k"), "");
+  ASSERT_TRUE(files.write(file, "s", "k", "old"));
+  ASSERT_TRUE(files.write(file, "s", "k", ""));
+  EXPECT_EQ(files.read(file, "s", "k"), "");
   EXPECT_EQ(contents("e.ini"), "[s]\r\nk=\r\n");
 }
 
@@ -127,17 +129,17 @@ TEST_F(ProfileStoreTest, ValuesAreCutAtTheLimit) {
     // Digits in a repeating run, so that a cut in the wrong place shows.
     GbkText value;
     for (std::size_t i = 0; i < c.length; ++i) value.push_back(static_cast<char>('0' + i % 7));
-    ASSERT_TRUE(profile_write(file, "s", "k", value));
-    EXPECT_EQ(profile_read(file, "s", "k"), value.substr(0, c.expected)) << c.length;
+    ASSERT_TRUE(files.write(file, "s", "k", value));
+    EXPECT_EQ(files.read(file, "s", "k"), value.substr(0, c.expected)) << c.length;
   }
 }
 
 TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
   const GbkText file = path("nul.ini");
-  ASSERT_TRUE(profile_write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
+  ASSERT_TRUE(files.write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
                             std::string_view("ab\0cd", 5)));
   EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab\r\n");
-  EXPECT_EQ(profile_read(file, std::string_view("s\0z", 3), "k"), "ab");
+  EXPECT_EQ(files.read(file, std::string_view("s\0z", 3), "k"), "ab");
 }
 
 // A hand-kept file: comments, a preamble, LF lines, blanks, odd spellings, a GBK section name
@@ -159,15 +161,15 @@ TEST_F(ProfileStoreTest, HandKeptFileKeepsItsOtherLines) {
       "[Tail]\r\n"
       "x=1");
   const GbkText file = path("hand.ini");
-  EXPECT_EQ(profile_read(file, "10001", "SWITCH"), "1");
-  EXPECT_EQ(profile_read(file, "10001", "keywords"), "广告,代刷");
-  EXPECT_EQ(profile_read(file, "\x95\x5D", "note"), "是");
-  EXPECT_EQ(profile_read(file, "tail", "X"), "1");
-  EXPECT_EQ(profile_read(file, "", "version"), "");
+  EXPECT_EQ(files.read(file, "10001", "SWITCH"), "1");
+  EXPECT_EQ(files.read(file, "10001", "keywords"), "广告,代刷");
+  EXPECT_EQ(files.read(file, "\x95\x5D", "note"), "是");
+  EXPECT_EQ(files.read(file, "tail", "X"), "1");
+  EXPECT_EQ(files.read(file, "", "version"), "");
 
-  ASSERT_TRUE(profile_write(file, "10001", "switch", "0"));
-  ASSERT_TRUE(profile_write(file, "\x95\x5D", "count", "2"));
-  ASSERT_TRUE(profile_write(file, "10002", "switch", "1"));
+  ASSERT_TRUE(files.write(file, "10001", "switch", "0"));
+  ASSERT_TRUE(files.write(file, "\x95\x5D", "count", "2"));
+  ASSERT_TRUE(files.write(file, "10002", "switch", "1"));
   EXPECT_EQ(contents("hand.ini"),
             "; 群管设置\r\n"
             "version=3\r\n"
@@ -185,8 +187,8 @@ TEST_F(ProfileStoreTest, HandKeptFileKeepsItsOtherLines) {
             "x=1\r\n"
             "[10002]\r\n"
             "switch=1\r\n");
-  EXPECT_EQ(profile_read(file, "10001", "switch"), "0");
-  EXPECT_EQ(profile_read(file, "\x95\x5D", "Count"), "2");
+  EXPECT_EQ(files.read(file, "10001", "switch"), "0");
+  EXPECT_EQ(files.read(file, "\x95\x5D", "Count"), "2");
 }
 
 // Hand edits that a cache keyed on the file's stat must notice: the same size with another
@@ -197,22 +199,22 @@ TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
 
   put("edit.ini", "[s]\r\nk=1\r\n");
   set_modified("edit.ini", an_hour_ago(0));
-  ASSERT_EQ(profile_read(file, "s", "k"), "1");
+  ASSERT_EQ(files.read(file, "s", "k"), "1");
   put("edit.ini", "[s]\r\nk=2\r\n");
   set_modified("edit.ini", an_hour_ago(1));
-  EXPECT_EQ(profile_read(file, "s", "k"), "2");
+  EXPECT_EQ(files.read(file, "s", "k"), "2");
 
   put("replacement.ini", "[s]\r\nk=3\r\n");
   set_modified("replacement.ini", an_hour_ago(1));
   std::filesystem::rename(std::string(path("replacement.ini")), std::string(file));
-  EXPECT_EQ(profile_read(file, "s", "k"), "3");
+  EXPECT_EQ(files.read(file, "s", "k"), "3");
 
   put("edit.ini", "[s]\r\nk=4\r\n");
   const timespec tick = modified("edit.ini");
-  ASSERT_EQ(profile_read(file, "s", "k"), "4");
+  ASSERT_EQ(files.read(file, "s", "k"), "4");
   put("edit.ini", "[s]\r\nk=5\r\n");
   set_modified("edit.ini", tick);
-  EXPECT_EQ(profile_read(file, "s", "k"), "5");
+  EXPECT_EQ(files.read(file, "s", "k"), "5");
 }
 
 // Once a file has been left alone for a while, a read whose stat shows nothing new takes the
@@ -222,17 +224,17 @@ TEST_F(ProfileStoreTest, SettledFileWithUnchangedStatIsReadFromTheCache) {
   const GbkText file = path("cached.ini");
   put("cached.ini", "[s]\r\nk=1\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  ASSERT_EQ(profile_read(file, "s", "k"), "1");
+  ASSERT_EQ(files.read(file, "s", "k"), "1");
   put("cached.ini", "[s]\r\nk=2\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  EXPECT_EQ(profile_read(file, "s", "k"), "1");
+  EXPECT_EQ(files.read(file, "s", "k"), "1");
 }
 
 TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {
   const GbkText file = path("t.ini");
-  ASSERT_TRUE(profile_write(file, "s", "a", "1"));
-  ASSERT_TRUE(profile_write(file, "s", "a", "2"));
-  ASSERT_TRUE(profile_write(file, "t", "b", "3"));
+  ASSERT_TRUE(files.write(file, "s", "a", "1"));
+  ASSERT_TRUE(files.write(file, "s", "a", "2"));
+  ASSERT_TRUE(files.write(file, "t", "b", "3"));
   EXPECT_EQ(entries(), std::vector<std::string>{"t.ini"});
 }
 
@@ -240,7 +242,7 @@ TEST_F(ProfileStoreTest, WriteKeepsPermissionBits) {
   for (const mode_t mode : {0600, 0640, 0664, 0755}) {
     put("p.ini", "[s]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(std::string(path("p.ini")).c_str(), mode), 0);
-    ASSERT_TRUE(profile_write(path("p.ini"), "s", "k", "2"));
+    ASSERT_TRUE(files.write(path("p.ini"), "s", "k", "2"));
     struct stat status {};
     ASSERT_EQ(::stat(std::string(path("p.ini")).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
@@ -248,7 +250,7 @@ TEST_F(ProfileStoreTest, WriteKeepsPermissionBits) {
 
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ASSERT_TRUE(profile_write(path("new.ini"), "s", "k", "1"));
+  ASSERT_TRUE(files.write(path("new.ini"), "s", "k", "1"));
   struct stat status {};
   ASSERT_EQ(::stat(std::string(path("new.ini")).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644 & ~mask);
@@ -257,17 +259,17 @@ TEST_F(ProfileStoreTest, WriteKeepsPermissionBits) {
 TEST_F(ProfileStoreTest, WriteThroughSymbolicLinkReplacesItsTarget) {
   put("real.ini", "[s]\r\nk=1\r\n");
   std::filesystem::create_symlink("real.ini", std::string(path("link.ini")));
-  ASSERT_TRUE(profile_write(path("link.ini"), "s", "k", "2"));
+  ASSERT_TRUE(files.write(path("link.ini"), "s", "k", "2"));
   EXPECT_TRUE(std::filesystem::is_symlink(std::string(path("link.ini"))));
   EXPECT_EQ(contents("real.ini"), "[s]\r\nk=2\r\n");
-  EXPECT_EQ(profile_read(path("link.ini"), "s", "k"), "2");
+  EXPECT_EQ(files.read(path("link.ini"), "s", "k"), "2");
 }
 
 TEST_F(ProfileStoreTest, ReadOnlyFileIsLeftAlone) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   put("ro.ini", "[s]\r\nk=1\r\n");
   ASSERT_EQ(::chmod(std::string(path("ro.ini")).c_str(), 0444), 0);
-  EXPECT_FALSE(profile_write(path("ro.ini"), "s", "k", "2"));
+  EXPECT_FALSE(files.write(path("ro.ini"), "s", "k", "2"));
   EXPECT_EQ(contents("ro.ini"), "[s]\r\nk=1\r\n");
 }
 
@@ -279,16 +281,16 @@ TEST_F(ProfileStoreTest, ConcurrentWritesAreNotLost) {
   constexpr int kRounds = 25;
   std::vector<std::thread> threads;
   for (int w = 0; w < kWriters; ++w) {
-    threads.emplace_back([&file, w] {
+    threads.emplace_back([this, &file, w] {
       const std::string key = "key" + std::to_string(w);
       for (int round = 1; round <= kRounds; ++round) {
-        EXPECT_TRUE(profile_write(file, "s", key, std::to_string(round)));
+        EXPECT_TRUE(files.write(file, "s", key, std::to_string(round)));
       }
     });
   }
-  threads.emplace_back([&file] {
+  threads.emplace_back([this, &file] {
     for (int i = 0; i < 200; ++i) {
-      const std::string value = read_value(file, "s", "key0");
+      const std::string value = read_value(files, file, "s", "key0");
       if (value.empty()) continue;
       const int round = std::atoi(value.c_str());
       EXPECT_TRUE(round >= 1 && round <= kRounds) << value;
@@ -296,7 +298,7 @@ TEST_F(ProfileStoreTest, ConcurrentWritesAreNotLost) {
   });
   for (std::thread& thread : threads) thread.join();
   for (int w = 0; w < kWriters; ++w) {
-    EXPECT_EQ(read_value(file, "s", "key" + std::to_string(w)), std::to_string(kRounds));
+    EXPECT_EQ(read_value(files, file, "s", "key" + std::to_string(w)), std::to_string(kRounds));
   }
 }
 

@@ -4,7 +4,13 @@
 
 namespace qunguan {
 
-GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
+// The system's services keep nothing between calls that the module would have to own.
+class ProfileFiles::State {};
+
+ProfileFiles::ProfileFiles() = default;
+ProfileFiles::~ProfileFiles() = default;
+
+GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key) {
   const GbkText section_name = make_text(section);
   const GbkText key_name = make_text(key);
   // One byte more than the longest value, for the terminating NUL.
@@ -20,14 +26,23 @@ GbkText profile_read(const GbkText& path, std::string_view section, std::string_
   return value;
 }
 
-bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
+bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
+                         std::string_view value) {
   // Never a null value: that would delete the key instead of storing the empty text.
   const GbkText section_name = make_text(section);
   const GbkText key_name = make_text(key);
   const GbkText value_text = make_text(value);
   return ::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
                                       path.c_str()) != 0;
+}
+
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
+  return ProfileFiles().read(path, section, key);
+}
+
+bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  return ProfileFiles().write(path, section, key, value);
 }
 
 }  // namespace qunguan

@@ -47,7 +47,7 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
                                                      const char* group, const char* member,
                                                      const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kKeywordAdmin, [&] {
-    qunguan::FileStore store(qunguan::store_path());
+    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
     return qunguan::keyword_admin(store, text_from_host(content), text_from_host(group),
                                   text_from_host(member));
   });
@@ -57,9 +57,10 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, cons
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kKeywordMonitor, [&] {
-    qunguan::FileStore store(qunguan::store_path());
-    return qunguan::keyword_monitor(store, qunguan::host_api(), text_from_host(content),
-                                    text_from_host(group), text_from_host(member));
+    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
+    return qunguan::keyword_monitor(store, qunguan::host_api(), qunguan::keyword_matchers(),
+                                    text_from_host(content), text_from_host(group),
+                                    text_from_host(member));
   });
 }
 
@@ -67,7 +68,7 @@ const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, cons
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [&] {
-    qunguan::FileStore store(qunguan::store_path());
+    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
     return qunguan::whitelist_admin(store, text_from_host(content), text_from_host(group),
                                     text_from_host(member));
   });

@@ -1,6 +1,8 @@
 #include "plugin/module.h"
 
 #include "host/host_api.h"
+#include "moderation/keyword_matcher.h"
+#include "moderation/profile_store.h"
 #include "utility/http_fetch.h"
 #include "utility/nickname.h"
 
@@ -12,6 +14,8 @@ struct ModuleState {
   GbkText module_dir;
   GbkText nickname_endpoint;
   ResultSlots slots;
+  ProfileFiles profile_files;
+  KeywordMatchers keyword_matchers;
   std::mutex lock;
 };
 
@@ -40,6 +44,9 @@ const GbkText& module_dir() { return state().module_dir; }
 const GbkText& nickname_endpoint() { return state().nickname_endpoint; }
 
 ResultSlot& result_slot(ExportId id) { return state().slots[static_cast<std::size_t>(id)]; }
+
+ProfileFiles& profile_files() { return state().profile_files; }
+KeywordMatchers& keyword_matchers() { return state().keyword_matchers; }
 
 std::mutex& module_lock() { return state().lock; }
 

@@ -12,6 +12,9 @@
 
 namespace qunguan {
 
+class ProfileFiles;
+class KeywordMatchers;
+
 // The exports, in the order of their ordinals (1 to 8).
 enum class ExportId {
   kInfo,
@@ -44,6 +47,10 @@ const GbkText& nickname_endpoint();
 
 // The slot of one export. REQUIRES: module_lock() held while the slot is read or changed.
 ResultSlot& result_slot(ExportId id);
+
+// The profile services and the keyword matchers of this load. REQUIRES: module_lock() held.
+ProfileFiles& profile_files();
+KeywordMatchers& keyword_matchers();
 
 // Serialises the moderation operations' read-change-write sequences, the binding of the host
 // API and every replacement of a result slot, for hosts that call from several threads.
