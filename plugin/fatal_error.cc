@@ -1,6 +1,7 @@
 #include "plugin/fatal_error.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "text/text_allocator.h"
 
@@ -24,6 +25,11 @@ std::string fatal_error_text(std::string_view message, int code) {
 }
 
 void fail_allocation(std::size_t bytes) {
+  // The error text is made in memory too. Should that fail as well, end at once rather than
+  // fail again and again.
+  thread_local bool failing = false;
+  if (failing) std::_Exit(255);
+  failing = true;
   char message[64];
   std::snprintf(message, sizeof message, "分配 %llu 字节内存失败!",
                 static_cast<unsigned long long>(bytes));
