@@ -86,16 +86,18 @@ void call_moderation() {
   expect(!text(whitelist("+30002", nullptr, "20001", "10001", nullptr)).empty(), "whitelist admin");
 }
 
-// Keeps calling exports until the other thread's exit() ends the process. Calls that come after
-// the module's unload routine ran get the empty text.
+// Keeps calling exports until the other thread's exit() ends the process. Their answers are not
+// read: once the module's unload routine has run, a text it returned may be gone (the host must
+// not use a returned text after the unload), and later calls get the empty text.
 [[noreturn]] void call_until_the_process_ends() {
   auto info = find<Text0>(QUNGUAN_NAME_INFO);
   auto strip = find<Text1>(QUNGUAN_NAME_STRIP_BLANKS);
+  auto between = find<Text3>(QUNGUAN_NAME_TEXT_BETWEEN);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < give_up) {
-    const std::string description = text(info());
-    expect(description.empty() || description.size() == 265, "info while exiting");
+    info();
     strip("a b c d e f g h i j k l m n o p q r s t u v w x y z");
+    between("<<a long text between the markers>>", "<<", ">>");
   }
   std::fprintf(stderr, "host_exit: exit() on the other thread did not end the process\n");
   std::_Exit(4);
