@@ -5,6 +5,7 @@
 //   core_wine_test missing     (must end through the fatal error: no cqapi.dll)
 //   core_wine_test unbalanced  (must end through the fatal error: code 6)
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
+//   core_wine_test vector      (the same for a std::vector, through the module's operator new)
 //   core_wine_test store       (exit 0: values read back through the private-profile services)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_api.h"
 #include "moderation/profile_store.h"
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
   } else if (mode == "allocation") {
     qunguan::GbkText huge;
     huge.reserve(0x7FFFFFF0);  // 2 GiB: more than a 32-bit process can have
+  } else if (mode == "vector") {
+    std::vector<int> huge;
+    huge.reserve(0x1FFFFFF0);  // 2 GiB again, within the vector's max_size
   }
   std::printf("the process went on after mode '%s'\n", mode.c_str());
   return 0;
