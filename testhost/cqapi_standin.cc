@@ -1,7 +1,7 @@
 // Our stand-in for the host's API library cqapi.dll: api_kick_group appends "group member" as a
 // line to the file named by the environment variable CQAPI_LOG (default: cqapi_calls.txt in the
 // current directory), so tests can see every removal the module asked for, and answers 1 (the
-// removal was taken on) as the host's own does.
+// removal was taken on; 0 would say it was refused).
 #include <windows.h>
 
 #include <cstdio>

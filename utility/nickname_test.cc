@@ -157,6 +157,9 @@ TEST_F(NicknameTest, ConcurrentLookupsShareTheClient) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     EXPECT_EQ(results[i], i % 2 ? kName26 : "这是一个足够长的中文昵称呀") << i;
   }
+  // Closed (as at unload), the client opens again at the next fetch.
+  client_.close();
+  EXPECT_EQ(lookup_nickname("name26"), kName26);
 }
 
 TEST_F(NicknameTest, FetchGivesTheBodyByteForByte) {
