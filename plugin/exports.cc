@@ -6,6 +6,7 @@
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
 #include "plugin/description.h"
+#include "plugin/fatal_error.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
@@ -15,27 +16,32 @@ namespace {
 
 // Runs a text operation outside the lock (it touches no shared state, and the nickname lookup
 // may block for seconds), then stores its result under the lock. Before module_start and after
-// module_end there is no state: the answer is the empty text (a null result).
+// module_end there is no state: the answer is the empty text (a null result). No exception
+// leaves either runner: end_on_exception ends the process instead.
 template <class Operation>
-const char* run_text_operation(ExportId id, Operation operation) {
+const char* run_text_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
   GbkText result = operation(*state);
   std::lock_guard<std::mutex> hold(state->lock);
   return state->slot(id).replace(std::move(result));
+} catch (...) {
+  end_on_exception();
 }
 
 // Runs a moderation operation and stores its result under one hold of the lock, so concurrent
 // calls never interleave their read-change-write sequences on the store.
 template <class Operation>
-const char* run_store_operation(ExportId id, Operation operation) {
+const char* run_store_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
   std::lock_guard<std::mutex> hold(state->lock);
   FileStore store(state->profile_files, state->store_path);
   return state->slot(id).replace(operation(*state, store));
+} catch (...) {
+  end_on_exception();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "plugin/fatal_error.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "text/text_allocator.h"
 
@@ -34,6 +38,20 @@ void fail_allocation(std::size_t bytes) {
   std::snprintf(message, sizeof message, "分配 %llu 字节内存失败!",
                 static_cast<unsigned long long>(bytes));
   fatal_error(message, kFatalNoCode);
+}
+
+void end_on_exception() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    fail_allocation(SIZE_MAX);
+  } catch (const std::length_error&) {
+    fail_allocation(SIZE_MAX);
+  } catch (const std::exception& e) {
+    fatal_error(e.what(), kFatalNoCode);
+  } catch (...) {
+    fatal_error("", kFatalNoCode);
+  }
 }
 
 }  // namespace qunguan
