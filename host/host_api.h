@@ -23,10 +23,11 @@ class HostApi {
 // the first that loads wins. A library or function that cannot be bound, or a call after which
 // the stack pointer moved, ends the process through fatal_error.
 //
-// api_kick_group answers with an int: non-zero when the host took the removal on, 0 when it
-// refused or failed (no such group or member, no right to remove). Nothing is decided on it,
-// but a 0 is reported on the diagnostic channel (Problem::kHostCallFailed) with the group and
-// the member, so that an operator can see why an offender stayed.
+// api_kick_group answers with an int, read as a success flag: non-zero means the host took the
+// removal on, 0 that it did not (the group or member unknown to it, no right to remove). Nothing
+// is decided on the answer, but a 0 is reported on the diagnostic channel
+// (Problem::kHostCallFailed) with the group and the member, so that an operator can see why an
+// offender stayed in the group.
 //
 // Not thread-safe: the caller serialises kick_group and release (the module holds its lock).
 class HostBinding final : public HostApi {
