@@ -18,10 +18,11 @@ LibraryHandle library_load(const GbkText& path);
 KickFunction library_symbol(LibraryHandle library, const char* name);
 void library_release(LibraryHandle library);
 
-// Calls the kick function with the group and the member. On Windows it is a stdcall function
-// that removes its own 8 bytes of arguments; a call after which the stack pointer is not where
-// it was ends the process through fatal_error (code 6).
-void call_kick_function(KickFunction function, const char* group, const char* member);
+// Calls the kick function with the group and the member and returns its answer (non-zero: the
+// host took the removal on). On Windows it is a stdcall function that removes its own 8 bytes of
+// arguments; a call after which the stack pointer is not where it was ends the process through
+// fatal_error (code 6).
+int call_kick_function(KickFunction function, const char* group, const char* member);
 
 }  // namespace qunguan
 

@@ -14,9 +14,9 @@ KickFunction library_symbol(LibraryHandle library, const char* name) {
 
 void library_release(LibraryHandle library) { ::dlclose(library); }
 
-void call_kick_function(KickFunction function, const char* group, const char* member) {
+int call_kick_function(KickFunction function, const char* group, const char* member) {
   using Kick = int (*)(const char*, const char*);
-  reinterpret_cast<Kick>(function)(group, member);
+  return reinterpret_cast<Kick>(function)(group, member);
 }
 
 }  // namespace qunguan

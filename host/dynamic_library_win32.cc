@@ -17,11 +17,12 @@ KickFunction library_symbol(LibraryHandle library, const char* name) {
 
 void library_release(LibraryHandle library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
 
-void call_kick_function(KickFunction function, const char* group, const char* member) {
+int call_kick_function(KickFunction function, const char* group, const char* member) {
   // The call is made by hand so that the stack pointer can be compared before the arguments are
   // pushed and after the function returned: a function that is not stdcall, or that takes another
   // number of arguments, leaves it elsewhere. esi and edi are preserved by any stdcall or cdecl
   // callee, so they carry the two readings across the call; esp is put back from esi either way.
+  // The function's answer comes back in eax, which `fn` is bound to.
   std::uintptr_t before;
   std::uintptr_t after;
   std::uintptr_t fn = reinterpret_cast<std::uintptr_t>(function);
@@ -38,6 +39,7 @@ void call_kick_function(KickFunction function, const char* group, const char* me
       :
       : "memory", "cc");
   if (before != after) fatal_error("调用DLL命令后发现堆栈错误", kFatalStackUnbalanced);
+  return static_cast<int>(fn);
 }
 
 }  // namespace qunguan

@@ -2,8 +2,8 @@
 
 #include "host/dynamic_library.h"
 #include "host/host_api.h"
+#include "plugin/diagnostics.h"
 #include "plugin/fatal_error.h"
-#include "plugin/module.h"
 #include "plugin/module_paths.h"
 #include "text/primitives.h"
 
@@ -12,37 +12,27 @@ namespace {
 
 constexpr const char* kKickFunctionName = "api_kick_group";
 
-struct Binding {
-  LibraryHandle library = nullptr;
-  KickFunction function = nullptr;
-};
+}  // namespace
 
-Binding& binding() {
-  static Binding bound;
-  return bound;
-}
+HostBinding::HostBinding(GbkText host_program_dir, GbkText module_dir)
+    : host_program_dir_(std::move(host_program_dir)), module_dir_(std::move(module_dir)) {}
 
-// Tries the host program's directory, the module's own directory, then the system's search.
-LibraryHandle load_host_library() {
+HostBinding::~HostBinding() { release(); }
+
+void HostBinding::bind() {
   const GbkText separator(1, kPathSeparator);
   const GbkText places[] = {
-      txt_join({host_program_dir(), separator, kHostLibraryName}),
-      txt_join({module_dir(), kHostLibraryName}),
+      txt_join({host_program_dir_, separator, kHostLibraryName}),
+      txt_join({module_dir_, kHostLibraryName}),
       make_text(kHostLibraryName),
   };
   for (const GbkText& place : places) {
-    if (LibraryHandle library = library_load(place)) return library;
+    library_ = library_load(place);
+    if (library_ != nullptr) break;
   }
-  return nullptr;
-}
-
-void bind_host_function() {
-  Binding& bound = binding();
-  bound.library = load_host_library();
-  if (bound.library != nullptr) bound.function = library_symbol(bound.library, kKickFunctionName);
-  if (bound.function == nullptr) {
-    if (bound.library != nullptr) library_release(bound.library);
-    bound.library = nullptr;
+  if (library_ != nullptr) function_ = library_symbol(library_, kKickFunctionName);
+  if (function_ == nullptr) {
+    release();
     std::string message = "无法找到指定DLL库文件“";
     message += kHostLibraryName;
     message += "”中的输出命令“";
@@ -52,25 +42,24 @@ void bind_host_function() {
   }
 }
 
-class BoundHostApi final : public HostApi {
- public:
-  void kick_group(const GbkText& group, const GbkText& member) override {
-    if (binding().function == nullptr) bind_host_function();
-    call_kick_function(binding().function, group.c_str(), member.c_str());
+void HostBinding::kick_group(const GbkText& group, const GbkText& member) {
+  if (function_ == nullptr) bind();
+  if (call_kick_function(function_, group.c_str(), member.c_str()) == 0) {
+    std::string what = "host API call failed: ";
+    what += kKickFunctionName;
+    what += "(group ";
+    what += group;
+    what += ", member ";
+    what += member;
+    what += ") returned 0";
+    report_problem(Problem::kHostCallFailed, what);
   }
-};
-
-}  // namespace
-
-HostApi& host_api() {
-  static BoundHostApi api;
-  return api;
 }
 
-void release_host_function() {
-  Binding& bound = binding();
-  if (bound.library != nullptr) library_release(bound.library);
-  bound = Binding{};
+void HostBinding::release() {
+  if (library_ != nullptr) library_release(library_);
+  library_ = nullptr;
+  function_ = nullptr;
 }
 
 }  // namespace qunguan

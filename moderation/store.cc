@@ -1,9 +1,5 @@
 #include "moderation/store.h"
 
-#include "plugin/module.h"
-#include "plugin/module_paths.h"
-#include "text/primitives.h"
-
 namespace qunguan {
 namespace {
 
@@ -53,10 +49,6 @@ bool ModerationStore::store_is_admin(std::string_view member) const {
   if (!is_decimal_number(member)) return false;
   return list_holds_number(store_read(kAdminSection, kAdminKey), member) ||
          list_holds_number(store_read(kAdminSection, kSuperAdminKey), member);
-}
-
-GbkText store_path() {
-  return txt_join({host_program_dir(), std::string_view(&kPathSeparator, 1), kStoreFileName});
 }
 
 bool is_decimal_number(std::string_view text) {

@@ -58,9 +58,6 @@ inline bool value_may_be_cut(std::string_view value) {
   return value.size() + 1 >= static_cast<std::size_t>(kStoreValueLimit);
 }
 
-// The full path of 群管.ini: the host program's directory, a separator and the file name.
-GbkText store_path();
-
 // True when `text` is a non-empty run of ASCII digits and nothing else.
 bool is_decimal_number(std::string_view text);
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "host/host_api.h"
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
 #include "plugin/description.h"
+#include "plugin/fatal_error.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
@@ -15,39 +15,54 @@ namespace qunguan {
 namespace {
 
 // Runs a text operation outside the lock (it touches no shared state, and the nickname lookup
-// may block for seconds), then stores its result under the lock.
+// may block for seconds), then stores its result under the lock. Before module_start and after
+// module_end there is no state: the answer is the empty text (a null result). No exception
+// leaves either runner: end_on_exception ends the process instead.
 template <class Operation>
-const char* run_text_operation(ExportId id, Operation operation) {
-  GbkText result = operation();
-  std::lock_guard<std::mutex> hold(module_lock());
-  return result_slot(id).replace(std::move(result));
+const char* run_text_operation(ExportId id, Operation operation) noexcept try {
+  const ModuleCall call;
+  ModuleState* const state = call.state();
+  if (state == nullptr) return nullptr;
+  GbkText result = operation(*state);
+  std::lock_guard<std::mutex> hold(state->lock);
+  return state->slot(id).replace(std::move(result));
+} catch (...) {
+  end_on_exception();
 }
 
 // Runs a moderation operation and stores its result under one hold of the lock, so concurrent
 // calls never interleave their read-change-write sequences on the store.
 template <class Operation>
-const char* run_store_operation(ExportId id, Operation operation) {
-  std::lock_guard<std::mutex> hold(module_lock());
-  return result_slot(id).replace(operation());
+const char* run_store_operation(ExportId id, Operation operation) noexcept try {
+  const ModuleCall call;
+  ModuleState* const state = call.state();
+  if (state == nullptr) return nullptr;
+  std::lock_guard<std::mutex> hold(state->lock);
+  FileStore store(state->profile_files, state->store_path);
+  return state->slot(id).replace(operation(*state, store));
+} catch (...) {
+  end_on_exception();
 }
 
 }  // namespace
 }  // namespace qunguan
 
 using qunguan::ExportId;
+using qunguan::FileStore;
+using qunguan::ModuleState;
 using qunguan::text_from_host;
 
 extern "C" {
 
 const char* QUNGUAN_EXPORT_CALL export_info() {
-  return qunguan::run_text_operation(ExportId::kInfo, [] { return qunguan::plugin_description(); });
+  return qunguan::run_text_operation(ExportId::kInfo,
+                                     [](ModuleState&) { return qunguan::plugin_description(); });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const char* /*unused2*/,
                                                      const char* group, const char* member,
                                                      const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [&] {
-    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
+  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [&](ModuleState&, FileStore& store) {
     return qunguan::keyword_admin(store, text_from_host(content), text_from_host(group),
                                   text_from_host(member));
   });
@@ -56,45 +71,48 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
 const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kKeywordMonitor, [&] {
-    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
-    return qunguan::keyword_monitor(store, qunguan::host_api(), qunguan::keyword_matchers(),
-                                    text_from_host(content), text_from_host(group),
-                                    text_from_host(member));
-  });
+  return qunguan::run_store_operation(
+      ExportId::kKeywordMonitor, [&](ModuleState& state, FileStore& store) {
+        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers,
+                                        text_from_host(content), text_from_host(group),
+                                        text_from_host(member));
+      });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kWhitelistAdmin, [&] {
-    qunguan::FileStore store(qunguan::profile_files(), qunguan::store_path());
-    return qunguan::whitelist_admin(store, text_from_host(content), text_from_host(group),
-                                    text_from_host(member));
-  });
+  return qunguan::run_store_operation(
+      ExportId::kWhitelistAdmin, [&](ModuleState&, FileStore& store) {
+        return qunguan::whitelist_admin(store, text_from_host(content), text_from_host(group),
+                                        text_from_host(member));
+      });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* number) {
-  return qunguan::run_text_operation(
-      ExportId::kLookupNickname, [&] { return qunguan::lookup_nickname(text_from_host(number)); });
+  return qunguan::run_text_operation(ExportId::kLookupNickname, [&](ModuleState& state) {
+    return qunguan::lookup_nickname(state.http_client, state.nickname_endpoint,
+                                    text_from_host(number));
+  });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_text_between(const char* source, const char* left,
                                                     const char* right) {
-  return qunguan::run_text_operation(ExportId::kTextBetween, [&] {
+  return qunguan::run_text_operation(ExportId::kTextBetween, [&](ModuleState&) {
     return qunguan::text_between(text_from_host(source), text_from_host(left),
                                  text_from_host(right));
   });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_strip_blanks(const char* text) {
-  return qunguan::run_text_operation(ExportId::kStripBlanks,
-                                     [&] { return qunguan::strip_blanks(text_from_host(text)); });
+  return qunguan::run_text_operation(ExportId::kStripBlanks, [&](ModuleState&) {
+    return qunguan::strip_blanks(text_from_host(text));
+  });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_current_date() {
   return qunguan::run_text_operation(ExportId::kCurrentDate,
-                                     [] { return qunguan::current_date_text(); });
+                                     [](ModuleState&) { return qunguan::current_date_text(); });
 }
 
 }  // extern "C"

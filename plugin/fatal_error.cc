@@ -1,6 +1,11 @@
 #include "plugin/fatal_error.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "text/text_allocator.h"
 
@@ -24,10 +29,29 @@ std::string fatal_error_text(std::string_view message, int code) {
 }
 
 void fail_allocation(std::size_t bytes) {
+  // The error text is made in memory too. Should that fail as well, end at once rather than
+  // fail again and again.
+  thread_local bool failing = false;
+  if (failing) std::_Exit(255);
+  failing = true;
   char message[64];
   std::snprintf(message, sizeof message, "分配 %llu 字节内存失败!",
                 static_cast<unsigned long long>(bytes));
   fatal_error(message, kFatalNoCode);
+}
+
+void end_on_exception() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    fail_allocation(SIZE_MAX);
+  } catch (const std::length_error&) {
+    fail_allocation(SIZE_MAX);
+  } catch (const std::exception& e) {
+    fatal_error(e.what(), kFatalNoCode);
+  } catch (...) {
+    fatal_error("", kFatalNoCode);
+  }
 }
 
 }  // namespace qunguan

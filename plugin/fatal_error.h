@@ -22,6 +22,13 @@ std::string fatal_error_text(std::string_view message, int code);
 // standard error) and ends the process with exit code -1 (status 255). module_end does not run.
 [[noreturn]] void fatal_error(std::string_view message, int code);
 
+// For a catch (...) at an export: no exception may unwind into the host, which cannot catch it.
+// The module's operator new never throws, so none is expected; should one come all the same, it
+// ends the process here: a std::bad_alloc (std::bad_array_new_length) or std::length_error as an
+// allocation that cannot be made ("分配 <SIZE_MAX> 字节内存失败!"), any other with its what().
+// REQUIRES: called inside a catch block.
+[[noreturn]] void end_on_exception() noexcept;
+
 }  // namespace qunguan
 
 #endif  // QUNGUAN_PLUGIN_FATAL_ERROR_H_

@@ -1,53 +1,74 @@
 #include "plugin/module.h"
 
-#include "host/host_api.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/profile_store.h"
-#include "utility/http_fetch.h"
+#include <atomic>
+#include <memory>
+#include <type_traits>
+
+#include "plugin/module_paths.h"
+#include "text/primitives.h"
 #include "utility/nickname.h"
 
 namespace qunguan {
 namespace {
 
-struct ModuleState {
-  GbkText host_program_dir;
-  GbkText module_dir;
-  GbkText nickname_endpoint;
-  ResultSlots slots;
-  ProfileFiles profile_files;
-  KeywordMatchers keyword_matchers;
-  std::mutex lock;
-};
+// The one owner of the state. The three are constant-initialised and trivially destructible:
+// the C++ runtime neither constructs nor destroys anything here, at load or at exit.
+//
+// `holds` counts one hold for the load (from module_start to module_end) and one for each
+// ModuleCall that took the state. The state is destroyed by whoever drops the count to zero;
+// once it is zero no hold can be taken again until the next module_start.
+std::atomic<ModuleState*> current_state{nullptr};
+std::atomic<long> holds{0};
+std::atomic<bool> load_held{false};
 
-ModuleState& state() {
-  static ModuleState module_state;
-  return module_state;
+static_assert(std::is_trivially_destructible_v<std::atomic<ModuleState*>> &&
+                  std::is_trivially_destructible_v<std::atomic<long>> &&
+                  std::is_trivially_destructible_v<std::atomic<bool>>,
+              "no static destructor may run on the module's state at exit");
+
+// Takes a hold on the current state; null when there is none or its load has ended.
+ModuleState* take_hold() {
+  if (!load_held.load()) return nullptr;
+  long count = holds.load();
+  do {
+    if (count == 0) return nullptr;
+  } while (!holds.compare_exchange_weak(count, count + 1));
+  return current_state.load();
+}
+
+void drop_hold() {
+  if (holds.fetch_sub(1) == 1) {
+    const std::unique_ptr<ModuleState> ending(current_state.exchange(nullptr));
+  }
 }
 
 }  // namespace
 
+ModuleState::ModuleState(GbkText host_program_dir, GbkText module_dir, GbkText nickname_endpoint)
+    : host_program_dir(std::move(host_program_dir)),
+      module_dir(std::move(module_dir)),
+      store_path(
+          txt_join({this->host_program_dir, std::string_view(&kPathSeparator, 1), kStoreFileName})),
+      nickname_endpoint(std::move(nickname_endpoint)),
+      host(this->host_program_dir, this->module_dir) {}
+
 void module_start(GbkText host_program_dir, GbkText module_dir) {
-  state().host_program_dir = std::move(host_program_dir);
-  state().module_dir = std::move(module_dir);
-  state().nickname_endpoint = nickname_endpoint_from_environment();
+  module_end();
+  auto state = std::make_unique<ModuleState>(std::move(host_program_dir), std::move(module_dir),
+                                             nickname_endpoint_from_environment());
+  current_state.store(state.release());
+  holds.store(1);
+  load_held.store(true);
 }
 
 void module_end() {
-  std::lock_guard<std::mutex> hold(state().lock);
-  for (ResultSlot& slot : state().slots) slot.release();
-  release_host_function();
-  close_http_client();
+  if (load_held.exchange(false)) drop_hold();
 }
 
-const GbkText& host_program_dir() { return state().host_program_dir; }
-const GbkText& module_dir() { return state().module_dir; }
-const GbkText& nickname_endpoint() { return state().nickname_endpoint; }
+ModuleCall::ModuleCall() : state_(take_hold()) {}
 
-ResultSlot& result_slot(ExportId id) { return state().slots[static_cast<std::size_t>(id)]; }
-
-ProfileFiles& profile_files() { return state().profile_files; }
-KeywordMatchers& keyword_matchers() { return state().keyword_matchers; }
-
-std::mutex& module_lock() { return state().lock; }
+ModuleCall::~ModuleCall() {
+  if (state_ != nullptr) drop_hold();
+}
 
 }  // namespace qunguan

@@ -1,19 +1,21 @@
-// What the module keeps between export calls: the two directories and the nickname service's
-// endpoint recorded at load, the eight result slots and the module-wide lock. Set up by
-// module_start, released by module_end.
+// What the module keeps between export calls, and its one lifetime. module_start creates the
+// ModuleState, module_end ends it, and nothing else does: no C++ static destructor runs on it,
+// so the order in which a process's exit runs static destructors and the module's unload
+// routine does not matter.
 #ifndef QUNGUAN_PLUGIN_MODULE_H_
 #define QUNGUAN_PLUGIN_MODULE_H_
 
 #include <array>
 #include <mutex>
 
+#include "host/host_api.h"
+#include "moderation/keyword_matcher.h"
+#include "moderation/profile_store.h"
 #include "plugin/result_slot.h"
 #include "text/gbk_text.h"
+#include "utility/http_fetch.h"
 
 namespace qunguan {
-
-class ProfileFiles;
-class KeywordMatchers;
 
 // The exports, in the order of their ordinals (1 to 8).
 enum class ExportId {
@@ -30,31 +32,62 @@ enum class ExportId {
 
 using ResultSlots = std::array<ResultSlot, static_cast<std::size_t>(ExportId::kCount)>;
 
-// Records the host program's directory (no trailing separator: the store's directory), the
-// module's own directory (with its trailing separator: a search place for the host API library)
-// and the nickname service's endpoint (nickname_endpoint_from_environment). Runs once at load,
-// before any export is called.
+// Everything of one load. The lower layers get what they need from here as arguments: the
+// store's path for each FileStore, the directories for the host API binding, the endpoint and
+// the client for the nickname lookup. Members end in the reverse order of their declaration:
+// the result slots first, then the host API library, then the HTTP client.
+struct ModuleState {
+  // `host_program_dir` without a trailing separator, `module_dir` with one.
+  ModuleState(GbkText host_program_dir, GbkText module_dir, GbkText nickname_endpoint);
+  ModuleState(const ModuleState&) = delete;
+  ModuleState& operator=(const ModuleState&) = delete;
+
+  const GbkText host_program_dir;    // the store's directory
+  const GbkText module_dir;          // a search place for the host API library
+  const GbkText store_path;          // host_program_dir, a separator and 群管.ini
+  const GbkText nickname_endpoint;   // the host, or "host:port", that lookups ask
+  HttpClient http_client;            // shared by the nickname lookups; thread-safe
+  HostBinding host;                  // REQUIRES: lock held around kick_group
+  ProfileFiles profile_files;        // thread-safe
+  KeywordMatchers keyword_matchers;  // REQUIRES: lock held
+  ResultSlots slots;                 // REQUIRES: lock held while a slot is read or changed
+
+  // Serialises the moderation operations' read-change-write sequences, the binding and calling
+  // of the host API and every replacement of a result slot, for hosts that call from several
+  // threads.
+  std::mutex lock;
+
+  ResultSlot& slot(ExportId id) { return slots[static_cast<std::size_t>(id)]; }
+};
+
+// Begins a load: creates the state with the host program's directory, the module's own
+// directory and the nickname service's endpoint (nickname_endpoint_from_environment). Runs
+// once at load, before any export is called. A load that is still current is ended first.
+// REQUIRES: no export call of an earlier load is still running.
 void module_start(GbkText host_program_dir, GbkText module_dir);
 
-// Releases the texts held by the result slots, the host API library and the HTTP client. Runs
-// once at unload.
+// Ends the load: the state (result slots, host API library, HTTP client, ...) is destroyed now,
+// or, when export calls are still inside the module (a host thread called exit() while another
+// was in an export), as the last of them returns. Runs once at unload; does nothing when no
+// load is current.
 void module_end();
 
-const GbkText& host_program_dir();
-const GbkText& module_dir();
-// The host, or "host:port", that lookup_nickname asks.
-const GbkText& nickname_endpoint();
+// One export call's hold on the state of the current load. While it lives, the state is not
+// destroyed, even if module_end runs meanwhile. Holds nothing before module_start or after
+// module_end: the export then answers with the empty text.
+class ModuleCall {
+ public:
+  ModuleCall();
+  ~ModuleCall();
+  ModuleCall(const ModuleCall&) = delete;
+  ModuleCall& operator=(const ModuleCall&) = delete;
 
-// The slot of one export. REQUIRES: module_lock() held while the slot is read or changed.
-ResultSlot& result_slot(ExportId id);
+  // The state, or null when no load is current.
+  ModuleState* state() const { return state_; }
 
-// The profile services and the keyword matchers of this load. REQUIRES: module_lock() held.
-ProfileFiles& profile_files();
-KeywordMatchers& keyword_matchers();
-
-// Serialises the moderation operations' read-change-write sequences, the binding of the host
-// API and every replacement of a result slot, for hosts that call from several threads.
-std::mutex& module_lock();
+ private:
+  ModuleState* state_;
+};
 
 }  // namespace qunguan
 

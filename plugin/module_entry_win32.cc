@@ -12,7 +12,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       break;
     case DLL_PROCESS_DETACH:
       // A non-null `reserved` means the whole process is ending (ExitProcess, including the
-      // fatal-error path): its memory goes with it, and other DLLs may already be gone.
+      // fatal-error path): its memory goes with it, and other DLLs (WinINet, the host API
+      // library) may already be gone, so the state is left as it is. No static destructor
+      // touches it either: only module_end ends it, and only at FreeLibrary.
       if (reserved == nullptr) qunguan::module_end();
       break;
     default:

@@ -1,10 +1,13 @@
 #include "plugin/module.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "plugin/module_paths.h"
@@ -12,16 +15,65 @@
 namespace qunguan {
 namespace {
 
-TEST(Module, RecordsDirectoriesAndReleasesEverySlotAtEnd) {
-  module_start(make_text("/srv/bot"), make_text("/srv/bot/plugins/"));
-  EXPECT_EQ(host_program_dir(), "/srv/bot");
-  EXPECT_EQ(module_dir(), "/srv/bot/plugins/");
+// Whether the library at `path` is loaded in this process.
+bool library_loaded(const std::string& path) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  ::dlclose(handle);  // RTLD_NOLOAD counted one more reference
+  return true;
+}
 
-  result_slot(ExportId::kInfo).replace(make_text("a"));
-  result_slot(ExportId::kCurrentDate).replace(make_text("b"));
+TEST(Module, StartRecordsTheDirectoriesAndTheStorePath) {
+  module_start(make_text("/srv/bot"), make_text("/srv/bot/plugins/"));
+  {
+    const ModuleCall call;
+    ASSERT_NE(call.state(), nullptr);
+    EXPECT_EQ(call.state()->host_program_dir, "/srv/bot");
+    EXPECT_EQ(call.state()->module_dir, "/srv/bot/plugins/");
+    EXPECT_EQ(call.state()->store_path, std::string("/srv/bot/") + kStoreFileName);
+  }
   module_end();
-  for (int id = 0; id < static_cast<int>(ExportId::kCount); ++id) {
-    EXPECT_FALSE(result_slot(static_cast<ExportId>(id)).holds_text()) << id;
+}
+
+TEST(Module, NoStateBeforeStartOrAfterEnd) {
+  module_end();  // whatever an earlier test left
+  EXPECT_EQ(ModuleCall().state(), nullptr);
+  module_end();  // a second end does nothing
+  module_start(GbkText(), GbkText());
+  EXPECT_NE(ModuleCall().state(), nullptr);
+  module_end();
+  EXPECT_EQ(ModuleCall().state(), nullptr);
+  module_end();
+  EXPECT_EQ(ModuleCall().state(), nullptr);
+}
+
+// What the state holds is released once, when the load ends, or, when an export call still holds
+// the state at module_end (exit() on another host thread), when that call returns. The host API
+// library that a removal bound shows it.
+TEST(Module, StateEndsAtModuleEndOrWhenTheLastCallReturns) {
+  const std::string library = FAKE_CQAPI_DIR "/libcqapi.so";
+  ::setenv("CQAPI_LOG", "/dev/null", 1);
+  for (const bool call_running_at_end : {false, true}) {
+    SCOPED_TRACE(call_running_at_end ? "a call running at module_end" : "no call running");
+    module_start(make_text(FAKE_CQAPI_DIR), make_text("/nonexistent/"));
+    std::optional<ModuleCall> running;
+    {
+      const ModuleCall call;
+      ASSERT_NE(call.state(), nullptr);
+      const std::lock_guard<std::mutex> hold(call.state()->lock);
+      call.state()->host.kick_group(make_text("1"), make_text("2"));
+      call.state()->slot(ExportId::kInfo).replace(make_text("held until the end"));
+    }
+    ASSERT_TRUE(library_loaded(library));
+    if (call_running_at_end) running.emplace();
+    module_end();
+    EXPECT_EQ(ModuleCall().state(), nullptr) << "no new call gets the ended state";
+    if (running) {
+      EXPECT_TRUE(library_loaded(library)) << "the running call still holds the state";
+      EXPECT_TRUE(running->state()->slot(ExportId::kInfo).holds_text());
+      running.reset();
+    }
+    EXPECT_FALSE(library_loaded(library));
   }
 }
 
@@ -66,7 +118,10 @@ TEST(Module, RecordsTheNicknameEndpointFromTheEnvironmentAtStart) {
     }
     module_start(GbkText(), GbkText());
     ::setenv(variable, "changed.example", 1);  // read at start only
-    EXPECT_EQ(nickname_endpoint(), c.endpoint) << (c.value == nullptr ? "(not set)" : c.value);
+    const ModuleCall call;
+    ASSERT_NE(call.state(), nullptr);
+    EXPECT_EQ(call.state()->nickname_endpoint, c.endpoint)
+        << (c.value == nullptr ? "(not set)" : c.value);
     module_end();
   }
   if (before == nullptr) {

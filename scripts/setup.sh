@@ -13,7 +13,7 @@ fi
 
 for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev \
-         wine wine32:i386 locales libcurl4-openssl-dev python3 file; do
+         wine wine32:i386 locales libcurl4-openssl-dev python3 file valgrind; do
   have "$p" || need+=("$p")
 done
 

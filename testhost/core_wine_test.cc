@@ -5,6 +5,7 @@
 //   core_wine_test missing     (must end through the fatal error: no cqapi.dll)
 //   core_wine_test unbalanced  (must end through the fatal error: code 6)
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
+//   core_wine_test vector      (the same for a std::vector, through the module's operator new)
 //   core_wine_test store       (exit 0: values read back through the private-profile services)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
@@ -13,10 +14,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_api.h"
 #include "moderation/profile_store.h"
-#include "plugin/module.h"
 #include "testhost/check.h"
 
 namespace {
@@ -27,13 +28,14 @@ std::string full_path(const char* relative) {
   return std::string(buffer, length);
 }
 
-void start_with_host_dir(const char* dir) {
-  qunguan::module_start(qunguan::make_text(full_path(dir)),
-                        qunguan::make_text(full_path("nowhere") + "\\"));
+// The host API as the module binds it when the host program's folder is `dir`.
+qunguan::HostBinding host_in(const char* dir) {
+  return qunguan::HostBinding(qunguan::make_text(full_path(dir)),
+                              qunguan::make_text(full_path("nowhere") + "\\"));
 }
 
-void kick(const char* group, const char* member) {
-  qunguan::host_api().kick_group(qunguan::make_text(group), qunguan::make_text(member));
+void kick(qunguan::HostBinding& host, const char* group, const char* member) {
+  host.kick_group(qunguan::make_text(group), qunguan::make_text(member));
 }
 
 }  // namespace
@@ -44,10 +46,10 @@ int main(int argc, char** argv) {
   if (mode == "bind") {
     ::SetEnvironmentVariableA("CQAPI_LOG", "host_binding_calls.txt");
     std::remove("host_binding_calls.txt");
-    start_with_host_dir("standin");
-    kick("10001", "20002");
-    kick("10001", "30003");
-    qunguan::release_host_function();
+    qunguan::HostBinding host = host_in("standin");
+    kick(host, "10001", "20002");
+    kick(host, "10001", "30003");
+    host.release();
     std::ifstream log("host_binding_calls.txt");
     std::stringstream text;
     text << log.rdbuf();
@@ -82,14 +84,17 @@ int main(int argc, char** argv) {
     return checks.finish();
   }
   if (mode == "missing") {
-    start_with_host_dir("nowhere");
-    kick("1", "2");
+    qunguan::HostBinding host = host_in("nowhere");
+    kick(host, "1", "2");
   } else if (mode == "unbalanced") {
-    start_with_host_dir("standin-cdecl");
-    kick("1", "2");
+    qunguan::HostBinding host = host_in("standin-cdecl");
+    kick(host, "1", "2");
   } else if (mode == "allocation") {
     qunguan::GbkText huge;
     huge.reserve(0x7FFFFFF0);  // 2 GiB: more than a 32-bit process can have
+  } else if (mode == "vector") {
+    std::vector<int> huge;
+    huge.reserve(0x1FFFFFF0);  // 2 GiB again, within the vector's max_size
   }
   std::printf("the process went on after mode '%s'\n", mode.c_str());
   return 0;

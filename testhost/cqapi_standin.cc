@@ -1,6 +1,7 @@
 // Our stand-in for the host's API library cqapi.dll: api_kick_group appends "group member" as a
 // line to the file named by the environment variable CQAPI_LOG (default: cqapi_calls.txt in the
-// current directory), so tests can see every removal the module asked for.
+// current directory), so tests can see every removal the module asked for, and answers 1 (the
+// removal was taken on; 0 would say it was refused).
 #include <windows.h>
 
 #include <cstdio>
@@ -30,6 +31,6 @@ extern "C" int __cdecl api_kick_group(const char* group, const char* member) {
 #else
 extern "C" int __stdcall api_kick_group(const char* group, const char* member) {
   record(group, member);
-  return 0;
+  return 1;
 }
 #endif

@@ -1,5 +1,7 @@
-// fetch_url with libcurl. Each fetch has an easy handle of its own, so fetches on several
-// threads never wait for each other; the shared client is libcurl's global state, set up once.
+// HttpClient with libcurl. Each fetch has an easy handle of its own, so fetches on several
+// threads never wait for each other; the shared client is libcurl's global state, set up by the
+// first fetch and cleaned up when the client closes (libcurl counts its set-ups, so several
+// clients in one process each hold their own).
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -12,24 +14,6 @@
 
 namespace qunguan {
 namespace {
-
-std::mutex& client_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// Whether curl_global_init has succeeded and curl_global_cleanup has not run since.
-// REQUIRES: client_lock() held.
-bool& client_open() {
-  static bool open = false;
-  return open;
-}
-
-bool open_client() {
-  std::lock_guard<std::mutex> hold(client_lock());
-  if (!client_open()) client_open() = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return client_open();
-}
 
 struct EasyCloser {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -89,11 +73,37 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* bod
 
 }  // namespace
 
-HttpBody fetch_url(std::string_view url) {
+class HttpClient::Session {
+ public:
+  // Sets libcurl up unless this client already has; false when it cannot be.
+  bool open() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!open_) open_ = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return open_;
+  }
+
+  void close() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (open_) curl_global_cleanup();
+    open_ = false;
+  }
+
+ private:
+  std::mutex lock_;
+  bool open_ = false;  // curl_global_init succeeded and curl_global_cleanup has not run since
+};
+
+HttpClient::HttpClient() : session_(std::make_unique<Session>()) {}
+
+HttpClient::~HttpClient() { close(); }
+
+void HttpClient::close() { session_->close(); }
+
+HttpBody HttpClient::fetch(std::string_view url) {
   const std::optional<HttpBody> sendable = sendable_url(url);
   if (!sendable) return HttpBody();
   const std::unique_ptr<CURLU, UrlCloser> parts = split_url(*sendable);
-  if (parts == nullptr || !open_client()) return HttpBody();
+  if (parts == nullptr || !session_->open()) return HttpBody();
   const std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
   const std::unique_ptr<curl_slist, ListCloser> headers(curl_slist_append(nullptr, "Accept: */*"));
   if (easy == nullptr || headers == nullptr) return HttpBody();
@@ -119,12 +129,6 @@ HttpBody fetch_url(std::string_view url) {
   // reached) leaves the bytes that arrived before it.
   curl_easy_perform(e);
   return body;
-}
-
-void close_http_client() {
-  std::lock_guard<std::mutex> hold(client_lock());
-  if (client_open()) curl_global_cleanup();
-  client_open() = false;
 }
 
 }  // namespace qunguan

@@ -1,6 +1,6 @@
-// fetch_url with WinINet. The shared client is one InternetOpen session, opened by the first
-// fetch and closed at unload; each fetch makes its own connection and request handles on it
-// (WinINet handles may be used from several threads).
+// HttpClient with WinINet. The shared client is one InternetOpen session, opened by the first
+// fetch and closed when the client closes (at unload); each fetch makes its own connection and
+// request handles on it (WinINet handles may be used from several threads).
 //
 // Each fetch runs on a worker thread of its own, and the calling thread waits for it at most
 // kTransferTimeoutMs. WinINet's time-out options do not bound every wait: Wine's WinINet, for
@@ -26,17 +26,6 @@
 namespace qunguan {
 namespace {
 
-std::mutex& client_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-// The open session, or null. REQUIRES: client_lock() held.
-HINTERNET& session() {
-  static HINTERNET handle = nullptr;
-  return handle;
-}
-
 void set_option(HINTERNET handle, DWORD option, DWORD value) {
   ::InternetSetOptionA(handle, option, &value, sizeof value);
 }
@@ -48,16 +37,6 @@ void set_time_outs(HINTERNET handle) {
   set_option(handle, INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
   set_option(handle, INTERNET_OPTION_SEND_TIMEOUT, kTransferTimeoutMs);
   set_option(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, kTransferTimeoutMs);
-}
-
-// The session, opened on first use. A direct connection: no proxy is configured.
-HINTERNET open_client() {
-  std::lock_guard<std::mutex> hold(client_lock());
-  if (session() == nullptr) {
-    session() = ::InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-    if (session() != nullptr) set_time_outs(session());
-  }
-  return session();
 }
 
 struct HandleCloser {
@@ -239,7 +218,37 @@ bool start_worker(std::shared_ptr<Transfer> transfer) {
 
 }  // namespace
 
-HttpBody fetch_url(std::string_view url) {
+class HttpClient::Session {
+ public:
+  // The session, opened on first use; null when it cannot be. A direct connection: no proxy is
+  // configured.
+  HINTERNET open() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (handle_ == nullptr) {
+      handle_ = ::InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+      if (handle_ != nullptr) set_time_outs(handle_);
+    }
+    return handle_;
+  }
+
+  void close() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (handle_ != nullptr) ::InternetCloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  std::mutex lock_;
+  HINTERNET handle_ = nullptr;  // the open session, or null
+};
+
+HttpClient::HttpClient() : session_(std::make_unique<Session>()) {}
+
+HttpClient::~HttpClient() { close(); }
+
+void HttpClient::close() { session_->close(); }
+
+HttpBody HttpClient::fetch(std::string_view url) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTransferTimeoutMs);
   const std::optional<HttpBody> sendable = sendable_url(url);
   if (!sendable) return HttpBody();
@@ -247,7 +256,7 @@ HttpBody fetch_url(std::string_view url) {
   if (!canonical) return HttpBody();
   std::optional<UrlParts> parts = split_url(*canonical);
   if (!parts) return HttpBody();
-  HINTERNET const client = open_client();
+  HINTERNET const client = session_->open();
   if (client == nullptr) return HttpBody();
 
   const auto transfer = std::make_shared<Transfer>(std::move(*parts), client, deadline);
@@ -256,12 +265,6 @@ HttpBody fetch_url(std::string_view url) {
   std::unique_lock<std::mutex> hold(transfer->lock);
   transfer->finished.wait_until(hold, deadline, [&] { return transfer->done; });
   return transfer->body;
-}
-
-void close_http_client() {
-  std::lock_guard<std::mutex> hold(client_lock());
-  if (session() != nullptr) ::InternetCloseHandle(session());
-  session() = nullptr;
 }
 
 }  // namespace qunguan

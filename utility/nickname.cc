@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "plugin/module.h"
 #include "text/primitives.h"
 #include "utility/http_fetch.h"
 #include "utility/text_utility.h"
@@ -25,9 +24,9 @@ GbkText nickname_url(std::string_view endpoint, std::string_view number) {
   return txt_join({"http://", endpoint, "/fcg-bin/cgi_get_score.fcg?mask=7&uins=", number});
 }
 
-GbkText lookup_nickname(std::string_view number) {
+GbkText lookup_nickname(HttpClient& client, std::string_view endpoint, std::string_view number) {
   GbkText fallback = make_text(number);  // the result of every failure
-  const HttpBody body = fetch_url(nickname_url(nickname_endpoint(), number));
+  const HttpBody body = client.fetch(nickname_url(endpoint, number));
   GbkText name = text_between(bytes_to_txt(body), ",\"", "\",");
   return txt_len(name) > kLongestRejectedName ? name : fallback;
 }

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/module.h"
 #include "tests/nickname_cases.h"
 #include "utility/http_fetch.h"
 
@@ -40,21 +39,24 @@ std::vector<std::string> lines_of(const std::string& head) {
   return lines;
 }
 
-// The head of the last request the server received (requests for "last" not counted).
-std::string last_request() { return bytes(lookup_nickname("last")); }
-std::string last_request_line() { return lines_of(last_request()).front(); }
-
+// Each test has a client of its own, as each load of the module has, and asks the endpoint the
+// module would be handed.
 class NicknameTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { module_start(GbkText(), GbkText()); }
-  static void TearDownTestSuite() { module_end(); }
   void SetUp() override {
-    ASSERT_EQ(nickname_endpoint().rfind("127.0.0.1:", 0), 0u)
-        << "run through tests/nickname_server.py, not against " << nickname_endpoint();
+    ASSERT_EQ(endpoint_.rfind("127.0.0.1:", 0), 0u)
+        << "run through tests/nickname_server.py, not against " << endpoint_;
   }
-  static GbkText url_for(std::string_view number) {
-    return nickname_url(nickname_endpoint(), number);
+  GbkText lookup_nickname(std::string_view number) {
+    return qunguan::lookup_nickname(client_, endpoint_, number);
   }
+  GbkText url_for(std::string_view number) const { return nickname_url(endpoint_, number); }
+  // The head of the last request the server received (requests for "last" not counted).
+  std::string last_request() { return bytes(lookup_nickname("last")); }
+  std::string last_request_line() { return lines_of(last_request()).front(); }
+
+  const GbkText endpoint_ = nickname_endpoint_from_environment();
+  HttpClient client_;
 };
 
 TEST_F(NicknameTest, AnswersOfTheTestServer) {
@@ -76,8 +78,7 @@ TEST_F(NicknameTest, RequestAsTheServerReceivesIt) {
   }
   EXPECT_GE(accept_lines, 1);
   EXPECT_NE(std::find(lines.begin(), lines.end(), nickname_cases::kUserAgentLine), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Host: " + bytes(nickname_endpoint())),
-            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Host: " + bytes(endpoint_)), lines.end());
 }
 
 TEST_F(NicknameTest, NumberIsSentAsItStandsUpToItsFirstHash) {
@@ -146,7 +147,7 @@ TEST_F(NicknameTest, SilentOrSlowServersCostAtMostTheTimeOuts) {
 }
 
 TEST_F(NicknameTest, ConcurrentLookupsShareTheClient) {
-  close_http_client();  // the threads race to open it
+  // The client is new: the threads race to open it.
   std::vector<GbkText> results(8);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -156,17 +157,20 @@ TEST_F(NicknameTest, ConcurrentLookupsShareTheClient) {
   for (std::size_t i = 0; i < results.size(); ++i) {
     EXPECT_EQ(results[i], i % 2 ? kName26 : "这是一个足够长的中文昵称呀") << i;
   }
+  // Closed (as at unload), the client opens again at the next fetch.
+  client_.close();
+  EXPECT_EQ(lookup_nickname("name26"), kName26);
 }
 
 TEST_F(NicknameTest, FetchGivesTheBodyByteForByte) {
   const std::string with_nul =
       std::string("cb(") + '\0' + R"(cb({"data":[0,"abcdefghijklmnopqrstuvwxyz",0]}))";
-  EXPECT_EQ(bytes(fetch_url(url_for("nul-before"))), with_nul);
+  EXPECT_EQ(bytes(client_.fetch(url_for("nul-before"))), with_nul);
 }
 
 TEST_F(NicknameTest, FetchStopsAtTheBound) {
   for (const char* number : {"big", "big-unsized"}) {
-    const HttpBody body = fetch_url(url_for(number));
+    const HttpBody body = client_.fetch(url_for(number));
     // The answer is the wrapped name, then filler.
     const std::string start = R"(cb({"data":[0,"abcdefghijklmnopqrstuvwxyz",0]}))";
     EXPECT_EQ(body.size(), kMaxBodyBytes) << number;
@@ -177,7 +181,7 @@ TEST_F(NicknameTest, FetchStopsAtTheBound) {
 
 TEST_F(NicknameTest, FetchMakesNoRequestForAnAddressThatCannotBeSplit) {
   lookup_nickname("marker");
-  const std::string server = bytes(nickname_endpoint());
+  const std::string server = bytes(endpoint_);
   const std::string refused[] = {
       "",
       "http://",
@@ -188,7 +192,7 @@ TEST_F(NicknameTest, FetchMakesNoRequestForAnAddressThatCannotBeSplit) {
       "http://u:" + std::string(128, 'p') + "@" + server + "/x",
   };
   for (const std::string& url : refused) {
-    EXPECT_EQ(bytes(fetch_url(url)), "") << url;
+    EXPECT_EQ(bytes(client_.fetch(url)), "") << url;
     EXPECT_EQ(last_request_line(), request_line("marker")) << url;
   }
 }
