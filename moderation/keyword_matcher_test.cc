@@ -74,6 +74,21 @@ TEST(KeywordMatcher, Table) {
   }
 }
 
+TEST(KeywordMatcher, StateWithManyWaysOn) {
+  // '\xB3' followed by every trail byte from 0x41 to 0x60 except 0x48: a state with 31 edges.
+  std::string list;
+  for (char trail = 0x41; trail <= 0x60; ++trail) {
+    if (trail != 0x48) list += std::string("\xB3") + trail + "，";
+  }
+  KeywordMatchers matchers;
+  for (char trail = 0x40; trail <= 0x61; ++trail) {
+    const std::string content = std::string("x\xB3") + trail;
+    const bool listed = trail >= 0x41 && trail <= 0x60 && trail != 0x48;
+    EXPECT_EQ(matchers.first_keyword(list, content, false), listed ? content.substr(1) : "")
+        << int{trail};
+  }
+}
+
 TEST(KeywordMatcher, LongKeywordsAndLongContent) {
   // Keywords longer than any window a matcher might keep of the content behind it.
   const std::string long_word(300, 'q');
