@@ -46,6 +46,15 @@ bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_la
 
 const KeywordAutomaton& KeywordMatchers::compiled(std::string_view list,
                                                   bool drop_unterminated_last) {
+  // The list of the last message first: in a busy group it is asked for again and again, and
+  // comparing it costs less than hashing it.
+  if (!entries_.empty()) {
+    const Compiled& recent = entries_.front();
+    if (recent.drop_unterminated_last == drop_unterminated_last &&
+        std::string_view(recent.list) == list) {
+      return recent.automaton;
+    }
+  }
   const auto found = index_.find(Key{list, drop_unterminated_last});
   if (found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
