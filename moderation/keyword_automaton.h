@@ -19,7 +19,8 @@ class KeywordAutomaton {
  public:
   // Compiles the items of `list` as list_items(list, drop_unterminated_last) gives them, empty
   // ones skipped, each remembered with its place in the list. Costs time and memory in
-  // proportion to the list's length (memory_bytes() is at most about 40 bytes per list byte).
+  // proportion to the list's length: memory_bytes() is at most 33 bytes per list byte plus
+  // 1.2 KiB.
   KeywordAutomaton(std::string_view list, bool drop_unterminated_last);
 
   // The listed keyword with the lowest place in the list among those that occur in `content`

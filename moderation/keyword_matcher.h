@@ -30,7 +30,8 @@ GbkText first_keyword_by_scan(std::string_view list, std::string_view content,
 // Memory: the compiled lists are kept least recently used first out, within `memory_budget`
 // bytes (counting the automata, the list texts and the bookkeeping of each); the list of the
 // current call is always kept, so the bound is exceeded only by a single list larger than the
-// whole budget. The default budget holds a dozen lists of the store's longest value.
+// whole budget. The default budget holds at least eleven lists of the store's longest value
+// (10,239 bytes: 100 to 350 KiB each once compiled) and hundreds of ordinary ones.
 //
 // One object lives from module_start to module_end. Not thread-safe: the module lock is held
 // around every call.

@@ -104,6 +104,23 @@ TEST(KeywordMatcher, LongKeywordsAndLongContent) {
   EXPECT_EQ(matchers.first_keyword(longer, "\x81" + long_word + "qq", false), "q" + long_word);
 }
 
+// A list of `n` keywords ('词<seed>_<i>号'), none inside another, none in another seed's list.
+std::string numbered_list(int seed, int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i)
+    list += "词" + std::to_string(seed) + "_" + std::to_string(i) + "号，";
+  return list;
+}
+
+TEST(KeywordMatcher, CompiledSizeStaysWithinItsBound) {
+  const std::string longest(10239, 'k');  // one keyword of the store's longest value
+  const std::string lists[] = {longest, numbered_list(1, 700), "a，", ""};
+  for (const std::string& list : lists) {
+    EXPECT_LE(KeywordAutomaton(list, false).memory_bytes(), 33 * list.size() + 1229)
+        << list.size() << " bytes";
+  }
+}
+
 TEST(KeywordMatcherCache, UsesTheListOfEachCall) {
   KeywordMatchers matchers;
   EXPECT_EQ(matchers.first_keyword("a，", "ab", false), "a");
@@ -118,14 +135,6 @@ TEST(KeywordMatcherCache, UsesTheListOfEachCall) {
   EXPECT_EQ(matchers.first_keyword("a，bc", "b", false), "");
   EXPECT_EQ(matchers.first_keyword("a，b", "b", false), "b");
   EXPECT_EQ(matchers.cached_lists(), 6u);
-}
-
-// A list of `n` keywords ('词<seed>_<i>号'), none inside another, none in another seed's list.
-std::string numbered_list(int seed, int n) {
-  std::string list;
-  for (int i = 0; i < n; ++i)
-    list += "词" + std::to_string(seed) + "_" + std::to_string(i) + "号，";
-  return list;
 }
 
 TEST(KeywordMatcherCache, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
