@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "plugin/export_abi.h"
 
@@ -80,17 +81,17 @@ double now_us() {
   return static_cast<double>(count.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
 }
 
-// The lowest average over `rounds` rounds of `messages` calls: the least disturbed figure on a
-// shared machine.
+// Times one call.
 template <class Call>
-double per_call_us(int messages, Call call) {
-  double best = 1e300;
-  for (int round = 0; round < 5; ++round) {
-    const double start = now_us();
-    for (int i = 0; i < messages; ++i) call();
-    best = std::min(best, (now_us() - start) / messages);
-  }
-  return best;
+double time_us(Call call) {
+  const double start = now_us();
+  call();
+  return now_us() - start;
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qunguan.dll not found beside this program\n");
     return 1;
   }
-  const auto monitor =
-      reinterpret_cast<MonitorExport>(::GetProcAddress(module, QUNGUAN_NAME_KEYWORD_MONITOR));
+  const auto monitor = reinterpret_cast<MonitorExport>(
+      reinterpret_cast<void*>(::GetProcAddress(module, QUNGUAN_NAME_KEYWORD_MONITOR)));
   if (monitor == nullptr) return 1;
 
   const std::string message = clean_message();
@@ -129,21 +130,26 @@ int main(int argc, char** argv) {
   monitor_in(kFullGroup);
   const double first = now_us() - first_start;
 
-  const double full = per_call_us(messages, [&] { monitor_in(kFullGroup); });
-  const double bare_group = per_call_us(messages, [&] { monitor_in(kBareGroup); });
-  const double reads_full = per_call_us(messages, [&] { bare_reads(kFullGroup); });
-  const double reads_bare = per_call_us(messages, [&] { bare_reads(kBareGroup); });
+  // The four series are taken in turn, call by call, so that whatever else the machine does
+  // falls on all of them alike; each figure is a median.
+  std::vector<double> full, reads_full, bare, reads_bare, own_full, own_bare;
+  for (int i = 0; i < messages; ++i) {
+    full.push_back(time_us([&] { monitor_in(kFullGroup); }));
+    reads_full.push_back(time_us([&] { bare_reads(kFullGroup); }));
+    bare.push_back(time_us([&] { monitor_in(kBareGroup); }));
+    reads_bare.push_back(time_us([&] { bare_reads(kBareGroup); }));
+    own_full.push_back(full.back() - reads_full.back());
+    own_bare.push_back(bare.back() - reads_bare.back());
+  }
 
-  std::printf("store %s, %d messages per round, best of 5 rounds (microseconds per message)\n",
-              "about 1 MiB", messages);
+  std::printf("store about 1 MiB, %d messages, medians in microseconds per message\n", messages);
   std::printf("first message, full list (file read, list compiled): %10.1f\n", first);
-  std::printf("monitor, full list (1,700 keywords):                 %10.1f\n", full);
-  std::printf("  its two profile reads alone:                       %10.1f\n", reads_full);
-  std::printf("  the module's own work (difference):                %10.1f\n", full - reads_full);
-  std::printf("monitor, group without a list:                       %10.1f\n", bare_group);
-  std::printf("  its two profile reads alone:                       %10.1f\n", reads_bare);
-  std::printf("  the module's own work (difference):                %10.1f\n",
-              bare_group - reads_bare);
+  std::printf("monitor, full list (1,700 keywords):                 %10.1f\n", median(full));
+  std::printf("  its two profile reads alone:                       %10.1f\n", median(reads_full));
+  std::printf("  the module's own work (paired difference):         %10.1f\n", median(own_full));
+  std::printf("monitor, group without a list:                       %10.1f\n", median(bare));
+  std::printf("  its two profile reads alone:                       %10.1f\n", median(reads_bare));
+  std::printf("  the module's own work (paired difference):         %10.1f\n", median(own_bare));
   ::FreeLibrary(module);
   return 0;
 }
