@@ -5,7 +5,9 @@
 // prefixes and suffixes of one another, empty items and lists without their last "，".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,11 +41,14 @@ class CaseMaker {
   bool chance(int percent) { return below(100) < percent; }
 
   // Now and then a character of lead byte B3 with any trail byte, so that some states have
-  // many ways on (above the few that are looked through one by one).
+  // many ways on (above the few that are looked through one by one), or a long run of one
+  // letter, where the long keywords below can occur.
   std::string pieces(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
-      if (chance(15)) {
+      if (chance(2)) {
+        text += std::string(1 + below(100), "ab"[below(2)]);
+      } else if (chance(15)) {
         text += '\xB3';
         text += static_cast<char>(0x40 + below(0xFF - 0x40));
       } else {
