@@ -3,8 +3,13 @@
 #ifndef QUNGUAN_MODERATION_KEYWORD_MATCHER_H_
 #define QUNGUAN_MODERATION_KEYWORD_MATCHER_H_
 
+#include <cstddef>
+#include <functional>
+#include <list>
 #include <string_view>
+#include <unordered_map>
 
+#include "moderation/keyword_automaton.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -17,13 +22,65 @@ namespace qunguan {
 GbkText first_keyword_by_scan(std::string_view list, std::string_view content,
                               bool drop_unterminated_last);
 
-// The same result as first_keyword_by_scan, for the keyword lists of a running module.
+// The same result as first_keyword_by_scan, for the keyword lists of a running module: each
+// distinct list (its bytes and `drop_unterminated_last`) is compiled into a KeywordAutomaton
+// at its first message and kept for the next ones, so a message costs one pass over its
+// content, and a list changed by a command or by hand is compiled at its next message.
+//
+// Memory: the compiled lists are kept least recently used first out, within `memory_budget`
+// bytes (counting the automata, the list texts and the bookkeeping of each); the list of the
+// current call is always kept, so the bound is exceeded only by a single list larger than the
+// whole budget. The default budget holds at least eleven lists of the store's longest value
+// (10,239 bytes: 100 to 350 KiB each once compiled) and hundreds of ordinary ones.
+//
 // One object lives from module_start to module_end. Not thread-safe: the module lock is held
 // around every call.
 class KeywordMatchers {
  public:
+  static constexpr std::size_t kDefaultMemoryBudget = std::size_t{4} << 20;  // 4 MiB
+
+  explicit KeywordMatchers(std::size_t memory_budget = kDefaultMemoryBudget);
+  KeywordMatchers(const KeywordMatchers&) = delete;
+  KeywordMatchers& operator=(const KeywordMatchers&) = delete;
+
   GbkText first_keyword(std::string_view list, std::string_view content,
                         bool drop_unterminated_last);
+
+  // What the cache holds now: the number of compiled lists, the bytes charged for them, and
+  // whether one list is among them (for tests and measurements).
+  std::size_t cached_lists() const { return entries_.size(); }
+  std::size_t cached_bytes() const { return cached_bytes_; }
+  bool is_cached(std::string_view list, bool drop_unterminated_last) const;
+
+ private:
+  struct Compiled {
+    Compiled(std::string_view list, bool drop_unterminated_last);
+    GbkText list;
+    bool drop_unterminated_last;
+    KeywordAutomaton automaton;
+    std::size_t charge;  // the bytes this entry counts against the budget
+  };
+  // Views the list text of its entry, which stays in place as long as the entry does.
+  struct Key {
+    std::string_view list;
+    bool drop_unterminated_last;
+    bool operator==(const Key& other) const {
+      return drop_unterminated_last == other.drop_unterminated_last && list == other.list;
+    }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  using Entries = std::list<Compiled, TextAllocator<Compiled>>;  // most recently used first
+  using Index = std::unordered_map<Key, Entries::iterator, KeyHash, std::equal_to<Key>,
+                                   TextAllocator<std::pair<const Key, Entries::iterator>>>;
+
+  const KeywordAutomaton& compiled(std::string_view list, bool drop_unterminated_last);
+
+  std::size_t memory_budget_;
+  std::size_t cached_bytes_ = 0;
+  Entries entries_;
+  Index index_;
 };
 
 }  // namespace qunguan
