@@ -12,16 +12,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "moderation/change_watch_posix.h"
+#include "moderation/ini_document.h"
 
 namespace qunguan {
 namespace {
 
 // A fresh directory for each test, removed with everything in it afterwards.
 class ProfileStoreTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
@@ -63,8 +67,26 @@ class ProfileStoreTest : public ::testing::Test {
     return status.st_mtim;
   }
 
+  // Writes `bytes` over the file's old bytes through the same inode, as an editor that saves
+  // in place does.
+  void overwrite_in_place(std::string_view name, std::string_view bytes) const {
+    const int fd = ::open(std::string(path(name)).c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::close(fd), 0);
+  }
+
   std::string dir_;
   ProfileFiles files;
+};
+
+// While it lives, new ProfileFiles objects do without inotify, as where it is missing.
+class WatchOff {
+ public:
+  WatchOff() { ChangeWatch::set_enabled_for_testing(false); }
+  ~WatchOff() { ChangeWatch::set_enabled_for_testing(true); }
+  WatchOff(const WatchOff&) = delete;
+  WatchOff& operator=(const WatchOff&) = delete;
 };
 
 // An hour ago, plus `nanoseconds`: long enough for a file to count as settled.
@@ -137,7 +159,7 @@ TEST_F(ProfileStoreTest, ValuesAreCutAtTheLimit) {
 TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
   const GbkText file = path("nul.ini");
   ASSERT_TRUE(files.write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
-                            std::string_view("ab\0cd", 5)));
+                          std::string_view("ab\0cd", 5)));
   EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab\r\n");
   EXPECT_EQ(files.read(file, std::string_view("s\0z", 3), "k"), "ab");
 }
@@ -217,17 +239,149 @@ TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
   EXPECT_EQ(files.read(file, "s", "k"), "5");
 }
 
-// Once a file has been left alone for a while, a read whose stat shows nothing new takes the
-// parsed copy instead of the bytes on disk: an in-place change that restores size and time is
-// not seen. (This is how the cache shows itself from outside.)
+// Without a watch on the folder, once a file has been left alone for a while, a read whose stat
+// shows nothing new takes the parsed copy instead of the bytes on disk: an in-place change that
+// restores size and time is not seen. (This is how the stat-only cache shows itself from
+// outside; with the watch the change is seen, see HandEditsAreSeenAtTheNextRead.)
 TEST_F(ProfileStoreTest, SettledFileWithUnchangedStatIsReadFromTheCache) {
+  const WatchOff no_inotify;
+  ProfileFiles unwatched;
   const GbkText file = path("cached.ini");
   put("cached.ini", "[s]\r\nk=1\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  ASSERT_EQ(files.read(file, "s", "k"), "1");
+  ASSERT_EQ(unwatched.read(file, "s", "k"), "1");
   put("cached.ini", "[s]\r\nk=2\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  EXPECT_EQ(files.read(file, "s", "k"), "1");
+  EXPECT_EQ(unwatched.read(file, "s", "k"), "1");
+}
+
+// Edits by another hand, each right after a read has cached the file, with the folder watched
+// and without (inotify missing): the next read sees each one that the cache can know of.
+TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
+  struct Case {
+    const char* name;
+    const char* file;  // in the test's folder
+    // Brings the file to a state the cache has read ("k=1"), then edits it by hand to "k=2"
+    // or deletes it.
+    void (*prepare)(ProfileStoreTest& test, ProfileFiles& files);
+    void (*edit)(ProfileStoreTest& test);
+    std::string_view expected;
+    bool seen_without_watch;
+  };
+  const Case cases[] = {
+      {"in place, same size and time, long after the last change", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+       },
+       "2", false},
+      {"in place, same size and time, right after the module's own write", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         const timespec written = t.modified("edit.ini");
+         t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("edit.ini", written);
+       },
+       "2", true},
+      {"replaced by rename, same size and time", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.put("new.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("new.ini", an_hour_ago(7));
+         std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
+       },
+       "2", true},
+      {"replaced by rename right after the module's own write", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+       },
+       [](ProfileStoreTest& t) {
+         t.put("new.ini", "[s]\r\nk=2\r\n");
+         std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
+       },
+       "2", true},
+      {"deleted", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) { std::filesystem::remove(std::string(t.path("edit.ini"))); }, "",
+       true},
+      {"folder replaced by one holding a file of the same size and time", "sub/edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         std::filesystem::create_directory(t.dir_ + "/sub");
+         t.put("sub/edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("sub/edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("sub/edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         std::filesystem::create_directory(t.dir_ + "/sub2");
+         t.put("sub2/edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("sub2/edit.ini", an_hour_ago(7));
+         std::filesystem::remove_all(t.dir_ + "/sub");
+         std::filesystem::rename(t.dir_ + "/sub2", t.dir_ + "/sub");
+       },
+       "2", true},
+  };
+  for (const bool watched : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ", without inotify"));
+      std::filesystem::remove_all(dir_ + "/sub");
+      std::filesystem::remove(std::string(path("edit.ini")));
+      std::optional<WatchOff> no_inotify;
+      if (!watched) no_inotify.emplace();
+      ProfileFiles store;
+      c.prepare(*this, store);
+      if (HasFatalFailure()) return;
+      c.edit(*this);
+      if (watched || c.seen_without_watch) {
+        EXPECT_EQ(store.read(path(c.file), "s", "k"), c.expected);
+      }
+    }
+  }
+}
+
+// The module's own writes do not make it parse the file again, with the watch or without; nor
+// do changes of other files in the folder. A hand edit does.
+TEST_F(ProfileStoreTest, OwnWritesKeepTheParsedCopy) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "without inotify");
+    std::optional<WatchOff> no_inotify;
+    if (!watched) no_inotify.emplace();
+    ProfileFiles store;
+    const GbkText file = path(watched ? "own.ini" : "own-unwatched.ini");
+    ASSERT_TRUE(store.write(file, "s", "k", "1"));
+    ASSERT_EQ(store.read(file, "s", "k"), "1");
+    const std::uint64_t parsed = IniDocument::parse_count();
+    for (int round = 2; round < 6; ++round) {
+      ASSERT_TRUE(store.write(file, "s", "k", std::to_string(round)));
+      ASSERT_TRUE(store.write(file, "t", "count", std::to_string(round)));
+      EXPECT_EQ(read_value(store, file, "s", "k"), std::to_string(round));
+      EXPECT_EQ(read_value(store, file, "t", "count"), std::to_string(round));
+      // (Not through a store: that would parse the other file, and the count is per process.)
+      put("other.ini.new", std::to_string(round));
+      std::filesystem::rename(std::string(path("other.ini.new")), std::string(path("other.ini")));
+      put("other.txt", std::to_string(round));
+    }
+    EXPECT_EQ(IniDocument::parse_count(), parsed);
+
+    overwrite_in_place(file == path("own.ini") ? "own.ini" : "own-unwatched.ini",
+                       "[s]\r\nk=9\r\n[t]\r\ncount=9\r\n");
+    EXPECT_EQ(store.read(file, "s", "k"), "9");
+    EXPECT_EQ(IniDocument::parse_count(), parsed + 1);
+  }
 }
 
 TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {
