@@ -2,15 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -19,6 +24,7 @@
 
 #include "moderation/change_watch_posix.h"
 #include "moderation/ini_document.h"
+#include "plugin/diagnostics.h"
 
 namespace qunguan {
 namespace {
@@ -48,9 +54,12 @@ class ProfileStoreTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::vector<std::string> entries() const {
+  std::vector<std::string> entries() const { return entries_of(""); }
+
+  std::vector<std::string> entries_of(std::string_view folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir_ + "/" + std::string(folder))) {
       names.push_back(entry.path().filename().string());
     }
     return names;
@@ -425,6 +434,145 @@ TEST_F(ProfileStoreTest, ReadOnlyFileIsLeftAlone) {
   ASSERT_EQ(::chmod(std::string(path("ro.ini")).c_str(), 0444), 0);
   EXPECT_FALSE(files.write(path("ro.ini"), "s", "k", "2"));
   EXPECT_EQ(contents("ro.ini"), "[s]\r\nk=1\r\n");
+}
+
+// Runs `body` in a child process without root's privileges (as user and group 65534 when the
+// test runs as root), so that permission bits count. The child's exit status: `body`'s result,
+// or 100 when the privileges could not be dropped.
+int as_unprivileged(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(100);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 200;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// Sends standard error to `file` for the rest of the (child) process.
+bool stderr_to(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd >= 0 && ::dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+}
+
+// A folder the process may write but not read: the rename lands, the folder cannot be opened to
+// flush it. The save counts (the change is in the file) and the operator is told.
+TEST_F(ProfileStoreTest, SaveInFolderThatCannotBeFlushedCountsAndIsReported) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const std::string folder = dir_ + "/write-only";
+  const std::string log = dir_ + "/stderr.txt";
+  const std::string file = folder + "/s.ini";
+  const int status = as_unprivileged([&] {
+    if (::mkdir(folder.c_str(), 0700) != 0 || !stderr_to(log)) return 1;
+    ProfileFiles store;
+    if (!store.write(make_text(file), "s", "k", "1")) return 2;
+    if (::chmod(folder.c_str(), 0300) != 0) return 3;
+    reset_problem_reports();
+    if (!store.write(make_text(file), "s", "k", "2")) return 4;
+    if (!store.write(make_text(file), "s", "k2", "3")) return 5;
+    return ::chmod(folder.c_str(), 0700) == 0 ? 0 : 6;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(contents("write-only/s.ini"), "[s]\r\nk=2\r\nk2=3\r\n");
+  EXPECT_EQ(entries_of("write-only"), std::vector<std::string>{"s.ini"});
+  const std::string report = "qunguan: folder not flushed after saving " + file;
+  EXPECT_EQ(contents("stderr.txt").substr(0, report.size()), report);
+}
+
+// A store that exists but cannot be read: reads are empty, writes fail and leave it as it is,
+// and the operator is told why.
+TEST_F(ProfileStoreTest, UnreadableStoreIsReportedAndLeftAlone) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const std::string file = dir_ + "/u.ini";
+  const std::string log = dir_ + "/stderr.txt";
+  const int status = as_unprivileged([&] {
+    if (!stderr_to(log)) return 1;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+    if (fd < 0 || ::write(fd, "[s]\r\nk=1\r\n", 10) != 10 || ::close(fd) != 0) return 2;
+    reset_problem_reports();
+    ProfileFiles store;
+    if (!store.read(make_text(file), "s", "k").empty()) return 3;
+    if (store.write(make_text(file), "s", "k", "2")) return 4;
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(contents("u.ini"), "[s]\r\nk=1\r\n");
+  const std::string report = "qunguan: cannot read " + file + ": " + std::strerror(EACCES);
+  EXPECT_EQ(contents("stderr.txt").substr(0, report.size()), report);
+}
+
+TEST_F(ProfileStoreTest, WriteKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  put("owned.ini", "[s]\r\nk=1\r\n");
+  const std::string file(path("owned.ini"));
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(files.write(path("owned.ini"), "s", "k", "2"));
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65533u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents("owned.ini"), "[s]\r\nk=2\r\n");
+}
+
+// Crashed writes of an earlier run, with this very process id, hold a hundred names beside the
+// file (as in a container, where the host always has the same process id): a write still finds
+// a name of its own and leaves theirs alone.
+TEST_F(ProfileStoreTest, WriteFindsATemporaryNameWhenEarlierCrashesHoldMany) {
+  const std::string process = std::to_string(::getpid());
+  for (int i = 0; i < 100; ++i)
+    put(".taken.ini." + process + "-" + std::to_string(i) + ".tmp", "x");
+  ASSERT_TRUE(files.write(path("taken.ini"), "s", "k", "1"));
+  EXPECT_EQ(contents("taken.ini"), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(entries().size(), 101u);
+}
+
+// The clean-up at start removes the temporary files of dead writers of this store: our name
+// pattern only, regular files only, and never one that a live writer holds locked.
+TEST_F(ProfileStoreTest, StaleTemporaryFilesAreRemovedAndLiveOnesKept) {
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const Entry table[] = {
+      {".群管.ini.4242-7.tmp", true},  // an older version's counter
+      {".群管.ini.4242-0123456789abcdef.tmp", true},
+      {".群管.ini.1-ff.tmp", true},
+      {"群管.ini", false},
+      {".群管.ini.bak", false},
+      {"群管.ini.4242-7.tmp", false},
+      {".其他.ini.4242-7.tmp", false},
+      {".群管.ini.x-7.tmp", false},
+      {".群管.ini.4242-.tmp", false},
+      {".群管.ini.-7.tmp", false},
+      {".群管.ini.4242-7.tmp.old", false},
+      {".群管.ini.4242-7G.tmp", false},
+      {".群管.ini.4242-7-8.tmp", false},
+  };
+  for (const Entry& entry : table) put(entry.name, "x");
+  // A write under way: its file is held locked.
+  put(".群管.ini.77-abc.tmp", "x");
+  const int live = ::open(std::string(path(".群管.ini.77-abc.tmp")).c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  // A folder and a link with a temporary file's name are none of ours.
+  ASSERT_TRUE(std::filesystem::create_directory(std::string(path(".群管.ini.5-5.tmp"))));
+  std::filesystem::create_symlink("群管.ini", std::string(path(".群管.ini.6-6.tmp")));
+
+  remove_stale_temporary_files(path("群管.ini"));
+  ::close(live);
+
+  for (const Entry& entry : table) {
+    EXPECT_EQ(std::filesystem::exists(std::string(path(entry.name))), !entry.removed) << entry.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::string(path(".群管.ini.77-abc.tmp"))));
+  EXPECT_TRUE(std::filesystem::is_directory(std::string(path(".群管.ini.5-5.tmp"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::string(path(".群管.ini.6-6.tmp"))));
 }
 
 // Threads writing their own keys of one file while others read: no write is lost, and every
