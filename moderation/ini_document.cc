@@ -79,11 +79,25 @@ struct Line {
   std::size_t end;
 };
 Line line_at(std::string_view text, std::size_t begin) {
-  std::size_t i = begin;
-  while (i < text.size() && !is_line_end(text[i])) ++i;
+  // Two memchr passes instead of one loop over bytes: key lines run to 10 KB (keyword lists).
+  const char* const data = text.data();
+  const void* lf = std::memchr(data + begin, '\n', text.size() - begin);
+  std::size_t i =
+      lf == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+  if (const void* cr = std::memchr(data + begin, '\r', i - begin); cr != nullptr) {
+    i = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+  }
   if (i == text.size()) return Line{i, i};
   const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
   return Line{i, i + (crlf ? 2 : 1)};
+}
+
+// The line that ends at `end` (just past its line end, or the end of the text): where its
+// content ends.
+std::size_t content_end_of(std::string_view text, std::size_t end) {
+  if (end >= 2 && text[end - 1] == '\n' && text[end - 2] == '\r') return end - 2;
+  if (end >= 1 && is_line_end(text[end - 1])) return end - 1;
+  return end;
 }
 
 // The position of the last "]" that starts a character in text[begin, end), or npos. `begin`
@@ -185,10 +199,10 @@ std::optional<IniDocument::FoundKey> IniDocument::find_key(Section& section,
   const std::string_view text(text_);
   for (const Key& key : section.keys) {
     if (key.name_hash != hash) continue;
-    const Line line = line_at(text, key.line_begin);
-    const std::optional<KeyLine> parsed = key_line(text, key.line_begin, line.content_end);
+    const std::optional<KeyLine> parsed =
+        key_line(text, key.line_begin, content_end_of(text, key.line_end));
     if (parsed && names_equal(parsed->name, name)) {
-      return FoundKey{key.line_begin, line.end, parsed->name, parsed->value};
+      return FoundKey{key.line_begin, key.line_end, parsed->name, parsed->value};
     }
   }
   return std::nullopt;
@@ -202,7 +216,8 @@ void IniDocument::index_keys(Section& section) const {
   while (begin < section.body_end) {
     const Line line = line_at(text, begin);
     if (const std::optional<KeyLine> parsed = key_line(text, begin, line.content_end)) {
-      section.keys.push_back(Key{static_cast<std::uint32_t>(begin), hash_name(parsed->name)});
+      section.keys.push_back(Key{static_cast<std::uint32_t>(begin),
+                                 static_cast<std::uint32_t>(line.end), hash_name(parsed->name)});
       if (parsed->has_equals) section.insert_at = static_cast<std::uint32_t>(line.end);
     }
     begin = line.end;

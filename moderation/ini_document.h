@@ -25,7 +25,7 @@
 // The index: the sections are found when the document is made (one search for "[" through the
 // bytes, and a hash table of their names); the keys of a section are indexed the first time a
 // lookup or a change needs them. A lookup therefore never walks the whole document, and the
-// index takes 8 bytes per key line of the sections looked at, besides the bytes themselves.
+// index takes 12 bytes per key line of the sections looked at, besides the bytes themselves.
 #ifndef QUNGUAN_MODERATION_INI_DOCUMENT_H_
 #define QUNGUAN_MODERATION_INI_DOCUMENT_H_
 
@@ -73,9 +73,11 @@ class IniDocument {
   static std::uint64_t parse_count();
 
  private:
-  // A key line of a section: where its line begins in text_, and the hash of its name.
+  // A key line of a section: where its line begins and ends (just past its line end) in text_,
+  // and the hash of its name.
   struct Key {
     std::uint32_t line_begin = 0;
+    std::uint32_t line_end = 0;
     std::uint32_t name_hash = 0;
   };
   struct Section {
