@@ -28,6 +28,7 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string_view up_to_nul(std::string_view text) {
+  if (text.empty()) return text;  // its data() may be null, which memchr must not get
   const void* nul = std::memchr(text.data(), '\0', text.size());
   return nul == nullptr
              ? text
