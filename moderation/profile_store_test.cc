@@ -25,6 +25,7 @@
 #include "moderation/change_watch_posix.h"
 #include "moderation/ini_document.h"
 #include "plugin/diagnostics.h"
+#include "text/primitives.h"
 
 namespace qunguan {
 namespace {
@@ -171,6 +172,18 @@ TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
                           std::string_view("ab\0cd", 5)));
   EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab\r\n");
   EXPECT_EQ(files.read(file, std::string_view("s\0z", 3), "k"), "ab");
+}
+
+// A hand-edited value that holds a NUL reads up to it, as a C string would: what a command reads
+// and adds to is what it writes back, so an item appended to it is kept.
+TEST_F(ProfileStoreTest, ValueWithNulInTheFileReadsUpToIt) {
+  put("nul.ini", std::string_view("[s]\r\nk=ab\0cd\r\n", 14));
+  const GbkText file = path("nul.ini");
+  const GbkText value = files.read(file, "s", "k");
+  EXPECT_EQ(value, "ab");
+  ASSERT_TRUE(files.write(file, "s", "k", txt_join({value, "新，"})));
+  EXPECT_EQ(files.read(file, "s", "k"), "ab新，");
+  EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab新，\r\n");
 }
 
 // A hand-kept file: comments, a preamble, LF lines, blanks, odd spellings, a GBK section name
