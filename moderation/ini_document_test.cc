@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "moderation/profile_reading_cases.h"
+
 namespace qunguan {
 namespace {
 
@@ -77,60 +79,12 @@ TEST(IniDocumentFind, Table) {
 }
 
 // Hand-written files where a plain reader could go either way, each read as the Windows
-// private-profile services read it (as Wine's GetPrivateProfileStringA was seen to read these
-// very bytes).
+// private-profile services read it (the same table runs against GetPrivateProfileStringA under
+// Wine: testhost/profile_rules_wine_test.cc).
 TEST(IniDocumentFind, ReadsHandWrittenFilesAsTheProfileServicesDo) {
-  struct Case {
-    std::string_view text;
-    std::string_view section;
-    std::string_view key;
-    std::optional<std::string_view> expected;
-  };
-  const Case cases[] = {
-      // A line holding only a key's name is that key with an empty value; the first line of a
-      // key wins, so a later "k=1" is hidden.
-      {"[s]\r\nk\r\nk=1\r\n", "s", "k", ""},
-      {"[s]\r\n k \r\nk=1\r\n", "s", "k", ""},
-      {"[s]\r\nk=1\r\nk\r\n", "s", "k", "1"},
-      {"[s]\r\n[x\r\nk=1\r\n", "s", "[x", ""},
-      {"[s]\r\n[x\r\nk=1\r\n", "s", "k", "1"},
-      // A CR that no LF follows ends a line: the header does not swallow the key line, nor one
-      // key line the next.
-      {"[s]\rk=1\r\n", "s", "k", "1"},
-      {"[s]\rk=1", "s", "k", "1"},
-      {"[s]\r\nk=1\rj=2\r\n", "s", "k", "1"},
-      {"[s]\r\nk=1\rj=2\r\n", "s", "j", "2"},
-      {"[s]\r\nk\rx=1\r\n", "s", "x", "1"},
-      // VT, FF and ^Z are blanks at either end of a value, a name or a header line; other
-      // control bytes, DEL and the ideographic space A1 A1 are not.
-      {"[s]\r\nk=1\v\r\n", "s", "k", "1"},
-      {"[s]\r\nk=1\f\r\n", "s", "k", "1"},
-      {"[s]\r\nk=1\x1a\r\n", "s", "k", "1"},
-      {"[s]\r\nk=\v1\r\n", "s", "k", "1"},
-      {"[s]\r\n\vk\v=1\r\n", "s", "k", "1"},
-      {"\v[s]\v\r\nk=1\r\n", "s", "k", "1"},
-      {"[s]\r\nk=\"1\"\v\r\n", "s", "k", "1"},
-      {"[s]\r\nk=1\x1a"
-       "2\r\n",
-       "s", "k",
-       "1\x1a"
-       "2"},
-      {"[s]\r\nk=1\x1c\r\n", "s", "k", "1\x1c"},
-      {"[s]\r\nk=1\x1f\r\n", "s", "k", "1\x1f"},
-      {"[s]\r\nk=1\x01\r\n", "s", "k", "1\x01"},
-      {"[s]\r\nk=1\x7f\r\n", "s", "k", "1\x7f"},
-      {"[s]\r\nk=1\xa1\xa1\r\n", "s", "k", "1\xa1\xa1"},
-      // A value ends at its first NUL; quotes are then only taken off a pair that is left.
-      {std::string_view("[s]\r\nk=ab\0cd\r\n", 14), "s", "k", "ab"},
-      {std::string_view("[s]\r\nk=\"ab\0cd\"\r\n", 16), "s", "k", "\"ab"},
-      {std::string_view("[s]\r\nk=\"ab\"\0cd\r\n", 16), "s", "k", "ab"},
-      // So does a name.
-      {std::string_view("[s]\r\nk\0x=1\r\n", 12), "s", "k", "1"},
-      {std::string_view("[s\0x]\r\nk=1\r\n", 12), "s", "k", "1"},
-  };
-  for (const Case& c : cases) {
+  for (const ProfileReadingCase& c : kProfileReadingCases) {
     const IniDocument document(make_text(c.text));
-    EXPECT_EQ(document.find(c.section, c.key), c.expected)
+    EXPECT_EQ(document.find(c.section, c.key), c.value)
         << "text='" << c.text << "' section='" << c.section << "' key='" << c.key << "'";
   }
 }
