@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -586,6 +587,24 @@ TEST_F(ProfileStoreTest, StaleTemporaryFilesAreRemovedAndLiveOnesKept) {
   EXPECT_TRUE(std::filesystem::exists(std::string(path(".群管.ini.77-abc.tmp"))));
   EXPECT_TRUE(std::filesystem::is_directory(std::string(path(".群管.ini.5-5.tmp"))));
   EXPECT_TRUE(std::filesystem::is_symlink(std::string(path(".群管.ini.6-6.tmp"))));
+}
+
+// A module starting beside a busy one: its clean-up runs again and again while writes go on, and
+// never takes the temporary file of a write under way (each write succeeds, none is lost).
+TEST_F(ProfileStoreTest, CleanUpNeverTakesTheFileOfAWriteUnderWay) {
+  const GbkText file = path("busy.ini");
+  std::atomic<bool> writing{true};
+  std::thread cleaner([&] {
+    while (writing) remove_stale_temporary_files(file);
+  });
+  for (int round = 1; round <= 150; ++round) {
+    ASSERT_TRUE(files.write(file, "s", "k" + std::to_string(round % 7), std::to_string(round)))
+        << round;
+  }
+  writing = false;
+  cleaner.join();
+  EXPECT_EQ(files.read(file, "s", "k3"), "150");  // 150 % 7 == 3
+  EXPECT_EQ(entries(), std::vector<std::string>{"busy.ini"});
 }
 
 // Threads writing their own keys of one file while others read: no write is lost, and every
