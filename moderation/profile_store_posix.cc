@@ -322,7 +322,11 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
   const std::lock_guard<std::mutex> lock(cache.mutex());
   cache.apply_events();
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return GbkText();
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    // A file that comes back may reuse the inode number: no copy outlives its file.
+    cache.forget(path);
+    return GbkText();
+  }
   const CachedFile* file = cache.current(path, status);
   if (file == nullptr) return GbkText();
   const std::optional<std::string_view> value =
