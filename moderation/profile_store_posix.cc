@@ -276,11 +276,14 @@ class ProfileFiles::State {
       forget(path);
       return nullptr;
     }
+    // Without a watch a young file is loaded again at every read, mostly unchanged (often just
+    // written by us): its bytes are compared before they are parsed. With a watch a load follows
+    // an event, and the bytes have most likely changed: they are parsed straight away.
     CachedFile* cached = find(path);
     if (cached == nullptr) {
       cached = &add(path);
       cached->document = IniDocument(std::move(file->bytes));
-    } else if (cached->document.text() != file->bytes) {
+    } else if (watch >= 0 || cached->document.text() != file->bytes) {
       cached->document = IniDocument(std::move(file->bytes));
     }
     cached->watch = watch;
