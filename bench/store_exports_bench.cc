@@ -297,23 +297,33 @@ int main(int argc, char** argv) {
       install_store(home, large);
       monitor(content.c_str(), nullptr, kGroup, "40001", nullptr);
       const long after = resident_kib("VmRSS:");
-      char text[64];
-      const int length = std::snprintf(text, sizeof text, "%ld %ld", before, after);
+      // Then a message in every group, so that every section's keys are indexed.
+      for (int group = 0; group < 2500; ++group) {
+        monitor(content.c_str(), nullptr, std::to_string(300000 + group).c_str(), "40001", nullptr);
+      }
+      const long after_all = resident_kib("VmRSS:");
+      char text[96];
+      const int length = std::snprintf(text, sizeof text, "%ld %ld %ld", before, after, after_all);
       if (write(pipe_fds[1], text, static_cast<std::size_t>(length)) != length) _exit(4);
       _exit(0);
     }
     close(pipe_fds[1]);
-    char text[64] = {};
+    char text[96] = {};
     if (read(pipe_fds[0], text, sizeof text - 1) <= 0) fail("resident memory child");
     int status = 0;
     waitpid(child, &status, 0);
     long before = 0;
     long after = 0;
-    std::sscanf(text, "%ld %ld", &before, &after);
+    long after_all = 0;
+    std::sscanf(text, "%ld %ld %ld", &before, &after, &after_all);
     const double added = static_cast<double>(after - before) * 1024;
     rows.push_back(Row{"5", "resident memory added by loading the 10 MiB store (floor: the file)",
                        added / 1048576, static_cast<double>(large.size()) / 1048576,
                        "<= 2x the file", 2, true});
+    rows.push_back(Row{"5",
+                       "  and after a message in each of its 2,501 groups (every section indexed)",
+                       static_cast<double>(after_all - before) * 1024 / 1048576,
+                       static_cast<double>(large.size()) / 1048576, "<= 2x the file", 2, true});
     fs::remove(store);
   }
 

@@ -223,6 +223,7 @@ void IniDocument::index_keys(Section& section) const {
     }
     begin = line.end;
   }
+  section.keys.shrink_to_fit();  // the index of a section stays as small as its lines allow
   section.keys_indexed = true;
 }
 
