@@ -43,7 +43,8 @@ class IniDocument {
  public:
   // The empty file.
   IniDocument() = default;
-  // The file holding exactly `text`.
+  // The file holding exactly `text`. REQUIRES: `text` shorter than 4 GiB (the index keeps 32-bit
+  // offsets; the store refuses larger files).
   explicit IniDocument(GbkText text);
 
   // The bytes of the file, as they would be written out.
