@@ -1,5 +1,7 @@
 #include "moderation/ini_document.h"
 
+#include <atomic>
+#include <cstring>
 #include <utility>
 
 #include "text/primitives.h"
@@ -7,16 +9,31 @@
 namespace qunguan {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+std::atomic<std::uint64_t> documents_parsed{0};
 
 // Blanks are single bytes below 0x40, so they can never be the trail byte of a GBK character:
-// trimming from either end byte by byte is safe.
+// trimming from either end byte by byte is safe. CR and LF end lines, so inside a line they only
+// occur in names passed in.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1a';
+}
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
 std::string_view trim(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && is_blank(text[begin])) ++begin;
   while (end > begin && is_blank(text[end - 1])) --end;
   return text.substr(begin, end - begin);
+}
+
+std::string_view up_to_nul(std::string_view text) {
+  if (text.empty()) return text;  // its data() may be null, which memchr must not get
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  return nul == nullptr
+             ? text
+             : text.substr(0,
+                           static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
 }
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -39,6 +56,51 @@ bool names_equal(std::string_view a, std::string_view b) {
   return true;
 }
 
+// FNV-1a over the name as names_equal sees it: ASCII letters folded, two-byte characters as
+// they are. Equal names hash equal.
+std::uint32_t hash_name(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (is_lead_byte(c)) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+      if (i + 1 >= name.size()) break;
+      c = name[++i];
+    } else {
+      c = fold(c);
+    }
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// The line that starts at `begin`: where its content ends and where the next line starts.
+struct Line {
+  std::size_t content_end;
+  std::size_t end;
+};
+Line line_at(std::string_view text, std::size_t begin) {
+  // Two memchr passes instead of one loop over bytes: key lines run to 10 KB (keyword lists).
+  const char* const data = text.data();
+  const void* lf = std::memchr(data + begin, '\n', text.size() - begin);
+  std::size_t i =
+      lf == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+  if (const void* cr = std::memchr(data + begin, '\r', i - begin); cr != nullptr) {
+    i = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+  }
+  if (i == text.size()) return Line{i, i};
+  const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+  return Line{i, i + (crlf ? 2 : 1)};
+}
+
+// The line that ends at `end` (just past its line end, or the end of the text): where its
+// content ends.
+std::size_t content_end_of(std::string_view text, std::size_t end) {
+  if (end >= 2 && text[end - 1] == '\n' && text[end - 2] == '\r') return end - 2;
+  if (end >= 1 && is_line_end(text[end - 1])) return end - 1;
+  return end;
+}
+
 // The position of the last "]" that starts a character in text[begin, end), or npos. `begin`
 // must be at the start of a character.
 std::size_t last_closing_bracket(std::string_view text, std::size_t begin, std::size_t end) {
@@ -49,17 +111,46 @@ std::size_t last_closing_bracket(std::string_view text, std::size_t begin, std::
   return found;
 }
 
+// What a line of a section body says, if it names a key.
+struct KeyLine {
+  std::string_view name;   // trimmed, up to its first NUL
+  std::string_view value;  // trimmed; empty without "="
+  bool has_equals = false;
+};
+std::optional<KeyLine> key_line(std::string_view text, std::size_t begin, std::size_t content_end) {
+  const std::string_view content = trim(text.substr(begin, content_end - begin));
+  if (content.empty() || content.front() == ';') return std::nullopt;
+  // "=" is below 0x40, never a trail byte: found byte-wise.
+  const std::size_t equals = content.find('=');
+  if (equals == std::string_view::npos) return KeyLine{up_to_nul(content), {}, false};
+  return KeyLine{up_to_nul(trim(content.substr(0, equals))), trim(content.substr(equals + 1)),
+                 true};
+}
+
+std::size_t table_size_for(std::size_t entries) {
+  std::size_t size = 8;
+  while (size < 2 * entries) size *= 2;
+  return size;
+}
+
 }  // namespace
 
-IniDocument::IniDocument(GbkText text) : text_(std::move(text)) { reindex(); }
+IniDocument::IniDocument(GbkText text) : text_(std::move(text)) {
+  documents_parsed.fetch_add(1, std::memory_order_relaxed);
+  index_sections();
+}
+
+std::uint64_t IniDocument::parse_count() {
+  return documents_parsed.load(std::memory_order_relaxed);
+}
 
 std::optional<std::string_view> IniDocument::find(std::string_view section,
                                                   std::string_view key) const {
-  const Section* found_section = find_section(trim(section));
+  Section* found_section = find_section(trim(section));
   if (found_section == nullptr) return std::nullopt;
-  const Key* found_key = find_key(*found_section, trim(key));
-  if (found_key == nullptr) return std::nullopt;
-  std::string_view value = view(found_key->value);
+  const std::optional<FoundKey> found_key = find_key(*found_section, trim(key));
+  if (!found_key) return std::nullopt;
+  std::string_view value = up_to_nul(found_key->value);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
@@ -67,95 +158,136 @@ std::optional<std::string_view> IniDocument::find(std::string_view section,
   return value;
 }
 
-void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
   section = trim(section);
   key = trim(key);
-  const Section* found_section = find_section(section);
+  Section* found_section = find_section(section);
   if (found_section == nullptr) {
-    insert_lines(text_.size(), txt_join({"[", section, "]\r\n", key, "=", value, "\r\n"}));
-    return;
+    splice(text_.size(), 0, txt_join({"[", section, "]\r\n", key, "=", value, "\r\n"}));
+    return true;
   }
-  if (const Key* found_key = find_key(*found_section, key); found_key != nullptr) {
-    const GbkText line = txt_join({view(found_key->name), "=", value, "\r\n"});
-    text_.replace(found_key->line_begin, found_key->line_end - found_key->line_begin, line);
-    reindex();
-    return;
+  if (const std::optional<FoundKey> found_key = find_key(*found_section, key)) {
+    const GbkText line = txt_join({found_key->name, "=", value, "\r\n"});
+    const std::size_t size = found_key->line_end - found_key->line_begin;
+    if (std::string_view(text_).substr(found_key->line_begin, size) == std::string_view(line)) {
+      return false;
+    }
+    splice(found_key->line_begin, size, line);
+  } else {
+    splice(found_section->insert_at, 0, txt_join({key, "=", value, "\r\n"}));
   }
-  const std::size_t offset = found_section->keys_end > found_section->keys_begin
-                                 ? keys_[found_section->keys_end - 1].line_end
-                                 : found_section->header_line_end;
-  insert_lines(offset, txt_join({key, "=", value, "\r\n"}));
+  // The next read is most likely of the section just written: index it now.
+  if (Section* written = find_section(section); written != nullptr) index_keys(*written);
+  return true;
 }
 
-const IniDocument::Section* IniDocument::find_section(std::string_view name) const {
-  for (const Section& section : sections_) {
-    if (names_equal(view(section.name), name)) return &section;
+IniDocument::Section* IniDocument::find_section(std::string_view name) const {
+  if (section_table_.empty()) return nullptr;
+  const std::uint32_t hash = hash_name(name);
+  const std::size_t mask = section_table_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = section_table_[slot];
+    if (entry == 0) return nullptr;
+    Section& section = sections_[entry - 1];
+    if (section.name_hash == hash && names_equal(name_of(section), name)) return &section;
   }
-  return nullptr;
 }
 
-const IniDocument::Key* IniDocument::find_key(const Section& section, std::string_view name) const {
-  for (std::size_t i = section.keys_begin; i < section.keys_end; ++i) {
-    if (names_equal(view(keys_[i].name), name)) return &keys_[i];
+std::optional<IniDocument::FoundKey> IniDocument::find_key(Section& section,
+                                                           std::string_view name) const {
+  if (!section.keys_indexed) index_keys(section);
+  const std::uint32_t hash = hash_name(name);
+  const std::string_view text(text_);
+  for (const Key& key : section.keys) {
+    if (key.name_hash != hash) continue;
+    const std::optional<KeyLine> parsed =
+        key_line(text, key.line_begin, content_end_of(text, key.line_end));
+    if (parsed && names_equal(parsed->name, name)) {
+      return FoundKey{key.line_begin, key.line_end, parsed->name, parsed->value};
+    }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-void IniDocument::insert_lines(std::size_t offset, std::string_view bytes) {
+void IniDocument::index_keys(Section& section) const {
+  section.keys.clear();
+  section.insert_at = section.body_begin;
+  const std::string_view text(text_);
+  std::size_t begin = section.body_begin;
+  while (begin < section.body_end) {
+    const Line line = line_at(text, begin);
+    if (const std::optional<KeyLine> parsed = key_line(text, begin, line.content_end)) {
+      section.keys.push_back(Key{static_cast<std::uint32_t>(begin),
+                                 static_cast<std::uint32_t>(line.end), hash_name(parsed->name)});
+      if (parsed->has_equals) section.insert_at = static_cast<std::uint32_t>(line.end);
+    }
+    begin = line.end;
+  }
+  section.keys.shrink_to_fit();  // the index of a section stays as small as its lines allow
+  section.keys_indexed = true;
+}
+
+void IniDocument::splice(std::size_t offset, std::size_t size, std::string_view bytes) {
   // Only the last line can lack a line end, and only the end of the text comes after it.
   if (offset == text_.size() && !text_.empty() && text_.back() != '\n') {
     const std::string_view line_end = text_.back() == '\r' ? "\n" : "\r\n";
     text_.append(line_end.data(), line_end.size());
     offset = text_.size();
   }
-  text_.insert(offset, bytes.data(), bytes.size());
-  reindex();
+  text_.replace(offset, size, bytes.data(), bytes.size());
+  index_sections();
 }
 
-void IniDocument::reindex() {
+// Finds the header lines: each "[" that only blanks separate from the start of its line, with a
+// "]" after it on that line.
+void IniDocument::index_sections() {
   sections_.clear();
-  keys_.clear();
+  section_table_.clear();
   const std::string_view text(text_);
-  std::size_t line_begin = 0;
-  while (line_begin < text.size()) {
-    // LF and CR are below 0x40, never a GBK trail byte: found byte-wise.
-    const std::size_t newline = text.find('\n', line_begin);
-    const std::size_t line_end = newline == std::string_view::npos ? text.size() : newline + 1;
-    std::size_t content_end = newline == std::string_view::npos ? text.size() : newline;
-    if (content_end > line_begin && text[content_end - 1] == '\r' &&
-        newline != std::string_view::npos) {
-      --content_end;
+  const char* const data = text.data();
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const void* hit = std::memchr(data + from, '[', text.size() - from);
+    if (hit == nullptr) break;
+    const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    from = open + 1;
+    // Blanks and line ends are below 0x80: walking back over them byte by byte never splits a
+    // character, and a "[" that is the trail byte of a character stops at its lead byte.
+    std::size_t line_begin = open;
+    while (line_begin > 0 && is_blank(data[line_begin - 1]) && !is_line_end(data[line_begin - 1])) {
+      --line_begin;
     }
+    if (line_begin > 0 && !is_line_end(data[line_begin - 1])) continue;
+    const Line line = line_at(text, open);
+    from = line.end;
+    const std::size_t close = last_closing_bracket(text, open + 1, line.content_end);
+    if (close == std::string_view::npos) continue;
+    const std::string_view name = up_to_nul(trim(text.substr(open + 1, close - open - 1)));
+    if (!sections_.empty()) sections_.back().body_end = static_cast<std::uint32_t>(line_begin);
+    Section section;
+    section.name_begin = static_cast<std::uint32_t>(name.data() - data);
+    section.name_size = static_cast<std::uint32_t>(name.size());
+    section.name_hash = hash_name(name);
+    section.body_begin = static_cast<std::uint32_t>(line.end);
+    sections_.push_back(std::move(section));
+  }
+  if (!sections_.empty()) sections_.back().body_end = static_cast<std::uint32_t>(text.size());
 
-    std::size_t first = line_begin;
-    while (first < content_end && is_blank(text[first])) ++first;
-
-    if (first < content_end && text[first] == '[') {
-      const std::size_t bracket = last_closing_bracket(text, first + 1, content_end);
-      if (bracket != std::string_view::npos) {
-        const std::string_view name = trim(text.substr(first + 1, bracket - first - 1));
-        sections_.push_back(
-            Section{Span{static_cast<std::size_t>(name.data() - text.data()), name.size()},
-                    keys_.size(), keys_.size(), line_end});
-        line_begin = line_end;
-        continue;
+  section_table_.assign(table_size_for(sections_.size()), 0);
+  const std::size_t mask = section_table_.size() - 1;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const Section& section = sections_[i];
+    std::size_t slot = section.name_hash & mask;
+    bool taken = false;  // an earlier section of the same name wins
+    while (section_table_[slot] != 0) {
+      const Section& other = sections_[section_table_[slot] - 1];
+      if (other.name_hash == section.name_hash && names_equal(name_of(other), name_of(section))) {
+        taken = true;
+        break;
       }
+      slot = (slot + 1) & mask;
     }
-
-    if (!sections_.empty() && first < content_end && text[first] != ';') {
-      // "=" is below 0x40 as well.
-      const std::size_t equals = text.find('=', first);
-      if (equals < content_end) {
-        const std::string_view name = trim(text.substr(first, equals - first));
-        const std::string_view value = trim(text.substr(equals + 1, content_end - equals - 1));
-        keys_.push_back(
-            Key{Span{static_cast<std::size_t>(name.data() - text.data()), name.size()},
-                Span{static_cast<std::size_t>(value.data() - text.data()), value.size()},
-                line_begin, line_end});
-        sections_.back().keys_end = keys_.size();
-      }
-    }
-    line_begin = line_end;
+    if (!taken) section_table_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 

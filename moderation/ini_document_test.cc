@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "moderation/profile_reading_cases.h"
 
 namespace qunguan {
 namespace {
@@ -72,6 +75,49 @@ TEST(IniDocumentFind, Table) {
     const IniDocument document(make_text(c.text));
     EXPECT_EQ(document.find(c.section, c.key), c.expected)
         << "text='" << c.text << "' section='" << c.section << "' key='" << c.key << "'";
+  }
+}
+
+// Hand-written files where a plain reader could go either way, each read as the Windows
+// private-profile services read it (the same table runs against GetPrivateProfileStringA under
+// Wine: testhost/profile_rules_wine_test.cc).
+TEST(IniDocumentFind, ReadsHandWrittenFilesAsTheProfileServicesDo) {
+  for (const ProfileReadingCase& c : kProfileReadingCases) {
+    const IniDocument document(make_text(c.text));
+    EXPECT_EQ(document.find(c.section, c.key), c.value)
+        << "text='" << c.text << "' section='" << c.section << "' key='" << c.key << "'";
+  }
+}
+
+// Writes into such files change the line that the read sees, so the next read finds the value.
+TEST(IniDocumentSet, WritesTheLineThatTheReadSees) {
+  struct Case {
+    std::string_view before;
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+    std::string_view after;
+  };
+  const Case cases[] = {
+      // The line without "=" takes the value; the hidden line stays as it was.
+      {"[s]\r\nk\r\nk=1\r\n", "s", "k", "2", "[s]\r\nk=2\r\nk=1\r\n"},
+      // A new key goes after the last line with "=", as before.
+      {"[s]\r\na=1\r\nnote\r\n", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\nnote\r\n"},
+      // A lone CR ends the header and each key line: the line rewritten is the key's own.
+      {"[s]\rk=1\rj=2\r\n", "s", "k", "3", "[s]\rk=3\r\nj=2\r\n"},
+      {"[s]\rk=1\rj=2\r\n", "s", "j", "3", "[s]\rk=1\rj=3\r\n"},
+      {"[s]\rk=1\r[t]\r", "s", "j", "3", "[s]\rk=1\rj=3\r\n[t]\r"},
+      // Trailing control bytes are part of the old line only.
+      {"[s]\r\nk=1\v\x1a\r\n", "s", "k", "1", "[s]\r\nk=1\r\n"},
+      // Writing what the line already says changes nothing.
+      {"[s]\r\nk=1\r\n", "s", "k", "1", "[s]\r\nk=1\r\n"},
+  };
+  for (const Case& c : cases) {
+    IniDocument document(make_text(c.before));
+    const bool changed = document.set(c.section, c.key, c.value);
+    EXPECT_EQ(document.text(), c.after) << "before='" << c.before << "' key='" << c.key << "'";
+    EXPECT_EQ(changed, c.before != c.after) << "before='" << c.before << "'";
+    EXPECT_EQ(document.find(c.section, c.key), c.value) << "before='" << c.before << "'";
   }
 }
 
@@ -243,6 +289,149 @@ TEST(IniDocumentSet, RandomFilesKeepEverythingElse) {
     }
     ASSERT_LE(old_lines.size() - common_front - common_back, 1u) << context;
     ASSERT_LE(new_lines.size() - common_front - common_back, 3u) << context;
+  }
+}
+
+}  // namespace
+}  // namespace qunguan
+
+namespace qunguan {
+namespace {
+
+// The reading rules of ini_document.h applied line by line with no index at all: the reference
+// that the indexed document must agree with.
+bool reference_blank(char c) {
+  return std::string_view(" \t\v\f\r\n\x1a").find(c) != std::string_view::npos;
+}
+
+std::string_view reference_trim(std::string_view text) {
+  while (!text.empty() && reference_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && reference_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view reference_cut(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+bool reference_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (static_cast<unsigned char>(a[i]) >= 0x80) {
+      if (a.substr(i, 2) != b.substr(i, 2)) return false;
+      ++i;
+    } else if (std::tolower(static_cast<unsigned char>(a[i])) !=
+               std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> reference_find(std::string_view text, std::string_view section,
+                                          std::string_view key) {
+  section = reference_trim(section);
+  key = reference_trim(key);
+  enum { kBefore, kInside, kAfter } where = kBefore;
+  while (!text.empty() && where != kAfter) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line = reference_trim(text.substr(0, end));
+    if (end < text.size()) end += text.substr(end, 2) == "\r\n" ? 2 : 1;
+    text.remove_prefix(end);
+
+    std::size_t bracket = std::string_view::npos;
+    if (!line.empty() && line.front() == '[') {
+      for (std::size_t i = 1; i < line.size();
+           i += static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1) {
+        if (line[i] == ']') bracket = i;
+      }
+    }
+    if (bracket != std::string_view::npos) {
+      const std::string_view name = reference_cut(reference_trim(line.substr(1, bracket - 1)));
+      if (where == kInside) where = kAfter;
+      if (where == kBefore && reference_equal(name, section)) where = kInside;
+      continue;
+    }
+    if (where != kInside || line.empty() || line.front() == ';') continue;
+    const std::size_t equals = line.find('=');
+    const std::string_view name = reference_cut(reference_trim(line.substr(0, equals)));
+    if (!reference_equal(name, key)) continue;
+    if (equals == std::string_view::npos) return std::string();
+    std::string_view value = reference_cut(reference_trim(line.substr(equals + 1)));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kDifferentialPieces[] = {"[",
+                                                    "]",
+                                                    "=",
+                                                    ";",
+                                                    " ",
+                                                    "\t",
+                                                    "\v",
+                                                    "\x1a",
+                                                    "\r",
+                                                    "\n",
+                                                    "\r\n",
+                                                    "s",
+                                                    "S",
+                                                    "t",
+                                                    "k",
+                                                    "K",
+                                                    "\"",
+                                                    "'",
+                                                    "\x95\x5D",
+                                                    "\x95",
+                                                    "\x81",
+                                                    "\x41",
+                                                    std::string_view("\0", 1),
+                                                    "[s]\r\n",
+                                                    "[t]\r",
+                                                    "[S]\n",
+                                                    "k=1\r\n",
+                                                    "K=2\r",
+                                                    "k\r\n",
+                                                    " k \n",
+                                                    "\vk\v=\v3\v\r\n",
+                                                    "[\x95\x5D]\r\n",
+                                                    "\x81\x41=4\n",
+                                                    "x=5\r\n"};
+constexpr std::string_view kDifferentialSections[] = {"s", "S", "t", "\x95\x5D", "u"};
+constexpr std::string_view kDifferentialKeys[] = {"k", "K", "x", "\x81\x41", "\x81\x61", "[x"};
+
+// Random files and random writes into them: after every write the indexed document, a fresh
+// parse of its bytes and the reference agree on every name.
+TEST(IniDocumentDifferential, AgreesWithALineByLineReader) {
+  std::mt19937 random(7081);
+  auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    GbkText text;
+    const std::size_t pieces = pick(60);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::string_view piece = kDifferentialPieces[pick(std::size(kDifferentialPieces))];
+      text.append(piece.data(), piece.size());
+    }
+    IniDocument document(text);
+    for (int write = 0; write <= 3; ++write) {
+      for (std::string_view section : kDifferentialSections) {
+        for (std::string_view key : kDifferentialKeys) {
+          const std::optional<std::string> expected = reference_find(document.text(), section, key);
+          const std::string context = "text='" + std::string(document.text()) + "' section='" +
+                                      std::string(section) + "' key='" + std::string(key) + "'";
+          ASSERT_EQ(document.find(section, key), expected) << context;
+          ASSERT_EQ(IniDocument(document.text()).find(section, key), expected) << context;
+        }
+      }
+      const std::string value = "v" + std::to_string(pick(100));
+      document.set(kDifferentialSections[pick(std::size(kDifferentialSections))],
+                   kDifferentialKeys[pick(std::size(kDifferentialKeys))], value);
+    }
   }
 }
 

@@ -1,18 +1,28 @@
-// The profile store on POSIX systems: IniDocument for the format, plus two concerns of its own.
+// The profile store on POSIX systems: IniDocument for the format, file_replace_posix for
+// writing, and a cache of parsed files that sees every change made by another hand.
 //
-// Reads are cached. One message may read several values of one file, and a hand edit must
-// still be seen at the next read, so the parsed file is kept and reused only while a stat of
-// the path shows the same file (device and inode), the same size and the same modification
-// time to the nanosecond. File systems stamp times from a coarse clock, though (a few
-// milliseconds, up to two seconds on some), so two changes within one tick can leave the same
-// time behind. A copy is therefore only trusted once its modification time lay more than
-// kSettleTime before the moment its bytes were read; until then each read loads the file
-// again, as git does with racily clean index entries.
+// Reads are cached. One message reads several values of one file, and a hand edit must still
+// be seen at the next read. A cached copy is used while
+//  - no event of the inotify watch on its directory (change_watch_posix) has named the file
+//    since it was read: an edit in place, a replacement by rename, a deletion. The watch is armed
+//    before the file is first read, and the queued events are drained (one non-blocking read)
+//    at every read and write, so no change slips between the two;
+//  - and a stat of the path shows the same file (device and inode), the same size and the same
+//    modification time to the nanosecond: this also catches what a watch on the directory cannot
+//    see, such as a directory further up the path being replaced.
+// A write puts the document it wrote in the cache: the events of its own rename (the temporary
+// file's name moved to the file's name, paired by the rename's cookie) are no change, any other
+// event naming the file is.
 //
-// Writes replace the file whole: the new bytes go to a temporary file in the same directory,
-// which is flushed to disk and renamed over the old file, and the directory is flushed after
-// the rename. A crash at any moment leaves either the old or the new file, never a mix.
+// Where no watch can be had (no inotify, the watch limit reached, a directory the process may
+// not read, a file that is a symbolic link), the stat alone decides. File systems stamp times
+// from a coarse clock, though (a few milliseconds, up to two seconds on some), so two changes
+// within one tick can leave the same time behind. Such a copy is only trusted once its
+// modification time lay more than kSettleTime before the moment its bytes were read; until then
+// each read loads the file again, as git does with racily clean index entries, but parses it
+// only when its bytes differ from the copy's.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +36,11 @@
 #include <utility>
 #include <vector>
 
+#include "moderation/change_watch_posix.h"
+#include "moderation/file_replace_posix.h"
 #include "moderation/ini_document.h"
 #include "moderation/profile_store.h"
+#include "plugin/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -35,6 +48,8 @@ namespace {
 
 constexpr std::int64_t kSettleTime = 2'000'000'000;  // nanoseconds
 constexpr std::size_t kCachedFileLimit = 16;
+// IniDocument keeps 32-bit offsets.
+constexpr off_t kLargestFile = 0xFFFFFFFF;
 
 // Names and values arrive as the C strings of the Windows services would: up to the first NUL.
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -56,6 +71,7 @@ struct FileStamp {
   off_t size = 0;
   std::int64_t modified = 0;  // nanoseconds since the epoch
 
+  FileStamp() = default;
   explicit FileStamp(const struct stat& status)
       : device(status.st_dev),
         inode(status.st_ino),
@@ -68,183 +84,169 @@ struct FileStamp {
   }
 };
 
-// A file descriptor that is closed when it goes out of scope.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, reporting whether the close succeeded (a late write error shows up here).
-  bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// The parsed content of one file as it was when read, with the stamp it had then.
-struct LoadedFile {
-  IniDocument document;
-  FileStamp stamp;
-  mode_t mode;
-  bool settled;  // the stamp is trusted to change with the next change of the file
-};
-
 bool is_settled(const FileStamp& stamp, std::int64_t read_at) {
   return read_at - stamp.modified > kSettleTime;
 }
 
-// Reads the regular file at `path` whole. Nothing when it cannot be opened or read, or is not a
-// regular file.
-std::optional<LoadedFile> load_file(const GbkText& path) {
-  const std::int64_t read_at = now_nanoseconds();
-  // O_NONBLOCK: should the path be swapped for a FIFO, the open must not wait for a writer.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return std::nullopt;
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+FileKeeping keeping_of(const struct stat& status) {
+  return FileKeeping{status.st_mode, status.st_uid, status.st_gid};
+}
+
+void report_unreadable(const GbkText& path) {
+  report_problem(Problem::kStoreUnreadable,
+                 txt_join({"cannot read ", path, ": ", last_system_error()}));
+}
+
+// The bytes of the regular file at `path` and its status, or nothing when it cannot be opened or
+// read, or is not a regular file. A file that exists but cannot be read is reported.
+struct FileBytes {
   GbkText bytes;
-  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+  struct stat status;
+};
+std::optional<FileBytes> read_file(const GbkText& path) {
+  // O_NONBLOCK: should the path be swapped for a FIFO, the open must not wait for a writer.
+  const UniqueFd opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!opened.valid()) {
+    if (errno != ENOENT) report_unreadable(path);
+    return std::nullopt;
+  }
+  const int fd = opened.get();
+  FileBytes file{GbkText(), {}};
+  if (::fstat(fd, &file.status) != 0) {
+    report_unreadable(path);
+    return std::nullopt;
+  }
+  if (!S_ISREG(file.status.st_mode)) return std::nullopt;
+  if (file.status.st_size > kLargestFile) {
+    errno = EFBIG;
+    report_unreadable(path);
+    return std::nullopt;
+  }
+  GbkText& bytes = file.bytes;
+  bytes.resize(static_cast<std::size_t>(file.status.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew meanwhile
-    const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
+    if (count < 0) {
+      report_unreadable(path);
+      return std::nullopt;
+    }
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
   }
   bytes.resize(filled);
-  const FileStamp stamp(status);
-  return LoadedFile{IniDocument(std::move(bytes)), stamp, status.st_mode,
-                    is_settled(stamp, read_at)};
+  return file;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
-// Removes a temporary file unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(GbkText path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const GbkText& path() const { return path_; }
-  void keep() { path_.clear(); }
-
- private:
-  GbkText path_;
-};
-
-// Puts `bytes` in place of the file at `path` (or creates it) so that the path always names
-// either the complete old or the complete new content. An existing file's permission bits
-// (`keep_mode`) carry over; a new file gets 0644 less the process's umask. The status of the
-// new file, or nothing when any step failed.
-std::optional<struct stat> replace_file(const GbkText& path, std::string_view bytes,
-                                        std::optional<mode_t> keep_mode) {
-  const std::size_t slash = path.rfind('/');
-  const GbkText directory = slash == GbkText::npos ? make_text(".")
-                            : slash == 0           ? make_text("/")
-                                                   : path.substr(0, slash);
-  const std::string_view prefix = std::string_view(path).substr(0, slash + 1);  // npos + 1 == 0
-  const std::string_view name = std::string_view(path).substr(slash + 1);
-
-  // The module writes under one lock, so only another process (or one that died with our
-  // process id) can hold a name; O_EXCL finds out and the next number is tried.
-  const GbkText process = num_to_txt(static_cast<int>(::getpid()));
-  std::optional<TemporaryFile> temporary;
-  std::optional<UniqueFd> fd;
-  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-    GbkText candidate =
-        txt_join({prefix, ".", name, ".", process, "-", num_to_txt(attempt), ".tmp"});
-    const int opened = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (opened >= 0) {
-      temporary.emplace(std::move(candidate));
-      fd.emplace(opened);
-    } else if (errno != EEXIST) {
-      return std::nullopt;
-    }
-  }
-  if (!fd) return std::nullopt;
-
-  if (keep_mode && ::fchmod(fd->get(), *keep_mode & 07777) != 0) return std::nullopt;
-  if (!write_all(fd->get(), bytes) || ::fsync(fd->get()) != 0) return std::nullopt;
-  struct stat status {};
-  if (::fstat(fd->get(), &status) != 0 || !fd->close()) return std::nullopt;
-  if (::rename(temporary->path().c_str(), path.c_str()) != 0) return std::nullopt;
-  temporary->keep();
-
-  // The rename itself lives in the directory: flush it too, or a crash may undo it.
-  UniqueFd directory_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory_fd.valid() || ::fsync(directory_fd.get()) != 0) return std::nullopt;
-  return status;
-}
-
+// The parsed content of one file as it was when last read or written.
 struct CachedFile {
   GbkText path;
-  LoadedFile content;
-  std::uint64_t last_use;
+  GbkText name;          // the last component of the path, as events name it
+  int watch = -1;        // the watch of its directory; -1: the stat alone decides
+  bool stale = false;    // an event named the file since
+  bool settled = false;  // (without a watch) the stamp is trusted to change with the file
+  IniDocument document;
+  FileStamp stamp;
+  FileKeeping keeping;
+  std::uint64_t last_use = 0;
+};
+
+// A write's own rename, as the watch reports it.
+struct OwnRename {
+  int watch;
+  std::string_view temporary_name;
+  std::string_view name;
 };
 
 }  // namespace
 
-// The parsed files, most of the time one or two, and the lock that every read and write of a
-// profile file takes. Writes keep the lock from reading the file to renaming the new one into
-// place, so two threads writing one file never lose each other's change.
+// The parsed files, most of the time one or two, the watch on their directories and the lock
+// that every read and write of a profile file takes. Writes keep the lock from reading the file
+// to renaming the new one into place, so two threads writing one file never lose each other's
+// change.
 class ProfileFiles::State {
  public:
   std::mutex& mutex() { return mutex_; }
 
-  // The content of the file at `path` as it is now, parsed at most once per version.
-  // `status` is a fresh stat of the path. Nothing when the file cannot be read.
-  const LoadedFile* current(const GbkText& path, const struct stat& status) {
-    CachedFile* cached = find(path);
-    if (cached != nullptr && cached->content.settled &&
-        cached->content.stamp == FileStamp(status)) {
-      cached->last_use = ++clock_;
-      return &cached->content;
+  // Marks stale every cached file that a queued event names. REQUIRES: mutex() held.
+  void apply_events(const OwnRename* own = nullptr) {
+    bool own_cookie_seen = false;
+    std::uint32_t own_cookie = 0;
+    for (const ChangeWatch::Event& event : watch_.drain()) {
+      if (event.mask & IN_Q_OVERFLOW) {
+        mark_stale([](const CachedFile& file) { return file.watch >= 0; });
+        continue;
+      }
+      if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+        // The directory itself went away or moved: its watch says nothing about the path now.
+        mark_stale([&](const CachedFile& file) { return file.watch == event.watch; });
+        if (event.mask & IN_MOVE_SELF) watch_.forget(event.watch);
+        continue;
+      }
+      if (own != nullptr && event.watch == own->watch) {
+        if ((event.mask & IN_MOVED_FROM) && event.name == own->temporary_name) {
+          own_cookie_seen = true;
+          own_cookie = event.cookie;
+          continue;
+        }
+        if ((event.mask & IN_MOVED_TO) && own_cookie_seen && event.cookie == own_cookie &&
+            event.name == own->name) {
+          continue;
+        }
+      }
+      mark_stale([&](const CachedFile& file) {
+        return file.watch == event.watch && event.name == std::string_view(file.name);
+      });
     }
-    std::optional<LoadedFile> loaded = load_file(path);
-    if (!loaded) {
-      forget(path);
-      return nullptr;
-    }
-    return &remember(path, std::move(*loaded));
   }
 
-  const LoadedFile& remember(const GbkText& path, LoadedFile content) {
+  // The content of the file at `path` as it is now, parsed at most once per version. `status`
+  // is a fresh stat of the path. Nothing when the file cannot be read. REQUIRES: mutex() held,
+  // apply_events() called since the last change of the cache.
+  CachedFile* current(const GbkText& path, const struct stat& status) {
+    CachedFile* cached = find(path);
+    if (cached != nullptr && !cached->stale && cached->stamp == FileStamp(status) &&
+        (cached->watch >= 0 || cached->settled)) {
+      cached->last_use = ++clock_;
+      return cached;
+    }
+    return load(path);
+  }
+
+  // Arms the watch for the file at `path`: the watch of its directory, or -1 where the stat
+  // alone must decide.
+  int watch_for(const GbkText& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return -1;
+    return watch_.watch(directory_of(path));
+  }
+
+  // After a successful write of `document` to the file at `path`: the cache holds it.
+  // REQUIRES: mutex() held.
+  void wrote(const GbkText& path, int watch, IniDocument document, const Replaced& replaced,
+             std::int64_t written_at) {
     CachedFile* cached = find(path);
     if (cached == nullptr) {
-      if (files_.size() == kCachedFileLimit) {
-        auto oldest = files_.begin();
-        for (auto it = files_.begin(); it != files_.end(); ++it) {
-          if (it->last_use < oldest->last_use) oldest = it;
-        }
-        files_.erase(oldest);
-      }
-      files_.push_back(CachedFile{path, std::move(content), ++clock_});
-      return files_.back().content;
+      cached = &add(path);
     }
-    cached->content = std::move(content);
+    cached->watch = watch;
+    cached->stale = false;
+    cached->document = std::move(document);
+    cached->stamp = FileStamp(replaced.status);
+    cached->settled = is_settled(cached->stamp, written_at);
+    cached->keeping = keeping_of(replaced.status);
     cached->last_use = ++clock_;
-    return cached->content;
+    const OwnRename own{watch, replaced.temporary_name, cached->name};
+    apply_events(&own);
+  }
+
+  CachedFile* find(const GbkText& path) {
+    for (CachedFile& file : files_) {
+      if (file.path == path) return &file;
+    }
+    return nullptr;
   }
 
   void forget(const GbkText& path) {
@@ -257,14 +259,59 @@ class ProfileFiles::State {
   }
 
  private:
-  CachedFile* find(const GbkText& path) {
+  template <class Predicate>
+  void mark_stale(Predicate matches) {
     for (CachedFile& file : files_) {
-      if (file.path == path) return &file;
+      if (matches(file)) file.stale = true;
     }
-    return nullptr;
+  }
+
+  CachedFile* load(const GbkText& path) {
+    // The watch first: a change made while the file is read is then queued, and drops the copy
+    // at the next drain.
+    const int watch = watch_for(path);
+    const std::int64_t read_at = now_nanoseconds();
+    std::optional<FileBytes> file = read_file(path);
+    if (!file) {
+      forget(path);
+      return nullptr;
+    }
+    // Without a watch a young file is loaded again at every read, mostly unchanged (often just
+    // written by us): its bytes are compared before they are parsed. With a watch a load follows
+    // an event, and the bytes have most likely changed: they are parsed straight away.
+    CachedFile* cached = find(path);
+    if (cached == nullptr) {
+      cached = &add(path);
+      cached->document = IniDocument(std::move(file->bytes));
+    } else if (watch >= 0 || cached->document.text() != file->bytes) {
+      cached->document = IniDocument(std::move(file->bytes));
+    }
+    cached->watch = watch;
+    cached->stale = false;
+    cached->stamp = FileStamp(file->status);
+    cached->settled = is_settled(cached->stamp, read_at);
+    cached->keeping = keeping_of(file->status);
+    cached->last_use = ++clock_;
+    return cached;
+  }
+
+  // A new entry for `path`, making room if the cache is full.
+  CachedFile& add(const GbkText& path) {
+    if (files_.size() == kCachedFileLimit) {
+      auto oldest = files_.begin();
+      for (auto it = files_.begin(); it != files_.end(); ++it) {
+        if (it->last_use < oldest->last_use) oldest = it;
+      }
+      files_.erase(oldest);
+    }
+    CachedFile& file = files_.emplace_back();
+    file.path = path;
+    file.name = make_text(file_name_of(path));
+    return file;
   }
 
   std::mutex mutex_;
+  ChangeWatch watch_;
   std::vector<CachedFile, TextAllocator<CachedFile>> files_;
   std::uint64_t clock_ = 0;
 };
@@ -273,13 +320,17 @@ ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
 
 GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key) {
-  struct stat status {};
-  if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return GbkText();
-  }
+  if (path.empty()) return GbkText();
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  const LoadedFile* file = cache.current(path, status);
+  cache.apply_events();
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    // A file that comes back may reuse the inode number: no copy outlives its file.
+    cache.forget(path);
+    return GbkText();
+  }
+  const CachedFile* file = cache.current(path, status);
   if (file == nullptr) return GbkText();
   const std::optional<std::string_view> value =
       file->document.find(up_to_nul(section), up_to_nul(key));
@@ -291,25 +342,33 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   if (path.empty()) return false;
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
+  cache.apply_events();
 
   IniDocument document;
-  std::optional<mode_t> mode;
+  std::optional<FileKeeping> keeping;
+  int watch = -1;
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) {
     // A file the process may not write stays as it is, as it would on Windows, even though
     // the rename below would get past its permission bits.
     if (!S_ISREG(status.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
-    const LoadedFile* file = cache.current(path, status);
+    CachedFile* file = cache.current(path, status);
     if (file == nullptr) return false;
-    document = file->document;
-    mode = file->mode;
+    // Changed in place: the cached copy is either what the write puts in the file or dropped.
+    if (!file->document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value))) {
+      return true;  // the file already says so
+    }
+    document = std::move(file->document);
+    keeping = file->keeping;
+    watch = file->watch;
+    cache.forget(path);
   } else if (errno != ENOENT) {
     return false;
+  } else {
+    document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value));
+    // Armed before the file appears, so that an edit right after the write is seen.
+    watch = cache.watch_for(path);
   }
-
-  const GbkText text_before = document.text();
-  document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value));
-  if (mode && document.text() == text_before) return true;  // the file already says so
 
   // A symbolic link stays a link: the file it leads to is the one replaced.
   GbkText target = path;
@@ -319,17 +378,13 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
                                                                &std::free);
     if (resolved == nullptr) return false;
     target = GbkText(resolved.get());
+    watch = -1;
   }
 
   const std::int64_t written_at = now_nanoseconds();
-  const std::optional<struct stat> written = replace_file(target, document.text(), mode);
-  if (!written) {
-    cache.forget(path);
-    return false;
-  }
-  const FileStamp stamp(*written);
-  cache.remember(path, LoadedFile{std::move(document), stamp, written->st_mode,
-                                  is_settled(stamp, written_at)});
+  const std::optional<Replaced> replaced = replace_file(target, document.text(), keeping);
+  if (!replaced) return false;
+  cache.wrote(path, watch, std::move(document), *replaced, written_at);
   return true;
 }
 

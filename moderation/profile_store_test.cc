@@ -2,26 +2,38 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "moderation/change_watch_posix.h"
+#include "moderation/ini_document.h"
+#include "plugin/diagnostics.h"
+#include "text/primitives.h"
 
 namespace qunguan {
 namespace {
 
 // A fresh directory for each test, removed with everything in it afterwards.
 class ProfileStoreTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
@@ -44,9 +56,12 @@ class ProfileStoreTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::vector<std::string> entries() const {
+  std::vector<std::string> entries() const { return entries_of(""); }
+
+  std::vector<std::string> entries_of(std::string_view folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir_ + "/" + std::string(folder))) {
       names.push_back(entry.path().filename().string());
     }
     return names;
@@ -63,8 +78,26 @@ class ProfileStoreTest : public ::testing::Test {
     return status.st_mtim;
   }
 
+  // Writes `bytes` over the file's old bytes through the same inode, as an editor that saves
+  // in place does.
+  void overwrite_in_place(std::string_view name, std::string_view bytes) const {
+    const int fd = ::open(std::string(path(name)).c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::close(fd), 0);
+  }
+
   std::string dir_;
   ProfileFiles files;
+};
+
+// While it lives, new ProfileFiles objects do without inotify, as where it is missing.
+class WatchOff {
+ public:
+  WatchOff() { ChangeWatch::set_enabled_for_testing(false); }
+  ~WatchOff() { ChangeWatch::set_enabled_for_testing(true); }
+  WatchOff(const WatchOff&) = delete;
+  WatchOff& operator=(const WatchOff&) = delete;
 };
 
 // An hour ago, plus `nanoseconds`: long enough for a file to count as settled.
@@ -137,9 +170,21 @@ TEST_F(ProfileStoreTest, ValuesAreCutAtTheLimit) {
 TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
   const GbkText file = path("nul.ini");
   ASSERT_TRUE(files.write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
-                            std::string_view("ab\0cd", 5)));
+                          std::string_view("ab\0cd", 5)));
   EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab\r\n");
   EXPECT_EQ(files.read(file, std::string_view("s\0z", 3), "k"), "ab");
+}
+
+// A hand-edited value that holds a NUL reads up to it, as a C string would: what a command reads
+// and adds to is what it writes back, so an item appended to it is kept.
+TEST_F(ProfileStoreTest, ValueWithNulInTheFileReadsUpToIt) {
+  put("nul.ini", std::string_view("[s]\r\nk=ab\0cd\r\n", 14));
+  const GbkText file = path("nul.ini");
+  const GbkText value = files.read(file, "s", "k");
+  EXPECT_EQ(value, "ab");
+  ASSERT_TRUE(files.write(file, "s", "k", txt_join({value, "新，"})));
+  EXPECT_EQ(files.read(file, "s", "k"), "ab新，");
+  EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab新，\r\n");
 }
 
 // A hand-kept file: comments, a preamble, LF lines, blanks, odd spellings, a GBK section name
@@ -217,17 +262,149 @@ TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
   EXPECT_EQ(files.read(file, "s", "k"), "5");
 }
 
-// Once a file has been left alone for a while, a read whose stat shows nothing new takes the
-// parsed copy instead of the bytes on disk: an in-place change that restores size and time is
-// not seen. (This is how the cache shows itself from outside.)
+// Without a watch on the folder, once a file has been left alone for a while, a read whose stat
+// shows nothing new takes the parsed copy instead of the bytes on disk: an in-place change that
+// restores size and time is not seen. (This is how the stat-only cache shows itself from
+// outside; with the watch the change is seen, see HandEditsAreSeenAtTheNextRead.)
 TEST_F(ProfileStoreTest, SettledFileWithUnchangedStatIsReadFromTheCache) {
+  const WatchOff no_inotify;
+  ProfileFiles unwatched;
   const GbkText file = path("cached.ini");
   put("cached.ini", "[s]\r\nk=1\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  ASSERT_EQ(files.read(file, "s", "k"), "1");
+  ASSERT_EQ(unwatched.read(file, "s", "k"), "1");
   put("cached.ini", "[s]\r\nk=2\r\n");
   set_modified("cached.ini", an_hour_ago(500));
-  EXPECT_EQ(files.read(file, "s", "k"), "1");
+  EXPECT_EQ(unwatched.read(file, "s", "k"), "1");
+}
+
+// Edits by another hand, each right after a read has cached the file, with the folder watched
+// and without (inotify missing): the next read sees each one that the cache can know of.
+TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
+  struct Case {
+    const char* name;
+    const char* file;  // in the test's folder
+    // Brings the file to a state the cache has read ("k=1"), then edits it by hand to "k=2"
+    // or deletes it.
+    void (*prepare)(ProfileStoreTest& test, ProfileFiles& files);
+    void (*edit)(ProfileStoreTest& test);
+    std::string_view expected;
+    bool seen_without_watch;
+  };
+  const Case cases[] = {
+      {"in place, same size and time, long after the last change", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+       },
+       "2", false},
+      {"in place, same size and time, right after the module's own write", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         const timespec written = t.modified("edit.ini");
+         t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("edit.ini", written);
+       },
+       "2", true},
+      {"replaced by rename, same size and time", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.put("new.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("new.ini", an_hour_ago(7));
+         std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
+       },
+       "2", true},
+      {"replaced by rename right after the module's own write", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+       },
+       [](ProfileStoreTest& t) {
+         t.put("new.ini", "[s]\r\nk=2\r\n");
+         std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
+       },
+       "2", true},
+      {"deleted", "edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
+         ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) { std::filesystem::remove(std::string(t.path("edit.ini"))); }, "",
+       true},
+      {"folder replaced by one holding a file of the same size and time", "sub/edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         std::filesystem::create_directory(t.dir_ + "/sub");
+         t.put("sub/edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("sub/edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("sub/edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         std::filesystem::create_directory(t.dir_ + "/sub2");
+         t.put("sub2/edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("sub2/edit.ini", an_hour_ago(7));
+         std::filesystem::remove_all(t.dir_ + "/sub");
+         std::filesystem::rename(t.dir_ + "/sub2", t.dir_ + "/sub");
+       },
+       "2", true},
+  };
+  for (const bool watched : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ", without inotify"));
+      std::filesystem::remove_all(dir_ + "/sub");
+      std::filesystem::remove(std::string(path("edit.ini")));
+      std::optional<WatchOff> no_inotify;
+      if (!watched) no_inotify.emplace();
+      ProfileFiles store;
+      c.prepare(*this, store);
+      if (HasFatalFailure()) return;
+      c.edit(*this);
+      if (watched || c.seen_without_watch) {
+        EXPECT_EQ(store.read(path(c.file), "s", "k"), c.expected);
+      }
+    }
+  }
+}
+
+// The module's own writes do not make it parse the file again, with the watch or without; nor
+// do changes of other files in the folder. A hand edit does.
+TEST_F(ProfileStoreTest, OwnWritesKeepTheParsedCopy) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "without inotify");
+    std::optional<WatchOff> no_inotify;
+    if (!watched) no_inotify.emplace();
+    ProfileFiles store;
+    const GbkText file = path(watched ? "own.ini" : "own-unwatched.ini");
+    ASSERT_TRUE(store.write(file, "s", "k", "1"));
+    ASSERT_EQ(store.read(file, "s", "k"), "1");
+    const std::uint64_t parsed = IniDocument::parse_count();
+    for (int round = 2; round < 6; ++round) {
+      ASSERT_TRUE(store.write(file, "s", "k", std::to_string(round)));
+      ASSERT_TRUE(store.write(file, "t", "count", std::to_string(round)));
+      EXPECT_EQ(read_value(store, file, "s", "k"), std::to_string(round));
+      EXPECT_EQ(read_value(store, file, "t", "count"), std::to_string(round));
+      // (Not through a store: that would parse the other file, and the count is per process.)
+      put("other.ini.new", std::to_string(round));
+      std::filesystem::rename(std::string(path("other.ini.new")), std::string(path("other.ini")));
+      put("other.txt", std::to_string(round));
+    }
+    EXPECT_EQ(IniDocument::parse_count(), parsed);
+
+    overwrite_in_place(file == path("own.ini") ? "own.ini" : "own-unwatched.ini",
+                       "[s]\r\nk=9\r\n[t]\r\ncount=9\r\n");
+    EXPECT_EQ(store.read(file, "s", "k"), "9");
+    EXPECT_EQ(IniDocument::parse_count(), parsed + 1);
+  }
 }
 
 TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {
@@ -271,6 +448,163 @@ TEST_F(ProfileStoreTest, ReadOnlyFileIsLeftAlone) {
   ASSERT_EQ(::chmod(std::string(path("ro.ini")).c_str(), 0444), 0);
   EXPECT_FALSE(files.write(path("ro.ini"), "s", "k", "2"));
   EXPECT_EQ(contents("ro.ini"), "[s]\r\nk=1\r\n");
+}
+
+// Runs `body` in a child process without root's privileges (as user and group 65534 when the
+// test runs as root), so that permission bits count. The child's exit status: `body`'s result,
+// or 100 when the privileges could not be dropped.
+int as_unprivileged(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(100);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 200;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// Sends standard error to `file` for the rest of the (child) process.
+bool stderr_to(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return fd >= 0 && ::dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+}
+
+// A folder the process may write but not read: the rename lands, the folder cannot be opened to
+// flush it. The save counts (the change is in the file) and the operator is told.
+TEST_F(ProfileStoreTest, SaveInFolderThatCannotBeFlushedCountsAndIsReported) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const std::string folder = dir_ + "/write-only";
+  const std::string log = dir_ + "/stderr.txt";
+  const std::string file = folder + "/s.ini";
+  const int status = as_unprivileged([&] {
+    if (::mkdir(folder.c_str(), 0700) != 0 || !stderr_to(log)) return 1;
+    ProfileFiles store;
+    if (!store.write(make_text(file), "s", "k", "1")) return 2;
+    if (::chmod(folder.c_str(), 0300) != 0) return 3;
+    reset_problem_reports();
+    if (!store.write(make_text(file), "s", "k", "2")) return 4;
+    if (!store.write(make_text(file), "s", "k2", "3")) return 5;
+    return ::chmod(folder.c_str(), 0700) == 0 ? 0 : 6;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(contents("write-only/s.ini"), "[s]\r\nk=2\r\nk2=3\r\n");
+  EXPECT_EQ(entries_of("write-only"), std::vector<std::string>{"s.ini"});
+  const std::string report = "qunguan: folder not flushed after saving " + file;
+  EXPECT_EQ(contents("stderr.txt").substr(0, report.size()), report);
+}
+
+// A store that exists but cannot be read: reads are empty, writes fail and leave it as it is,
+// and the operator is told why.
+TEST_F(ProfileStoreTest, UnreadableStoreIsReportedAndLeftAlone) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const std::string file = dir_ + "/u.ini";
+  const std::string log = dir_ + "/stderr.txt";
+  const int status = as_unprivileged([&] {
+    if (!stderr_to(log)) return 1;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+    if (fd < 0 || ::write(fd, "[s]\r\nk=1\r\n", 10) != 10 || ::close(fd) != 0) return 2;
+    reset_problem_reports();
+    ProfileFiles store;
+    if (!store.read(make_text(file), "s", "k").empty()) return 3;
+    if (store.write(make_text(file), "s", "k", "2")) return 4;
+    return 0;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(contents("u.ini"), "[s]\r\nk=1\r\n");
+  const std::string report = "qunguan: cannot read " + file + ": " + std::strerror(EACCES);
+  EXPECT_EQ(contents("stderr.txt").substr(0, report.size()), report);
+}
+
+TEST_F(ProfileStoreTest, WriteKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  put("owned.ini", "[s]\r\nk=1\r\n");
+  const std::string file(path("owned.ini"));
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(files.write(path("owned.ini"), "s", "k", "2"));
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65533u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents("owned.ini"), "[s]\r\nk=2\r\n");
+}
+
+// Crashed writes of an earlier run, with this very process id, hold a hundred names beside the
+// file (as in a container, where the host always has the same process id): a write still finds
+// a name of its own and leaves theirs alone.
+TEST_F(ProfileStoreTest, WriteFindsATemporaryNameWhenEarlierCrashesHoldMany) {
+  const std::string process = std::to_string(::getpid());
+  for (int i = 0; i < 100; ++i)
+    put(".taken.ini." + process + "-" + std::to_string(i) + ".tmp", "x");
+  ASSERT_TRUE(files.write(path("taken.ini"), "s", "k", "1"));
+  EXPECT_EQ(contents("taken.ini"), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(entries().size(), 101u);
+}
+
+// The clean-up at start removes the temporary files of dead writers of this store: our name
+// pattern only, regular files only, and never one that a live writer holds locked.
+TEST_F(ProfileStoreTest, StaleTemporaryFilesAreRemovedAndLiveOnesKept) {
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const Entry table[] = {
+      {".群管.ini.4242-7.tmp", true},  // an older version's counter
+      {".群管.ini.4242-0123456789abcdef.tmp", true},
+      {".群管.ini.1-ff.tmp", true},
+      {"群管.ini", false},
+      {".群管.ini.bak", false},
+      {"群管.ini.4242-7.tmp", false},
+      {".其他.ini.4242-7.tmp", false},
+      {".群管.ini.x-7.tmp", false},
+      {".群管.ini.4242-.tmp", false},
+      {".群管.ini.-7.tmp", false},
+      {".群管.ini.4242-7.tmp.old", false},
+      {".群管.ini.4242-7G.tmp", false},
+      {".群管.ini.4242-7-8.tmp", false},
+  };
+  for (const Entry& entry : table) put(entry.name, "x");
+  // A write under way: its file is held locked.
+  put(".群管.ini.77-abc.tmp", "x");
+  const int live = ::open(std::string(path(".群管.ini.77-abc.tmp")).c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  // A folder and a link with a temporary file's name are none of ours.
+  ASSERT_TRUE(std::filesystem::create_directory(std::string(path(".群管.ini.5-5.tmp"))));
+  std::filesystem::create_symlink("群管.ini", std::string(path(".群管.ini.6-6.tmp")));
+
+  remove_stale_temporary_files(path("群管.ini"));
+  ::close(live);
+
+  for (const Entry& entry : table) {
+    EXPECT_EQ(std::filesystem::exists(std::string(path(entry.name))), !entry.removed) << entry.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::string(path(".群管.ini.77-abc.tmp"))));
+  EXPECT_TRUE(std::filesystem::is_directory(std::string(path(".群管.ini.5-5.tmp"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::string(path(".群管.ini.6-6.tmp"))));
+}
+
+// A module starting beside a busy one: its clean-up runs again and again while writes go on, and
+// never takes the temporary file of a write under way (each write succeeds, none is lost).
+TEST_F(ProfileStoreTest, CleanUpNeverTakesTheFileOfAWriteUnderWay) {
+  const GbkText file = path("busy.ini");
+  std::atomic<bool> writing{true};
+  std::thread cleaner([&] {
+    while (writing) remove_stale_temporary_files(file);
+  });
+  for (int round = 1; round <= 150; ++round) {
+    ASSERT_TRUE(files.write(file, "s", "k" + std::to_string(round % 7), std::to_string(round)))
+        << round;
+  }
+  writing = false;
+  cleaner.join();
+  EXPECT_EQ(files.read(file, "s", "k3"), "150");  // 150 % 7 == 3
+  EXPECT_EQ(entries(), std::vector<std::string>{"busy.ini"});
 }
 
 // Threads writing their own keys of one file while others read: no write is lost, and every
