@@ -4,6 +4,7 @@
 // module is installed. The terminal and the operator's files are UTF-8; texts cross to the
 // module as GBK.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -286,6 +287,8 @@ class PlayerExports final : public CommandExports {
 int play(int argc, char** argv) {
   HostRequest request{argv[2], argv[3], true, std::nullopt};
   const std::string out = argv[4];
+  std::error_code error;
+  std::filesystem::create_directories(request.home, error);
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
     std::remove(hosted.store_path.c_str());
     const hostsim::Chat& chat = hostsim::demo_chat();
