@@ -276,14 +276,18 @@ void write_err(std::string_view utf8) { write_handle(STD_ERROR_HANDLE, utf8); }
 bool read_line(std::string& utf8) {
   HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (is_console(input)) {
+    // Ctrl+Z at the start of a line ends the input, as it does for other console programs.
     std::wstring line;
-    wchar_t c;
-    DWORD read;
+    wchar_t c = 0;
+    DWORD read = 0;
+    bool any = false;
     while (::ReadConsoleW(input, &c, 1, &read, nullptr) && read == 1) {
+      any = true;
       if (c == L'\n') break;
+      if (c == 0x1A && line.empty()) return false;
       if (c != L'\r') line += c;
     }
-    if (line.empty() && read == 0) return false;
+    if (!any) return false;
     utf8 = narrow(CP_UTF8, line, nullptr);
     return true;
   }

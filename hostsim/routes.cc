@@ -57,13 +57,4 @@ RoutedMessage Routes::route(std::string_view message) const {
   return RoutedMessage{nullptr, std::string(message)};
 }
 
-std::string fill_name(std::string reply, std::string_view member) {
-  const std::string name = "@" + std::string(member);
-  for (std::size_t at = reply.find("[name]"); at != std::string::npos;
-       at = reply.find("[name]", at + name.size())) {
-    reply.replace(at, 6, name);
-  }
-  return reply;
-}
-
 }  // namespace hostsim

@@ -40,7 +40,14 @@ class Routes {
 
 // A reply as the group sees it: every "[name]" filled in by the host with "@" and the sender's
 // number.  fill_name("[name]你好", "30001") == "@30001你好".
-std::string fill_name(std::string reply, std::string_view member);
+inline std::string fill_name(std::string reply, std::string_view member) {
+  const std::string name = "@" + std::string(member);
+  for (std::size_t at = reply.find("[name]"); at != std::string::npos;
+       at = reply.find("[name]", at + name.size())) {
+    reply.replace(at, 6, name);
+  }
+  return reply;
+}
 
 }  // namespace hostsim
 

@@ -147,7 +147,7 @@ ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const 
                 std::to_string(log.messages.size()) + " messages");
     }
   }
-  if (progress) write_err("\r\033[K");
+  if (progress) write_err("\r" + std::string(60, ' ') + "\r");
   return summary;
 }
 

@@ -153,6 +153,34 @@ class ReplayTest(ToolCase):
         self.assertIn("GBK", [s for s in summary["skipped"] if s["line"] == 3][0]["problem"])
 
 
+    @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
+    def test_a_long_log_shows_progress_on_a_terminal(self):
+        import pty
+        self.write("群管.ini", gbk_ini(ADMINS))
+        self.write("long.log", "".join("20001\t%d\t你好\n" % (30000 + i) for i in range(1000)))
+        master, terminal = pty.openpty()
+        try:
+            result = subprocess.run(tool() + ["replay", "long.log", "--dry-run", "--json"],
+                                    cwd=self.folder, stdout=subprocess.PIPE, stderr=terminal,
+                                    timeout=TIMEOUT)
+            os.close(terminal)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(json.loads(result.stdout)["messages"], 1000)
+        self.assertIn(b"replayed 200 of 1000 messages", shown)
+        self.assertIn(b"replayed 1000 of 1000 messages", shown)
+
+
 class ChatTest(ToolCase):
     def test_chat_reads_a_piped_script(self):
         self.write("群管.ini", gbk_ini(ADMINS))
@@ -248,12 +276,17 @@ class CheckTest(ToolCase):
             ("both lists empty", gbk_ini("[群管]\n管理员=\n超级管理员= \n"), [(0, "群管", "")],
              "both administrator lists are empty"),
         ]
+        # The module treats a value of 10238 bytes or more as possibly cut by its read limit.
+        for size, findings in ((10237, []), (10238, [(5, "20001", "关键字")])):
+            data = gbk_ini(ADMINS + "[20001]\n关键字=" + "x" * (size - 2) + "，\n")
+            cases.append(("a list of %d bytes" % size, data, findings, "read limit"))
         for name, data, keys, problem in cases:
             with self.subTest(name):
                 status, findings, err = self.check(data)
-                self.assertEqual(status, 1, err)
+                self.assertEqual(status, 1 if keys else 0, err)
                 self.assertEqual(finding_keys(findings), keys)
-                self.assertIn(problem, findings[0]["problem"])
+                if keys:
+                    self.assertIn(problem, findings[0]["problem"])
 
     def test_text_output_and_exit_status_for_an_unreadable_file(self):
         self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n"))
