@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,27 +127,34 @@ void report_skipped(const std::string& source, const LogProblem& problem) {
   write_err(source + ":" + std::to_string(problem.line) + ": skipped: " + problem.what + "\n");
 }
 
-// Sends every message of the log; prints each outcome unless `quiet`; returns the summary.
+// Sends every message of the log and reports every skipped line, in the order of the log;
+// prints each outcome unless `quiet`; returns the summary.
 ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const ChatLog& log,
                          bool quiet) {
   Session session(hosted);
   ReplaySummary summary;
-  for (const LogProblem& problem : log.problems) {
-    report_skipped(source, problem);
-    summary.skipped(problem);
-  }
   const bool progress = stderr_is_terminal() && log.messages.size() >= 1000;
+  auto problem = log.problems.begin();
+  auto report_problems_before = [&](int line) {
+    for (; problem != log.problems.end() && problem->line < line; ++problem) {
+      report_skipped(source, *problem);
+      summary.skipped(*problem);
+    }
+  };
   std::size_t done = 0;
   for (const LogMessage& message : log.messages) {
+    report_problems_before(message.line);
     const Outcome outcome = session.send(message.group, message.member, message.text);
     summary.add(message, outcome);
-    if (!quiet)
+    if (!quiet) {
       write_out(describe_outcome(message.group, message.member, message.text, outcome, true));
+    }
     if (progress && ++done % 200 == 0) {
       write_err("\rreplayed " + std::to_string(done) + " of " +
                 std::to_string(log.messages.size()) + " messages");
     }
   }
+  report_problems_before(std::numeric_limits<int>::max());
   if (progress) write_err("\r" + std::string(60, ' ') + "\r");
   return summary;
 }
