@@ -1,6 +1,6 @@
 # The release package for Windows operators, made with CPack:
-#   cpack --config build/win32/CPackConfig.cmake -B build/package   (scripts/package.sh)
-# gives build/package/qunguan-<version>-win32.zip with qunguan.dll, qunguan-host.exe, the
+#   cpack --config build/win32/CPackConfig.cmake -B build/win32/package   (scripts/package.sh)
+# gives build/win32/package/qunguan-<version>-win32.zip with qunguan.dll, qunguan-host.exe, the
 # example 群管.ini in GBK and the guide in Chinese.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 

@@ -79,6 +79,8 @@ struct HostRequest {
 // the program that loaded it, so this program runs a copy of itself from a folder of its own
 // with the stand-in cqapi.dll, and copies 群管.ini in before and (when changes are kept) back
 // after; the copy of the program is what runs `body`, with the same arguments.
+// When neither `seed` nor home's 群管.ini is there, a note on standard error says that the module
+// starts without administrators or keywords.
 // Returns body's status, or 1 after a message on standard error when the home cannot be set up
 // or the module cannot be loaded.
 int host_module(const HostRequest& request, int argc, char** argv,

@@ -175,6 +175,10 @@ int host_module(const HostRequest& request, int, char**,
     write_err("qunguan-host: no such folder: " + home + "\n");
     return 1;
   }
+  if (!request.seed && !fs::exists(home_store, error)) {
+    write_err(u8"qunguan-host: note: there is no 群管.ini in " + request.home +
+              u8"; the module starts without administrators or keywords\n");
+  }
   home = fs::absolute(home, error).string();
   const std::string log = (fs::path(work.path()) / "removals.txt").string();
   ::setenv("QUNGUAN_HOME", home.c_str(), 1);

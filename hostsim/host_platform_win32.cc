@@ -333,6 +333,10 @@ int host_module(const HostRequest& request, int argc, char** argv,
   const bool had_store = request.seed
                              ? write_whole(store, *request.seed)
                              : read_whole(home_store, original) && write_whole(store, original);
+  if (!request.seed && !had_store) {
+    write_err(u8"qunguan-host: note: there is no 群管.ini in " + path_to_utf8(request.home) +
+              u8"; the module starts without administrators or keywords\n");
+  }
   if (request.seed && !had_store) {
     write_err("qunguan-host: cannot write " + path_to_utf8(store) + "\n");
     return 1;

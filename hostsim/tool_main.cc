@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  replay LOG [--dry-run] [--json]\n"
     "                          send a chat log (group<TAB>member<TAB>text a line) and sum it up;\n"
     "                          --dry-run works on a copy of 群管.ini\n"
-    "  check [FILE] [--json]   find what in a 群管.ini (default ./群管.ini) would go wrong;\n"
+    "  check [FILE] [--json]   find what in a 群管.ini (default: the home's) would go wrong;\n"
     "                          exit status 0: nothing found, 1: problems found, 2: unreadable\n"
     "  describe                print the description the module offers the host\n"
     "--home DIR: the folder of 群管.ini (default: the current folder)\n"
@@ -121,6 +121,11 @@ std::string to_gbk_file(std::string_view utf8) {
     crlf += c;
   }
   return utf8_to_gbk(crlf).value_or(std::string());
+}
+
+// The 群管.ini in the home folder.
+std::string home_store(const Options& options) {
+  return options.home + qunguan::kPathSeparator + qunguan::kStoreFileName;
 }
 
 void report_skipped(const std::string& source, const LogProblem& problem) {
@@ -255,9 +260,7 @@ int check(const Options& options) {
     write_err(kUsage);
     return 2;
   }
-  const std::string path = options.arguments.empty() ? std::string(".") + qunguan::kPathSeparator +
-                                                           qunguan::kStoreFileName
-                                                     : options.arguments[0];
+  const std::string path = options.arguments.empty() ? home_store(options) : options.arguments[0];
   std::string bytes;
   if (!read_file(path, bytes)) {
     write_err("qunguan-host: cannot read " + path_to_utf8(path) + "\n");
@@ -270,7 +273,8 @@ int check(const Options& options) {
 }
 
 int describe(const Options& options, int argc, char** argv) {
-  HostRequest request{options.module_path, options.home, false, std::nullopt};
+  // No store is needed to read the description.
+  HostRequest request{options.module_path, options.home, false, std::string()};
   return host_module(request, argc, argv, [](HostedModule& hosted) {
     write_out(gbk_to_utf8(hosted.module.info()));
     return 0;

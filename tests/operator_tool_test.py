@@ -153,6 +153,15 @@ class ReplayTest(ToolCase):
         self.assertIn("GBK", [s for s in summary["skipped"] if s["line"] == 3][0]["problem"])
 
 
+    def test_a_home_without_store_is_noted(self):
+        os.mkdir(os.path.join(self.folder, "empty"))
+        self.write("day.log", self.LOG)
+        status, out, err = self.run_tool("replay", "day.log", "--home", "empty", "--json")
+        self.assertEqual(status, 0, err)
+        self.assertIn("there is no 群管.ini in empty", err)
+        self.assertEqual(json.loads(out)["replies"], 1)  # the refusal of a non-administrator
+        self.assertEqual(os.listdir(os.path.join(self.folder, "empty")), [])  # nothing to store
+
     @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
     def test_a_long_log_shows_progress_on_a_terminal(self):
         import pty
