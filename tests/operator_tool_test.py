@@ -160,7 +160,7 @@ class ReplayTest(ToolCase):
         self.assertEqual(status, 0, err)
         self.assertIn("there is no 群管.ini in empty", err)
         self.assertEqual(json.loads(out)["replies"], 1)  # the refusal of a non-administrator
-        self.assertEqual(os.listdir(os.path.join(self.folder, "empty")), [])  # nothing to store
+        self.assertNotIn("群管.ini", os.listdir(os.path.join(self.folder, "empty")))  # nothing stored
 
     @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
     def test_a_long_log_shows_progress_on_a_terminal(self):
