@@ -4,31 +4,23 @@
 #include <sstream>
 #include <string_view>
 
+#include "hostsim/routes.h"
 #include "moderation/profile_store.h"
 #include "plugin/export_abi.h"
 
 namespace hostsim {
 namespace {
 
-struct Route {
+struct KnownRoute {
   std::string_view command_word;
   const char* export_name;
 };
 
 // The command words the module announces in its description.
-const Route kRoutes[] = {
+const KnownRoute kRoutes[] = {
     {"#关键字", QUNGUAN_NAME_KEYWORD_ADMIN},
     {"白名单", QUNGUAN_NAME_WHITELIST_ADMIN},
 };
-
-std::string fill_name(std::string reply, std::string_view member) {
-  const std::string name = "@" + std::string(member);
-  for (std::size_t at = reply.find("[name]"); at != std::string::npos;
-       at = reply.find("[name]", at + name.size())) {
-    reply.replace(at, 6, name);
-  }
-  return reply;
-}
 
 }  // namespace
 
@@ -60,7 +52,7 @@ std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& rem
     const ChatMessage& message = chat.messages[i];
     std::string_view content = message.content;
     const char* export_name = QUNGUAN_NAME_KEYWORD_MONITOR;
-    for (const Route& route : kRoutes) {
+    for (const KnownRoute& route : kRoutes) {
       if (content.substr(0, route.command_word.size()) == route.command_word) {
         export_name = route.export_name;
         content.remove_prefix(route.command_word.size());

@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def play_linux(build: str, home: str) -> bytes:
     out = os.path.join(home, "transcript.txt")
-    subprocess.run([os.path.join(build, "hostsim", "qunguan_host"), "play",
+    subprocess.run([os.path.join(build, "qunguan-host"), "play",
                     os.path.join(build, "libqunguan.so"), home, out], check=True, timeout=120)
     with open(out, "rb") as f:
         return f.read()

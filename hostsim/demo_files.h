@@ -1,0 +1,15 @@
+// The shipped demo, built into the program so that it runs from any folder: the example
+// 群管.ini and the demo chat log from examples/, as their UTF-8 bytes.
+#ifndef QUNGUAN_HOSTSIM_DEMO_FILES_H_
+#define QUNGUAN_HOSTSIM_DEMO_FILES_H_
+
+#include <string_view>
+
+namespace hostsim {
+
+std::string_view demo_profile_utf8();
+std::string_view demo_chat_log_utf8();
+
+}  // namespace hostsim
+
+#endif  // QUNGUAN_HOSTSIM_DEMO_FILES_H_

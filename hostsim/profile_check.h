@@ -1,0 +1,35 @@
+// Finds what in a hand-edited 群管.ini would make the module behave unexpectedly, without the
+// module: the file is read as bytes, by the rules the module's profile reading follows (section
+// and key names without regard to ASCII case, blanks around names and values ignored, the first
+// section and the first key of a name win, values read up to the store's limit).
+#ifndef QUNGUAN_HOSTSIM_PROFILE_CHECK_H_
+#define QUNGUAN_HOSTSIM_PROFILE_CHECK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostsim {
+
+// One problem. Texts are GBK; `line` is 1-based, 0 for the whole file; `section` and `key` are
+// empty where the problem is not tied to one.
+struct Finding {
+  int line = 0;
+  std::string section;
+  std::string key;
+  std::string problem;
+  std::string fix;
+};
+
+// Every problem found in the bytes of a 群管.ini, in the order of the file (problems of the
+// whole file first).
+std::vector<Finding> check_profile(std::string_view bytes);
+
+// The findings for the terminal (UTF-8), "no problems found" when there are none.
+std::string findings_text(const std::string& file_utf8, const std::vector<Finding>& findings);
+// The findings as one JSON object (UTF-8).
+std::string findings_json(const std::string& file_utf8, const std::vector<Finding>& findings);
+
+}  // namespace hostsim
+
+#endif  // QUNGUAN_HOSTSIM_PROFILE_CHECK_H_

@@ -1,0 +1,51 @@
+// A group chat with the hosted module: each message routed as the host routes it, the reply as
+// the group sees it, and the removals the module asked the host for during that message.
+#ifndef QUNGUAN_HOSTSIM_SESSION_H_
+#define QUNGUAN_HOSTSIM_SESSION_H_
+
+#include <string>
+#include <vector>
+
+#include "hostsim/chat_player.h"
+#include "hostsim/host_platform.h"
+#include "hostsim/routes.h"
+
+namespace hostsim {
+
+// What happened to one message. Texts are GBK.
+struct Outcome {
+  bool monitored = false;  // went to the block without a command word (the keyword monitor)
+  std::string raw_reply;   // as the module returned it, "[name]" unfilled; "" for none
+  std::string reply;       // as the group sees it
+  std::vector<std::string> removals;  // "group member", one per call of api_kick_group
+  // For a monitored message: the first keyword of the group's list that the message holds, read
+  // from 群管.ini just before the message was sent ("" when none).
+  std::string keyword;
+};
+
+class Session {
+ public:
+  // Reads the module's description to learn its routes.
+  explicit Session(HostedModule& hosted);
+
+  const Routes& routes() const { return routes_; }
+
+  // Sends one message from `member` in `group` (all GBK).
+  Outcome send(const std::string& group, const std::string& member, const std::string& text);
+
+ private:
+  HostedModule& hosted_;
+  Routes routes_;
+  FileRemovalLog removals_;
+};
+
+// The chat lines printed for a message and its outcome, in UTF-8:
+//   [group] member: text
+//     bot: reply
+//     host removes: group member
+std::string describe_outcome(const std::string& group, const std::string& member,
+                             const std::string& text, const Outcome& outcome, bool echo_message);
+
+}  // namespace hostsim
+
+#endif  // QUNGUAN_HOSTSIM_SESSION_H_

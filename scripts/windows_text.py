@@ -1,0 +1,21 @@
+#!/usr/bin/env python3
+"""windows_text.py gbk|utf8-bom SRC DST: a UTF-8 text file as Windows tools read it.
+
+  gbk       GBK bytes with CR LF line ends, as 群管.ini must be saved for the module
+  utf8-bom  UTF-8 with a byte-order mark and CR LF line ends, which every Notepad shows right
+"""
+import sys
+
+
+def main() -> int:
+    mode, source, target = sys.argv[1:4]
+    with open(source, encoding="utf-8", newline="") as f:
+        text = f.read().replace("\r\n", "\n").replace("\n", "\r\n")
+    data = text.encode("gbk") if mode == "gbk" else b"\xef\xbb\xbf" + text.encode("utf-8")
+    with open(target, "wb") as f:
+        f.write(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""qunguan-host run as an operator runs it: a program in a folder of its own, its output read.
+
+  operator_tool_test.py linux BUILD     build/linux/qunguan-host
+  operator_tool_test.py win32 BUILD     build/win32/qunguan-host.exe under Wine
+
+Every run happens in a fresh temporary folder that is the current folder, with the operator's
+files (群管.ini in GBK, chat logs in UTF-8) written there first.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+KIND = sys.argv[1] if len(sys.argv) > 1 else "linux"
+BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "build", KIND))
+TIMEOUT = 300 if KIND == "win32" else 60
+
+
+def tool():
+    if KIND == "win32":
+        return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
+    return [os.path.join(BUILD, "qunguan-host")]
+
+
+def gbk_ini(text):
+    """A 群管.ini as a Windows editor saves it: GBK, CR LF."""
+    return text.replace("\n", "\r\n").encode("gbk")
+
+
+# The example administrators: 10001 and 10002, super-administrator 90009.
+ADMINS = "[群管]\n管理员=10001，10002，\n超级管理员=90009，\n"
+
+
+class ToolCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="operator-tool-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def write(self, name, data):
+        with open(os.path.join(self.folder, name), "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+    def run_tool(self, *args, stdin=None):
+        result = subprocess.run(tool() + list(args), cwd=self.folder, input=stdin,
+                                capture_output=True, timeout=TIMEOUT)
+        return (result.returncode, result.stdout.decode("utf-8"),
+                result.stderr.decode("utf-8", "replace"))
+
+    def assertInOrder(self, text, pieces):
+        at = 0
+        for piece in pieces:
+            found = text.find(piece, at)
+            self.assertNotEqual(found, -1, "%r not found after position %d in:\n%s" % (piece, at, text))
+            at = found + len(piece)
+
+
+class DemoTest(ToolCase):
+    def test_demo_shows_warnings_removal_and_refusals_in_order(self):
+        status, out, err = self.run_tool("demo")
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, [
+            "[20001] 30009: #关键字+刷单", "bot: 你又不是管理员，添你妹的关键字啊",
+            "bot: @30001你发送了非法内容：代练已经被警告了1次",
+            "bot: @30001你发送了非法内容：广告已经被警告了2次",
+            "[20001] 30004: 广告位招租\n[20001] 30001: 广告代练一条龙",  # whitelisted: no reply
+            "bot: @30001因为违反群规被踢了", "host removes: 20001 30001",
+            "[20001] 30002: 清空警告#30002#", "bot: 你又不是管理，清空你妹啊",
+            "bot: 尊敬的管理员@10001,该成员警告已清空",
+            "bot: @30002你发送了非法内容：代练已经被警告了1次",
+            "removals: 1",
+            "== 群管.ini afterwards", "关键字=广告，代练，", "白名单=30004，",
+        ])
+        self.assertEqual(os.listdir(self.folder), [], "the demo runs in a folder of its own")
+
+
+class ReplayTest(ToolCase):
+    LOG = "\n".join([
+        "# a small day",
+        "20001\t10001\t#关键字+广告",
+        "20001\t30001\t打广告",
+        "20001\t30001\t还打广告",
+        "20001\t30002\t正常聊天",
+        "20001\t30001\t广告又来了",
+        "20002\t30001\t广告",
+        "",
+    ])
+    STORE = ADMINS + "[20002]\n关键字=广告，\n"
+
+    def test_replay_sums_up_the_log(self):
+        self.write("群管.ini", gbk_ini(self.STORE))
+        self.write("day.log", self.LOG)
+        status, out, err = self.run_tool("replay", "day.log", "--json", "--dry-run")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(json.loads(out), {
+            "messages": 6, "replies": 5, "offences": 4, "warnings": 3, "removal_replies": 1,
+            "removals": 1, "keywords": {"广告": 4},
+            "members": [{"group": "20001", "member": "30001", "offences": 3, "removals": 1},
+                        {"group": "20002", "member": "30001", "offences": 1, "removals": 0}],
+            "skipped": []})
+        status, out, err = self.run_tool("replay", "day.log", "--home", ".")
+        self.assertInOrder(out, ["[20001] 30001: 广告又来了", "bot: @30001因为违反群规被踢了",
+                                 "host removes: 20001 30001", "== Summary", "messages: 6",
+                                 "offences: 4", "removals: 1", "广告: 4",
+                                 "30001 in group 20001: 3 offences, 1 removal"])
+
+    def test_replay_changes_the_store_and_dry_run_leaves_it_byte_for_byte(self):
+        before = gbk_ini(self.STORE)
+        self.write("群管.ini", before)
+        self.write("day.log", self.LOG)
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run")
+        self.assertEqual(status, 0, err)
+        self.assertIn("removals: 1", out)
+        self.assertEqual(self.read("群管.ini"), before)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["day.log", "群管.ini"])
+
+        status, out, err = self.run_tool("replay", "day.log")
+        self.assertEqual(status, 0, err)
+        after = self.read("群管.ini").decode("gbk")
+        self.assertIn("[20001]\r\n关键字=广告，", after)
+        self.assertIn("30001警告记录=1", after)  # the warning in group 20002
+
+    def test_bad_lines_are_reported_with_their_numbers_and_skipped(self):
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n"))
+        log = b"".join([
+            "20001\t30001\t广告\n".encode("utf-8"),
+            "20001 30001 广告\n".encode("utf-8"),          # 2: blanks, not tabs
+            "20001\t30001\t表情😀广告\n".encode("utf-8"),    # 3: no GBK form
+            "20001\t30001\t".encode("utf-8") + b"\xff\xfe\n",  # 4: not UTF-8
+            "群\t30001\t广告\n".encode("utf-8"),            # 5: group is no number
+            "20001\t30001\t广告\r\n".encode("utf-8"),
+        ])
+        self.write("day.log", log)
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--json")
+        self.assertEqual(status, 0, err)
+        summary = json.loads(out)
+        self.assertEqual(summary["messages"], 2)
+        self.assertEqual(summary["warnings"], 2)
+        self.assertEqual([s["line"] for s in summary["skipped"]], [2, 3, 4, 5])
+        for line in (2, 3, 4, 5):
+            self.assertIn("day.log:%d: skipped" % line, err)
+        self.assertIn("GBK", [s for s in summary["skipped"] if s["line"] == 3][0]["problem"])
+
+
+    def test_a_home_without_store_is_noted(self):
+        os.mkdir(os.path.join(self.folder, "empty"))
+        self.write("day.log", self.LOG)
+        status, out, err = self.run_tool("replay", "day.log", "--home", "empty", "--json")
+        self.assertEqual(status, 0, err)
+        self.assertIn("there is no 群管.ini in empty", err)
+        self.assertEqual(json.loads(out)["replies"], 1)  # the refusal of a non-administrator
+        self.assertNotIn("群管.ini", os.listdir(os.path.join(self.folder, "empty")))  # nothing stored
+
+    @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
+    def test_a_long_log_shows_progress_on_a_terminal(self):
+        import pty
+        self.write("群管.ini", gbk_ini(ADMINS))
+        self.write("long.log", "".join("20001\t%d\t你好\n" % (30000 + i) for i in range(1000)))
+        master, terminal = pty.openpty()
+        try:
+            result = subprocess.run(tool() + ["replay", "long.log", "--dry-run", "--json"],
+                                    cwd=self.folder, stdout=subprocess.PIPE, stderr=terminal,
+                                    timeout=TIMEOUT)
+            os.close(terminal)
+            shown = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+        finally:
+            os.close(master)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(json.loads(result.stdout)["messages"], 1000)
+        self.assertIn(b"replayed 200 of 1000 messages", shown)
+        self.assertIn(b"replayed 1000 of 1000 messages", shown)
+
+
+class ChatTest(ToolCase):
+    def test_chat_reads_a_piped_script(self):
+        self.write("群管.ini", gbk_ini(ADMINS))
+        script = "\n".join([
+            "#关键字+刷单",          # as the default sender 10001, an administrator
+            "/as 30001",
+            "兼职刷单",
+            "/group 20002",
+            "兼职刷单",               # group 20002 has no keywords
+            "/as abc",
+            "表情😀",
+            "/group 20001",
+            "刷单",
+            "",
+        ]).encode("utf-8")
+        status, out, err = self.run_tool("chat", stdin=script)
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, [
+            "[20001] 10001: #关键字+刷单", "bot: 尊敬的管理员@10001，非法关键字已经添加成功了",
+            "[20001] 30001: 兼职刷单", "bot: @30001你发送了非法内容：刷单已经被警告了1次",
+            "[20002] 30001: 兼职刷单\n",
+            "[20001] 30001: 刷单", "bot: @30001你发送了非法内容：刷单已经被警告了2次",
+        ])
+        self.assertIn("line 6: /as takes a QQ number", err)
+        self.assertIn("line 7: skipped", err)
+        self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
+
+
+def finding_keys(findings):
+    return [(f["line"], f["section"], f["key"]) for f in findings]
+
+
+class CheckTest(ToolCase):
+    def check(self, data, *extra):
+        self.write("群管.ini", data)
+        status, out, err = self.run_tool("check", "--json", *extra)
+        return status, (json.loads(out)["findings"] if out else None), err
+
+    def test_a_clean_file_has_no_findings(self):
+        with open(os.path.join(SOURCE, "examples", "群管.ini"), encoding="utf-8") as f:
+            example = f.read()
+        cases = [example, example + "[20001]\n关键字=广告，代练，\n白名单=30004，\n30001警告记录=1\n"
+                 "30002警告记录=\n"]
+        for text in cases:
+            status, findings, err = self.check(gbk_ini(text))
+            self.assertEqual((status, findings), (0, []), text)
+        status, out, err = self.run_tool("check")
+        self.assertEqual(out, "./群管.ini: no problems found\n" if KIND == "linux" else
+                         ".\\群管.ini: no problems found\n")
+
+    def test_each_problem_is_found_with_section_key_and_fix(self):
+        text = "\n".join([
+            "[群管]",                                       # 1
+            "管理员=１０００１，张三，10003(老板)，",         # 2
+            "超级管理员=90009，",                            # 3
+            "[20001]",                                      # 4
+            "关键字=广告，，代练 ，刷单,兼职，广告，代",       # 5
+            "白名单=30004，abc， 30005，",                    # 6
+            "30001警告记录=2",                               # 7
+            "30002警告记录=x",                               # 8
+            "[20002]",                                      # 9
+            "关键字=" + "长" * 5200 + "，",                  # 10: 10402 bytes
+            "",
+        ])
+        status, findings, err = self.check(gbk_ini(text))
+        self.assertEqual(status, 1, err)
+        expected = [
+            (2, "群管", "管理员", "full-width digits"),
+            (2, "群管", "管理员", '"张三" is not a number'),
+            (2, "群管", "管理员", "reads it as 10003"),
+            (5, "20001", "关键字", "entry 2 is empty"),
+            (5, "20001", "关键字", '"代练 " has blanks'),
+            (5, "20001", "关键字", '"刷单,兼职" holds an ASCII comma'),
+            (5, "20001", "关键字", '"广告" is listed twice'),
+            (5, "20001", "关键字", 'the last entry "代" has no "，"'),
+            (6, "20001", "白名单", '"abc" is not a QQ number'),
+            (6, "20001", "白名单", '" 30005" has blanks'),
+            (7, "20001", "30001警告记录", "stands at 2"),
+            (8, "20001", "30002警告记录", '"x" is not a number'),
+            (10, "20002", "关键字", "read limit"),
+        ]
+        self.assertEqual(finding_keys(findings), [e[:3] for e in expected])
+        for finding, want in zip(findings, expected):
+            self.assertIn(want[3], finding["problem"])
+            self.assertTrue(finding["fix"], finding)
+
+    def test_whole_file_problems(self):
+        utf8 = (ADMINS + "[20001]\n关键字=广告，\n").encode("utf-8")
+        cases = [
+            ("saved as UTF-8", utf8, [(0, "", ""), ], "saved as UTF-8"),
+            ("a byte-order mark", b"\xef\xbb\xbf" + gbk_ini(ADMINS), [(0, "", "")], "byte-order mark"),
+            ("no [群管]", gbk_ini("[20001]\n关键字=广告，\n"), [(0, "群管", "")], "no [群管] section"),
+            ("both lists empty", gbk_ini("[群管]\n管理员=\n超级管理员= \n"), [(0, "群管", "")],
+             "both administrator lists are empty"),
+        ]
+        # The module treats a value of 10238 bytes or more as possibly cut by its read limit.
+        for size, findings in ((10237, []), (10238, [(5, "20001", "关键字")])):
+            data = gbk_ini(ADMINS + "[20001]\n关键字=" + "x" * (size - 2) + "，\n")
+            cases.append(("a list of %d bytes" % size, data, findings, "read limit"))
+        for name, data, keys, problem in cases:
+            with self.subTest(name):
+                status, findings, err = self.check(data)
+                self.assertEqual(status, 1 if keys else 0, err)
+                self.assertEqual(finding_keys(findings), keys)
+                if keys:
+                    self.assertIn(problem, findings[0]["problem"])
+
+    def test_text_output_and_exit_status_for_an_unreadable_file(self):
+        self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n"))
+        status, out, err = self.run_tool("check", "mine.ini")
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines(), [
+            "mine.ini: 1 problem",
+            "line 5 [20001] 30001警告记录: the warning count stands at 3: the member's next offence removes them",
+            "  fix: lower it or leave it empty (an administrator can send 清空警告#30001#)"])
+        status, out, err = self.run_tool("check", "missing.ini")
+        self.assertEqual((status, out), (2, ""))
+        self.assertIn("cannot read missing.ini", err)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
