@@ -6,6 +6,8 @@
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/store.h"
+#include "moderation/store_lock.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
@@ -19,15 +21,17 @@ namespace {
 template <class Operation>
 const char* run_text_operation(ExportId id, Operation operation) {
   GbkText result = operation();
-  std::lock_guard<std::mutex> hold(module_lock());
+  std::lock_guard<std::recursive_mutex> hold(module_lock());
   return result_slot(id).replace(std::move(result));
 }
 
-// Runs a moderation operation and stores its result under one hold of the lock, so concurrent
-// calls never interleave their read-change-write sequences on the store.
+// Runs a moderation operation and stores its result under one hold of the module lock and of
+// the store's lock shared with other processes, so neither concurrent calls nor another host
+// on the same 群管.ini interleave their read-change-write sequences with this one's.
 template <class Operation>
 const char* run_store_operation(ExportId id, Operation operation) {
-  std::lock_guard<std::mutex> hold(module_lock());
+  std::lock_guard<std::recursive_mutex> hold(module_lock());
+  const NestedStoreLock::Hold shared(store_lock(), store_path());
   return result_slot(id).replace(operation());
 }
 

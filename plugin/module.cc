@@ -3,6 +3,7 @@
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/profile_store.h"
+#include "moderation/store_lock.h"
 #include "utility/http_fetch.h"
 #include "utility/nickname.h"
 
@@ -16,7 +17,8 @@ struct ModuleState {
   ResultSlots slots;
   ProfileFiles profile_files;
   KeywordMatchers keyword_matchers;
-  std::mutex lock;
+  NestedStoreLock store_lock;
+  std::recursive_mutex lock;
 };
 
 ModuleState& state() {
@@ -33,7 +35,7 @@ void module_start(GbkText host_program_dir, GbkText module_dir) {
 }
 
 void module_end() {
-  std::lock_guard<std::mutex> hold(state().lock);
+  std::lock_guard<std::recursive_mutex> hold(state().lock);
   for (ResultSlot& slot : state().slots) slot.release();
   release_host_function();
   close_http_client();
@@ -48,6 +50,8 @@ ResultSlot& result_slot(ExportId id) { return state().slots[static_cast<std::siz
 ProfileFiles& profile_files() { return state().profile_files; }
 KeywordMatchers& keyword_matchers() { return state().keyword_matchers; }
 
-std::mutex& module_lock() { return state().lock; }
+NestedStoreLock& store_lock() { return state().store_lock; }
+
+std::recursive_mutex& module_lock() { return state().lock; }
 
 }  // namespace qunguan

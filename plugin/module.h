@@ -14,6 +14,7 @@ namespace qunguan {
 
 class ProfileFiles;
 class KeywordMatchers;
+class NestedStoreLock;
 
 // The exports, in the order of their ordinals (1 to 8).
 enum class ExportId {
@@ -52,9 +53,15 @@ ResultSlot& result_slot(ExportId id);
 ProfileFiles& profile_files();
 KeywordMatchers& keyword_matchers();
 
+// The lock of 群管.ini shared with other processes, held across each moderation operation.
+// REQUIRES: module_lock() held.
+NestedStoreLock& store_lock();
+
 // Serialises the moderation operations' read-change-write sequences, the binding of the host
 // API and every replacement of a result slot, for hosts that call from several threads.
-std::mutex& module_lock();
+// Recursive: a host whose api_kick_group calls an export on the same thread, while the keyword
+// monitor holds this lock for the removal, is served instead of waiting for itself.
+std::recursive_mutex& module_lock();
 
 }  // namespace qunguan
 
