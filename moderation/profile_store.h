@@ -47,6 +47,10 @@ class ProfileFiles {
   std::unique_ptr<State> state_;
 };
 
+// Removes the temporary files that writes of the store at `store_path` left behind when their
+// process died, unless another process is writing the store at the moment. Run at module start.
+void remove_stale_temporary_files(const GbkText& store_path);
+
 // One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.
 GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);
 bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
