@@ -47,8 +47,9 @@ class ProfileFiles {
   std::unique_ptr<State> state_;
 };
 
-// Removes the temporary files that writes of the store at `store_path` left behind when their
-// process died, unless another process is writing the store at the moment. Run at module start.
+// Removes the temporary files that writes of the store at `store_path` left beside it when their
+// process died in the middle of a write; the temporary file of a write still under way is left
+// alone. Called when the module starts.
 void remove_stale_temporary_files(const GbkText& store_path);
 
 // One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.

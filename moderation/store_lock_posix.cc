@@ -32,7 +32,10 @@ GbkText lock_file_path(const GbkText& store_path) {
 int open_lock_file(const GbkText& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int first_error = errno;
+  const int read_only = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (read_only < 0 && errno == ENOENT) errno = first_error;  // the file could not be created
+  return read_only;
 }
 
 void report_lock_failure(const GbkText& path) {

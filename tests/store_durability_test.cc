@@ -6,12 +6,16 @@
 // the folder of the Windows build they are store_wine_client.exe processes loading qunguan.dll
 // under Wine instead (the two-host and crash tests; the faults are POSIX ones).
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -107,12 +111,6 @@ class StoreHome {
   std::string seed_;
   std::set<std::string> program_files_;
 };
-
-std::string joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
 
 // Two hosts started in one folder add 300 keywords each to one group at the same time: every
 // keyword whose addition was acknowledged must be in the list afterwards.
@@ -253,6 +251,138 @@ TEST(Crash, KilledHostLosesNoAcknowledgedChange) {
       "crash: %d kills, %d changes acknowledged, %d more reached the file unacknowledged, "
       "%d checks of acknowledged changes, %zu temporary files left after a restart\n",
       kill, acknowledged, landed_unacknowledged, checked, strays_left.size());
+}
+
+// A store that cannot be written: every command that changes it answers "保存失败…", the old file
+// stays byte for byte as it was, no temporary file is left, and the offence whose warning count
+// could not be saved is reported on the diagnostic channel (standard error).
+struct Fault {
+  const char* name;
+  bool as_other_user;  // read-only permissions, which root would ignore
+  // Prepares the home (the store is in place); an empty text, or why the case cannot run here.
+  std::string (*prepare)(const StoreHome& home, Options& options);
+  const char* also_reported;  // a further diagnostic the case must give, or null
+};
+
+// Hands the folder and the store to `user`, so that their permission bits apply to it.
+void give_to(const StoreHome& home, uid_t user) {
+  ::chown(home.dir().c_str(), user, user);
+  ::chown(home.store().c_str(), user, user);
+}
+
+const Fault kFaults[] = {
+    {"read-only file", true,
+     [](const StoreHome& home, Options&) {
+       ::chmod(home.store().c_str(), 0444);
+       return std::string();
+     },
+     nullptr},
+    {"read-only folder", true,
+     [](const StoreHome& home, Options&) {
+       ::chmod(home.dir().c_str(), 0555);
+       return std::string();
+     },
+     "store lock not taken"},
+    {"file size limit", false,
+     [](const StoreHome&, Options& options) {
+       options.file_limit = 16;  // bytes: far less than the store
+       return std::string();
+     },
+     nullptr},
+    {"full file system", false,
+     [](const StoreHome& home, Options&) {
+       // A small tmpfs over the home, the store copied in, the rest filled up.
+       const std::string seed = store_file::read_bytes(home.store());
+       if (::mount("tmpfs", home.dir().c_str(), "tmpfs", 0, "size=256k") != 0) {
+         return std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+       }
+       std::ofstream(home.store(), std::ios::binary) << seed;
+       std::ofstream filler(home.dir() / "filler", std::ios::binary);
+       const std::string block(4096, 'x');
+       while (filler.write(block.data(), block.size())) {
+       }
+       return std::string();
+     },
+     nullptr},
+};
+
+TEST(Faults, UnwritableStoreAnswersSaveFailedAndKeepsTheOldFile) {
+  // The host programs are copied where any user may run them.
+  const fs::path bin = fs::path(::testing::TempDir()) / ("fault_bin_" + std::to_string(::getpid()));
+  fs::create_directories(bin);
+  fs::copy_file(STORE_CLIENT, bin / "store_client", fs::copy_options::overwrite_existing);
+  fs::copy_file(QUNGUAN_MODULE, bin / "libqunguan.so", fs::copy_options::overwrite_existing);
+  ::chmod(bin.c_str(), 0755);
+  const passwd* nobody = ::getpwnam("nobody");
+
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    StoreHome home("faults");
+    {
+      std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+      store << "[20001]\r\n关键字=旧词，\r\n";
+    }
+    Options options;
+    if (fault.as_other_user && ::geteuid() == 0) {
+      if (nobody == nullptr) {
+        std::printf("skipped %s: running as root and there is no user nobody\n", fault.name);
+        continue;
+      }
+      options.user = nobody->pw_uid;
+      give_to(home, nobody->pw_uid);
+    }
+    const std::string why_not = fault.prepare(home, options);
+    if (!why_not.empty()) {
+      std::printf("skipped %s: %s\n", fault.name, why_not.c_str());
+      continue;
+    }
+    const std::string before = store_file::read_bytes(home.store());
+
+    ChildProcess host({(bin / "store_client").string(),
+                       (bin / "libqunguan.so").string(),
+                       "run",
+                       "keyword",
+                       "+新词",
+                       "20001",
+                       workload::kAdmin,  //
+                       "keyword",
+                       "-旧词",
+                       "20001",
+                       workload::kAdmin,  //
+                       "whitelist",
+                       "+30009",
+                       "20001",
+                       workload::kAdmin,  //
+                       "monitor",
+                       "清空警告#30005#",
+                       "20001",
+                       workload::kAdmin,  //
+                       "monitor",
+                       "说旧词",
+                       "20001",
+                       "30006"},
+                      options);
+    ASSERT_TRUE(host.started());
+    std::vector<std::string> replies;
+    while (std::optional<std::string> reply = host.read_line(30s)) replies.push_back(*reply);
+    EXPECT_EQ(host.wait(), 0);
+    const std::string errors = host.errors();
+    ASSERT_EQ(replies.size(), 5u) << errors;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(replies[i], kSaveFailed) << "command " << i;
+
+    EXPECT_EQ(store_file::read_bytes(home.store()), before) << "the old file, byte for byte";
+    std::vector<std::string> strays = home.strays();
+    strays.erase(std::remove(strays.begin(), strays.end(), "filler"), strays.end());
+    EXPECT_TRUE(strays.empty()) << strays.size() << " files left beside the store, e.g. "
+                                << strays.front();
+    EXPECT_NE(errors.find("not saved"), std::string::npos)
+        << "the unsaved warning count on the diagnostic channel: " << errors;
+    if (fault.also_reported != nullptr) {
+      EXPECT_NE(errors.find(fault.also_reported), std::string::npos) << errors;
+    }
+    ::umount(home.dir().c_str());  // the tmpfs, where there is one
+  }
+  fs::remove_all(bin);
 }
 
 }  // namespace
