@@ -2,9 +2,9 @@
 // file, but they never write the live file. Those services rewrite a file whole and in place, so
 // a host killed in the middle of a write (and a host shares its process with other people's
 // plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a copy:
-//  1. the live file is opened for writing (a file the process may not write stays as it is,
-//     as it would without the copy) and its bytes are copied to a new temporary file beside
-//     it, "群管.ini.<16 hexadecimal digits>.tmp", created with CREATE_NEW;
+//  1. the live file is opened for writing (a file the process may not write, or one marked
+//     read-only, stays as it is, as it would without the copy) and its bytes are copied to a new
+//     temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created with CREATE_NEW;
 //  2. WritePrivateProfileStringA applies the change to the copy, WritePrivateProfileStringA
 //     (NULL, NULL, NULL, copy) flushes whatever the services keep of it, and FlushFileBuffers
 //     puts its bytes on the disk;
@@ -181,6 +181,12 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   FILETIME live_written{};
   if (existed && !::GetFileTime(live.get(), nullptr, nullptr, &live_written)) return false;
   const DWORD live_attributes = existed ? ::GetFileAttributesA(path.c_str()) : 0;
+  // The read-only mark is checked as well: a process with the rights to get past it (under
+  // Wine, one running as root) must still leave such a file alone.
+  if (existed && live_attributes != INVALID_FILE_ATTRIBUTES &&
+      (live_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return false;
+  }
 
   std::optional<TemporaryFile> temporary;
   std::optional<UniqueHandle> copy;
