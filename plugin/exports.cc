@@ -5,6 +5,8 @@
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/store.h"
+#include "moderation/store_lock.h"
 #include "plugin/description.h"
 #include "plugin/fatal_error.h"
 #include "plugin/module.h"
@@ -24,20 +26,22 @@ const char* run_text_operation(ExportId id, Operation operation) noexcept try {
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
   GbkText result = operation(*state);
-  std::lock_guard<std::mutex> hold(state->lock);
+  std::lock_guard<std::recursive_mutex> hold(state->lock);
   return state->slot(id).replace(std::move(result));
 } catch (...) {
   end_on_exception();
 }
 
-// Runs a moderation operation and stores its result under one hold of the lock, so concurrent
-// calls never interleave their read-change-write sequences on the store.
+// Runs a moderation operation and stores its result under one hold of the module lock and of
+// the store's lock shared with other processes, so neither concurrent calls nor another host
+// on the same 群管.ini interleave their read-change-write sequences with this one's.
 template <class Operation>
 const char* run_store_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
-  std::lock_guard<std::mutex> hold(state->lock);
+  std::lock_guard<std::recursive_mutex> hold(state->lock);
+  const NestedStoreLock::Hold shared(state->store_lock, state->store_path);
   FileStore store(state->profile_files, state->store_path);
   return state->slot(id).replace(operation(*state, store));
 } catch (...) {

@@ -56,6 +56,9 @@ void module_start(GbkText host_program_dir, GbkText module_dir) {
   module_end();
   auto state = std::make_unique<ModuleState>(std::move(host_program_dir), std::move(module_dir),
                                              nickname_endpoint_from_environment());
+  // Temporary files of saves that a crash interrupted (this host's or another's) are of no
+  // use to anyone; those of a save still under way elsewhere are left alone.
+  remove_stale_temporary_files(state->store_path);
   current_state.store(state.release());
   holds.store(1);
   load_held.store(true);

@@ -11,6 +11,7 @@
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/profile_store.h"
+#include "moderation/store_lock.h"
 #include "plugin/result_slot.h"
 #include "text/gbk_text.h"
 #include "utility/http_fetch.h"
@@ -51,11 +52,14 @@ struct ModuleState {
   ProfileFiles profile_files;        // thread-safe
   KeywordMatchers keyword_matchers;  // REQUIRES: lock held
   ResultSlots slots;                 // REQUIRES: lock held while a slot is read or changed
+  NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 
   // Serialises the moderation operations' read-change-write sequences, the binding and calling
   // of the host API and every replacement of a result slot, for hosts that call from several
-  // threads.
-  std::mutex lock;
+  // threads. Recursive: a host whose api_kick_group calls an export on the same thread, while
+  // the keyword monitor holds this lock for the removal, is served instead of waiting for
+  // itself.
+  std::recursive_mutex lock;
 
   ResultSlot& slot(ExportId id) { return slots[static_cast<std::size_t>(id)]; }
 };

@@ -14,7 +14,8 @@ extern const char kPathSeparator;
 extern const char* const kStoreFileName;
 
 // The directory of the host program's executable, without a trailing separator.
-// Outside Windows, the environment variable QUNGUAN_HOME, when set, names it instead.
+// Outside Windows, the environment variable QUNGUAN_HOME, when set, names it instead; a relative
+// folder is taken from the working directory at the call, so the result is always absolute.
 GbkText find_host_program_dir();
 
 // The directory of the file that holds this module, with its trailing separator.

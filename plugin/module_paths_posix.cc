@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "plugin/module_paths.h"
 
@@ -18,11 +19,23 @@ GbkText directory_of(const GbkText& path) {
   return slash == GbkText::npos ? GbkText() : path.substr(0, slash);
 }
 
+// The working directory, or the empty text when it cannot be found (too long, or removed).
+GbkText working_dir() {
+  const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd == nullptr ? GbkText() : GbkText(cwd.get());
+}
+
 }  // namespace
 
 GbkText find_host_program_dir() {
   if (const char* home = std::getenv("QUNGUAN_HOME"); home != nullptr && *home != '\0') {
     GbkText dir(home);
+    // A relative folder is taken from the working directory at load: the host may change
+    // directory later, and the store must stay where it was.
+    if (GbkText cwd = working_dir(); dir.front() != '/' && !cwd.empty()) {
+      if (cwd.back() != '/') cwd.push_back('/');
+      dir.insert(0, cwd);
+    }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
   }

@@ -60,7 +60,7 @@ TEST(Module, StateEndsAtModuleEndOrWhenTheLastCallReturns) {
     {
       const ModuleCall call;
       ASSERT_NE(call.state(), nullptr);
-      const std::lock_guard<std::mutex> hold(call.state()->lock);
+      const std::lock_guard<std::recursive_mutex> hold(call.state()->lock);
       call.state()->host.kick_group(make_text("1"), make_text("2"));
       call.state()->slot(ExportId::kInfo).replace(make_text("held until the end"));
     }
@@ -86,6 +86,14 @@ TEST(ModulePaths, HostDirectoryIsTheProgramsOrQunguanHome) {
   EXPECT_EQ(find_host_program_dir(), program.parent_path().string());
   ::setenv("QUNGUAN_HOME", "/srv/bot//", 1);
   EXPECT_EQ(find_host_program_dir(), "/srv/bot") << "no trailing separator";
+  // A relative folder is made absolute at load, so a later change of directory by the host
+  // does not move the store.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  ::setenv("QUNGUAN_HOME", "bot/home/", 1);
+  const GbkText relative = find_host_program_dir();
+  std::filesystem::current_path("/");
+  EXPECT_EQ(relative, (cwd / "bot/home").string());
+  std::filesystem::current_path(cwd);
   // The code under test is linked into this program, so its own directory is the program's.
   EXPECT_EQ(find_module_dir(), program.parent_path().string() + "/");
 

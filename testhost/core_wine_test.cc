@@ -7,6 +7,9 @@
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
 //   core_wine_test vector      (the same for a std::vector, through the module's operator new)
 //   core_wine_test store       (exit 0: values read back through the private-profile services)
+//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, and a
+//                               failed one leaves the file and no copy behind)
+//   core_wine_test stale       (exit 0: leftover copies removed unless a write may be under way)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
 
@@ -14,10 +17,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host_api.h"
 #include "moderation/profile_store.h"
+#include "moderation/store_lock.h"
 #include "testhost/check.h"
 
 namespace {
@@ -32,6 +37,113 @@ std::string full_path(const char* relative) {
 qunguan::HostBinding host_in(const char* dir) {
   return qunguan::HostBinding(qunguan::make_text(full_path(dir)),
                               qunguan::make_text(full_path("nowhere") + "\\"));
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+bool exists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The names in the folder `dir` that match `pattern`.
+std::string names_matching(const std::string& dir, const char* pattern) {
+  std::string names;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA((dir + "\\" + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names += std::string(found.cFileName) + " ";
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// Writes through the module's copy-and-replace give exactly the bytes that the services write
+// in place; a write that cannot be made leaves the file as it was and no copy behind.
+int check_replace(testhost::Checks& checks) {
+  const std::string dir = full_path("replace_check");
+  ::CreateDirectoryA(dir.c_str(), nullptr);
+  const std::string ours = dir + "\\群管.ini";
+  const std::string theirs = dir + "\\in_place.ini";
+  for (const std::string& path : {ours, theirs}) {
+    ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(path.c_str());
+  }
+  struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Write writes[] = {
+      {"20001", "关键字", "广告，"},   {"群管", "管理员", "10001，"},
+      {"20001", "白名单", "30001，"},  {"20001", "关键字", "广告，代购，"},
+      {"20001", "30001警告记录", "1"}, {"20002", "关键字", ""},
+      {"20001", "30001警告记录", ""},  {" 20001 ", " 白名单 ", " 30002， "},
+  };
+  for (const Write& w : writes) {
+    checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
+                  std::string("write ") + w.key);
+    ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
+    checks.expect_equal(file_bytes(ours), file_bytes(theirs),
+                        std::string("the services' bytes after writing ") + w.key);
+  }
+  checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the writes");
+
+  const std::string before = file_bytes(ours);
+  ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_READONLY);
+  checks.expect(!qunguan::profile_write(qunguan::make_text(ours), "20001", "关键字", "x，"),
+                "a read-only file is not written");
+  ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_NORMAL);
+  checks.expect_equal(file_bytes(ours), before, "the read-only file as it was");
+  checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the failed write");
+  return checks.finish();
+}
+
+// Copies left by writers that died are removed at start; other files, and every copy while a
+// write may be under way (another thread or process holds the store lock), are left alone.
+int check_stale(testhost::Checks& checks) {
+  const std::string dir = full_path("stale_check");
+  ::CreateDirectoryA(dir.c_str(), nullptr);
+  const std::string store = dir + "\\群管.ini";
+  const char* ours[] = {"群管.ini.0123456789abcdef.tmp", "群管.ini.fedcba9876543210.tmp"};
+  const char* others[] = {"群管.ini.0123456789abcdeg.tmp", "群管.ini.0123.tmp",
+                          "群管.ini.0123456789abcdef.tmp.bak", "其他.ini.0123456789abcdef.tmp",
+                          "群管.ini"};
+  auto create = [&](const char* name) { std::ofstream(dir + "\\" + name) << "x"; };
+  for (const char* name : ours) create(name);
+  for (const char* name : others) create(name);
+
+  // A write under way elsewhere: the lock is held by another thread.
+  HANDLE taken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread writer([&] {
+    const qunguan::StoreLock lock(qunguan::make_text(store));
+    ::SetEvent(taken);
+    ::WaitForSingleObject(release, INFINITE);
+  });
+  ::WaitForSingleObject(taken, INFINITE);
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store));
+  for (const char* name : ours) {
+    checks.expect(exists(dir + "\\" + name), std::string("kept while locked: ") + name);
+  }
+  ::SetEvent(release);
+  writer.join();
+
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store));
+  for (const char* name : ours) {
+    checks.expect(!exists(dir + "\\" + name), std::string("removed: ") + name);
+  }
+  for (const char* name : others) {
+    checks.expect(exists(dir + "\\" + name), std::string("not ours, kept: ") + name);
+  }
+  ::CloseHandle(taken);
+  ::CloseHandle(release);
+  return checks.finish();
 }
 
 void kick(qunguan::HostBinding& host, const char* group, const char* member) {
@@ -83,6 +195,8 @@ int main(int argc, char** argv) {
     }
     return checks.finish();
   }
+  if (mode == "replace") return check_replace(checks);
+  if (mode == "stale") return check_stale(checks);
   if (mode == "missing") {
     qunguan::HostBinding host = host_in("nowhere");
     kick(host, "1", "2");

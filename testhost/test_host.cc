@@ -5,6 +5,8 @@
 //                         this program (its folder is the host's home), GBK transcript to OUT
 //   test_host offend [DLL]  sends a third offence, so the module must bind and call the host's
 //                           api_kick_group; DLL is relative to this program's folder
+//   test_host callback      the same with a cqapi.dll whose api_kick_group calls the module's
+//                           keyword export back: both calls must return
 #include <windows.h>
 
 #include <cstdio>
@@ -251,6 +253,35 @@ int offend(const std::string& dll) {
   return checks.finish();
 }
 
+int callback() {
+  Checks checks;
+  const std::string home = program_dir();
+  const std::string store_path = fresh_host_home(home);
+  const qunguan::GbkText store = qunguan::make_text(store_path);
+  checks.expect(qunguan::profile_write(store, "群管", "管理员", "10001，") &&
+                    qunguan::profile_write(store, "20001", "关键字", "广告，") &&
+                    qunguan::profile_write(store, "20001", "30001警告记录", "2"),
+                "seed 群管.ini");
+  Module module((home + "qunguan.dll").c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  Host host(module, checks);
+  const std::string reply =
+      host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", "30001", ""});
+  checks.expect_equal(reply, "[name]因为违反群规被踢了", "the third offence removes the sender");
+  hostsim::FileRemovalLog removals(home + "cqapi_calls.txt");
+  checks.expect_equal(removals.take_new_lines(),
+                      "20001 30001\n尊敬的管理员[name]，非法关键字已经添加成功了\n",
+                      "the keyword export called back from api_kick_group was served");
+  checks.expect_equal(read_stored(store_path, "20001", "关键字"), "广告，回调，",
+                      "the keyword added by the call back");
+  checks.expect_equal(read_stored(store_path, "20001", "30001警告记录"), "",
+                      "the count starts again");
+  checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"回调", "", "20001", "30002", ""}),
+                      "[name]你发送了非法内容：回调已经被警告了1次，警告三次后将被踢出本群",
+                      "the locks are free for the next message");
+  return checks.finish();
+}
+
 int check(const char* path) {
   Checks checks;
   Module module(path);
@@ -278,6 +309,7 @@ int main(int argc, char** argv) {
   if (mode == "check" && argc == 3) return check(argv[2]);
   if (mode == "play" && argc == 3) return play(argv[2]);
   if (mode == "offend" && argc <= 3) return offend(argc == 3 ? argv[2] : "qunguan.dll");
-  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL]\n");
+  if (mode == "callback" && argc == 2) return callback();
+  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL] | callback\n");
   return 2;
 }

@@ -1,0 +1,83 @@
+// The lock that every process using one store file respects. Two hosts started in one folder
+// share 群管.ini; each read-change-write sequence of a command (read a list, add an item, write
+// it back) holds this lock, so neither loses the other's change. The lock is advisory: an
+// operator who edits the file by hand is not locked out.
+//
+// On POSIX systems it is an flock(2) on a lock file beside the store: ".群管.ini.lock" in the
+// store's folder (beside the file a symbolic link leads to, when the store is one), created on
+// first use and never removed, since a process may be waiting on it. On Windows it is a named
+// mutex whose name is derived from the store's full path, so nothing is left on disk.
+//
+// A lock that cannot be set up (a read-only folder without a lock file, a mutex the system
+// refuses) is reported on the diagnostic channel and the operation goes on unguarded: reads
+// still work, and a write fails or succeeds as it would without the lock. Taking the lock
+// never fails in a way that stops the module.
+#ifndef QUNGUAN_MODERATION_STORE_LOCK_H_
+#define QUNGUAN_MODERATION_STORE_LOCK_H_
+
+#include <memory>
+#include <optional>
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// One hold of the lock of one store file, from construction to destruction.
+// A second StoreLock of the same store in the same process waits for the first on POSIX
+// systems (an flock on a second descriptor); use NestedStoreLock for holds that may nest.
+// On Windows the hold belongs to the thread that took it and is released by the same thread.
+class StoreLock {
+ public:
+  enum class Wait {
+    kUntilFree,  // wait as long as another process holds the lock
+    kNo,         // give up at once when another process holds it (not reported)
+  };
+
+  // Takes the lock of the store at `store_path`, which need not exist yet.
+  explicit StoreLock(const GbkText& store_path, Wait wait = Wait::kUntilFree);
+  ~StoreLock();
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  // Whether the lock is held: false when it could not be set up or, with Wait::kNo, when
+  // another process held it.
+  bool held() const { return held_ != nullptr; }
+
+ private:
+  class Held;  // the platform's handle, one per platform file
+  std::unique_ptr<Held> held_;
+};
+
+// The store lock across holds that nest on one thread. A host may call back into the module
+// while an operation holds the lock (its api_kick_group calling an export), and a second
+// StoreLock in one process would wait for the first forever. The outermost enter takes the
+// lock and the matching leave releases it; inner ones only count.
+// REQUIRES: every call made under one lock of the caller's (the module lock), enter and leave
+// paired on one thread. Nested enters keep the store of the outermost one.
+class NestedStoreLock {
+ public:
+  void enter(const GbkText& store_path);
+  void leave();
+
+  // Enter at construction, leave at destruction.
+  class Hold {
+   public:
+    Hold(NestedStoreLock& lock, const GbkText& store_path) : lock_(lock) {
+      lock_.enter(store_path);
+    }
+    ~Hold() { lock_.leave(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    NestedStoreLock& lock_;
+  };
+
+ private:
+  int depth_ = 0;
+  std::optional<StoreLock> lock_;
+};
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_STORE_LOCK_H_

@@ -1,0 +1,87 @@
+// A Windows host process for the durability tests (tests/store_durability_test.cc runs it under
+// Wine): it loads qunguan.dll from its own folder, which is therefore the host's home and holds
+// 群管.ini, and calls the command exports through stdcall pointers. What it was told to report
+// goes to standard output with WriteFile, unbuffered, so a kill loses nothing reported.
+//   store_wine_client add PREFIX COUNT GROUP
+//       adds the keywords PREFIX0 ... PREFIX<COUNT-1> to GROUP as administrator 10001 and
+//       prints each keyword whose reply said it was added
+//   store_wine_client steps FIRST
+//       prints "ready", waits for a line on standard input, then makes the workload's steps
+//       FIRST, FIRST+1, ... for ever, printing each step's number once its reply acknowledged it
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "plugin/export_abi.h"
+#include "testhost/module_calls.h"
+#include "tests/store_workload.h"
+
+namespace {
+
+void say(const std::string& line) {
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+                   &written, nullptr)) {
+    ::ExitProcess(3);
+  }
+}
+
+std::string program_dir() {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir(path, length);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+std::string call(const testhost::Module& module, const char* export_name,
+                 const std::string& content, const std::string& group, const std::string& member) {
+  const FARPROC function = module.find(export_name);
+  if (function == nullptr) return "<missing export>";
+  const char* args[] = {content.c_str(), "", group.c_str(), member.c_str(), ""};
+  const testhost::CallResult result = testhost::call_stdcall(function, args, 5);
+  if (!result.balanced) return "<unbalanced stack>";
+  return result.text == nullptr ? "" : result.text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const testhost::Module module((program_dir() + "qunguan.dll").c_str());
+  if (!module.loaded()) {
+    std::fprintf(stderr, "cannot load qunguan.dll\n");
+    return 2;
+  }
+  if (mode == "add" && argc == 5) {
+    const int count = std::atoi(argv[3]);
+    for (int i = 0; i < count; ++i) {
+      const std::string keyword = argv[2] + std::to_string(i);
+      if (call(module, QUNGUAN_NAME_KEYWORD_ADMIN, "+" + keyword, argv[4], workload::kAdmin) ==
+          "尊敬的管理员[name]，非法关键字已经添加成功了") {
+        say(keyword);
+      }
+    }
+    ::ExitProcess(0);
+  }
+  if (mode == "steps" && argc == 3) {
+    say("ready");
+    char go = 0;
+    DWORD read = 0;
+    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &go, 1, &read, nullptr) || read != 1) {
+      ::ExitProcess(0);
+    }
+    for (int i = std::atoi(argv[2]);; ++i) {
+      const workload::Step step = workload::step(i);
+      if (call(module, step.export_name, step.content, step.group, step.member) != step.reply) {
+        std::fprintf(stderr, "step %d not acknowledged\n", i);
+        ::ExitProcess(1);
+      }
+      say(std::to_string(i));
+    }
+  }
+  std::fprintf(stderr, "usage: store_wine_client add PREFIX COUNT GROUP | steps FIRST\n");
+  return 2;
+}

@@ -1,0 +1,388 @@
+// 群管.ini under the faults a host meets: two host processes on one store, a host killed at any
+// moment while it writes, and a store that cannot be written. Each test runs the module in host
+// processes of its own, since a kill or a lost update only shows across processes.
+//
+// The hosts are store_client processes loading the shared object; with QUNGUAN_WINE_HOST set to
+// the folder of the Windows build they are store_wine_client.exe processes loading qunguan.dll
+// under Wine instead (the two-host and crash tests; the faults are POSIX ones).
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/module_paths.h"
+#include "tests/child_process.h"
+#include "tests/store_file.h"
+#include "tests/store_workload.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_child::ChildProcess;
+using testing_child::Options;
+using namespace std::chrono_literals;
+
+const std::string kAdded = "尊敬的管理员[name]，非法关键字已经添加成功了";
+const std::string kSaveFailed = "保存失败，请检查群管.ini是否可写";
+const std::string kStoreName = qunguan::kStoreFileName;  // UTF-8 bytes, as on the disk
+const std::string kLockName = "." + kStoreName + ".lock";
+
+// The Windows build's folder when the hosts run under Wine, or the empty text.
+std::string wine_build() {
+  const char* dir = std::getenv("QUNGUAN_WINE_HOST");
+  return dir == nullptr ? "" : dir;
+}
+
+// A host's home folder holding a store that names administrator 10001 (and, with `filler`
+// bytes, as many bytes of other groups' lists), removed at the end. Under Wine the home also
+// holds the host program and qunguan.dll, since the store lies beside the host program.
+class StoreHome {
+ public:
+  explicit StoreHome(const std::string& name, std::size_t filler = 0)
+      : dir_(fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::string text = std::string("[") + workload::kAdminSection + "]\r\n" + workload::kAdminKey +
+                       "=" + workload::kAdmin + "，\r\n";
+    for (int group = 10000; text.size() < filler; ++group) {
+      text += "[" + std::to_string(group) + "]\r\n关键字=";
+      for (int k = 0; k < 40; ++k) text += "广告词" + std::to_string(k) + "，";
+      text += "\r\n白名单=30001，30002，\r\n30003警告记录=2\r\n";
+    }
+    seed_ = text;
+    std::ofstream(store(), std::ios::binary) << text;
+    ::setenv("QUNGUAN_HOME", dir_.c_str(), 1);
+    if (!wine_build().empty()) {
+      for (const char* file : {"store_wine_client.exe", "qunguan.dll"}) {
+        fs::copy_file(fs::path(wine_build()) / file, dir_ / file);
+        program_files_.insert(file);
+      }
+    }
+  }
+  ~StoreHome() {
+    ::chmod(dir_.c_str(), 0755);
+    fs::remove_all(dir_);
+  }
+  const fs::path& dir() const { return dir_; }
+  fs::path store() const { return dir_ / kStoreName; }
+  const std::string& seed() const { return seed_; }
+
+  // The command line of a host process in this home, given its mode and arguments.
+  std::vector<std::string> host(std::vector<std::string> args) const {
+    if (wine_build().empty()) {
+      args.insert(args.begin(), {STORE_CLIENT, QUNGUAN_MODULE});
+    } else {
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+                                 (dir_ / "store_wine_client.exe").string()});
+    }
+    return args;
+  }
+
+  // Files in the folder other than the store, its lock file and the host's own: temporaries
+  // left behind.
+  std::vector<std::string> strays() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != kStoreName && name != kLockName && program_files_.count(name) == 0) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+ private:
+  fs::path dir_;
+  std::string seed_;
+  std::set<std::string> program_files_;
+};
+
+// Two hosts started in one folder add 300 keywords each to one group at the same time: every
+// keyword whose addition was acknowledged must be in the list afterwards.
+TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
+  StoreHome home("two_hosts");
+  constexpr int kEach = 300;
+  ChildProcess first(home.host({"add", "a", std::to_string(kEach), "20001"}));
+  ChildProcess second(home.host({"add", "b", std::to_string(kEach), "20001"}));
+  ASSERT_TRUE(first.started() && second.started());
+  std::vector<std::string> acknowledged;
+  for (ChildProcess* host : {&first, &second}) {
+    int count = 0;
+    while (std::optional<std::string> keyword = host->read_line(120s)) {
+      acknowledged.push_back(*keyword);
+      ++count;
+    }
+    EXPECT_EQ(host->wait(), 0) << host->errors();
+    EXPECT_EQ(count, kEach) << "additions acknowledged by one host";
+  }
+  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+  ASSERT_TRUE(parsed.whole) << parsed.problem;
+  const std::string* list = parsed.find("20001", "关键字");
+  ASSERT_NE(list, nullptr);
+  const std::set<std::string> stored = store_file::list_items(*list);
+  int missing = 0;
+  for (const std::string& keyword : acknowledged) missing += stored.count(keyword) == 0 ? 1 : 0;
+  EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged additions";
+  EXPECT_EQ(stored.size(), acknowledged.size());
+  std::printf("two hosts: %zu additions acknowledged, %d missing from the file\n",
+              acknowledged.size(), missing);
+}
+
+// What the workload's steps 0 ... last must have left in the store: the keyword list of each
+// group and the value of each warning count they touched.
+struct Expected {
+  std::map<std::string, std::set<std::string>> keywords;              // by group
+  std::map<std::pair<std::string, std::string>, std::string> counts;  // by group and key
+};
+
+Expected expected_after(int last) {
+  Expected expected;
+  for (int i = 0; i <= last; ++i) {
+    const workload::Step step = workload::step(i);
+    if (i % 3 == 0) {
+      expected.keywords[step.group].insert(step.value);
+    } else {
+      expected.counts[{step.group, step.key}] = step.value;
+    }
+  }
+  return expected;
+}
+
+// Whether step `i` is in the parsed store: the only way to tell whether the step that was under
+// way at the kill reached the file.
+bool step_landed(const store_file::Parsed& parsed, int i) {
+  const workload::Step step = workload::step(i);
+  const std::string* value = parsed.find(step.group, step.key);
+  if (i % 3 == 0) return value != nullptr && store_file::list_items(*value).count(step.value) > 0;
+  return value != nullptr && *value == step.value;
+}
+
+// A host that keeps changing the store (keywords added, offences counted, warnings cleared) is
+// killed with SIGKILL at random moments. After every kill the file must be whole, hold every
+// change whose reply the host received and the step under way at most, and keep what was there
+// before; once the module has started again, no temporary file may be left.
+TEST(Crash, KilledHostLosesNoAcknowledgedChange) {
+  const bool wine = !wine_build().empty();
+  // Under Wine a host process takes a second or more to start; its kills are fewer, in a store
+  // as large as a busy bot's (730 KB), where each write takes long enough to be hit.
+  const int kills = wine ? 30 : 200;
+  const auto longest_run = wine ? 1500us * 200 : 60000us;
+  StoreHome home("crash", wine ? 730 * 1024 : 64 * 1024);
+  std::mt19937 random(20260);  // fixed, so a failure can be replayed
+  std::uniform_int_distribution<long> delay(0, longest_run.count());
+
+  int next = 0;  // the first step the next host makes
+  int acknowledged = 0, checked = 0, landed_unacknowledged = 0;
+  std::set<std::string> strays_left;
+  bool all_present = true;
+  int kill = 0;
+  for (; kill < kills && all_present; ++kill) {
+    ChildProcess host(home.host({"steps", std::to_string(next)}));
+    ASSERT_TRUE(host.started());
+    const std::optional<std::string> ready = host.read_line(60s);
+    ASSERT_EQ(ready.value_or("(nothing)"), "ready") << host.errors();
+    const std::vector<std::string> strays = home.strays();
+    strays_left.insert(strays.begin(), strays.end());
+
+    host.write_line("go");
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    host.kill();
+    host.wait();
+    int last = next - 1;
+    std::string rest = host.rest_of_output();
+    for (std::size_t start = 0, end; (end = rest.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const int step = std::stoi(rest.substr(start, end - start));
+      EXPECT_EQ(step, last + 1) << "steps are acknowledged in order";
+      last = step;
+      ++acknowledged;
+    }
+
+    const std::string bytes = store_file::read_bytes(home.store());
+    const store_file::Parsed parsed = store_file::parse(bytes);
+    ASSERT_TRUE(parsed.whole) << "kill " << kill << ", " << bytes.size()
+                              << " bytes: " << parsed.problem;
+    ASSERT_GE(bytes.size(), home.seed().size()) << "kill " << kill;
+    const std::string* admins = parsed.find(workload::kAdminSection, workload::kAdminKey);
+    ASSERT_TRUE(admins != nullptr && *admins == std::string(workload::kAdmin) + "，");
+
+    // The step under way may or may not have reached the file; the next host starts after it
+    // when it did, so every step reaches the file exactly once.
+    const bool landed = step_landed(parsed, last + 1);
+    landed_unacknowledged += landed ? 1 : 0;
+    const int done = landed ? last + 1 : last;
+    const Expected expected = expected_after(done);
+    for (const auto& [group, keywords] : expected.keywords) {
+      const std::string* list = parsed.find(group, "关键字");
+      const std::set<std::string> stored =
+          list == nullptr ? std::set<std::string>() : store_file::list_items(*list);
+      EXPECT_EQ(stored, keywords) << "keywords of " << group << " after kill " << kill;
+      all_present = all_present && stored == keywords;
+      checked += static_cast<int>(keywords.size());
+    }
+    for (const auto& [where, value] : expected.counts) {
+      const std::string* stored = parsed.find(where.first, where.second);
+      EXPECT_EQ(stored == nullptr ? "(missing)" : *stored, value)
+          << where.first << " " << where.second << " after kill " << kill;
+      all_present = all_present && stored != nullptr && *stored == value;
+      ++checked;
+    }
+    next = done + 1;
+  }
+  EXPECT_TRUE(strays_left.empty())
+      << strays_left.size() << " temporary files found once the module had started again, e.g. "
+      << *strays_left.begin();
+  std::printf(
+      "crash: %d kills, %d changes acknowledged, %d more reached the file unacknowledged, "
+      "%d checks of acknowledged changes, %zu temporary files left after a restart\n",
+      kill, acknowledged, landed_unacknowledged, checked, strays_left.size());
+}
+
+// A store that cannot be written: every command that changes it answers "保存失败…", the old file
+// stays byte for byte as it was, no temporary file is left, and the offence whose warning count
+// could not be saved is reported on the diagnostic channel (standard error).
+struct Fault {
+  const char* name;
+  bool as_other_user;  // read-only permissions, which root would ignore
+  // Prepares the home (the store is in place); an empty text, or why the case cannot run here.
+  std::string (*prepare)(const StoreHome& home, Options& options);
+  const char* also_reported;  // a further diagnostic the case must give, or null
+};
+
+// Hands the folder and the store to `user`, so that their permission bits apply to it.
+void give_to(const StoreHome& home, uid_t user) {
+  ::chown(home.dir().c_str(), user, user);
+  ::chown(home.store().c_str(), user, user);
+}
+
+const Fault kFaults[] = {
+    {"read-only file", true,
+     [](const StoreHome& home, Options&) {
+       ::chmod(home.store().c_str(), 0444);
+       return std::string();
+     },
+     nullptr},
+    {"read-only folder", true,
+     [](const StoreHome& home, Options&) {
+       ::chmod(home.dir().c_str(), 0555);
+       return std::string();
+     },
+     "store lock not taken"},
+    {"file size limit", false,
+     [](const StoreHome&, Options& options) {
+       options.file_limit = 16;  // bytes: far less than the store
+       return std::string();
+     },
+     nullptr},
+    {"full file system", false,
+     [](const StoreHome& home, Options&) {
+       // A small tmpfs over the home, the store copied in, the rest filled up.
+       const std::string seed = store_file::read_bytes(home.store());
+       if (::mount("tmpfs", home.dir().c_str(), "tmpfs", 0, "size=256k") != 0) {
+         return std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+       }
+       std::ofstream(home.store(), std::ios::binary) << seed;
+       std::ofstream filler(home.dir() / "filler", std::ios::binary);
+       const std::string block(4096, 'x');
+       while (filler.write(block.data(), block.size())) {
+       }
+       return std::string();
+     },
+     nullptr},
+};
+
+TEST(Faults, UnwritableStoreAnswersSaveFailedAndKeepsTheOldFile) {
+  // The host programs are copied where any user may run them.
+  const fs::path bin = fs::path(::testing::TempDir()) / ("fault_bin_" + std::to_string(::getpid()));
+  fs::create_directories(bin);
+  fs::copy_file(STORE_CLIENT, bin / "store_client", fs::copy_options::overwrite_existing);
+  fs::copy_file(QUNGUAN_MODULE, bin / "libqunguan.so", fs::copy_options::overwrite_existing);
+  ::chmod(bin.c_str(), 0755);
+  const passwd* nobody = ::getpwnam("nobody");
+
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    StoreHome home("faults");
+    {
+      std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+      store << "[20001]\r\n关键字=旧词，\r\n";
+    }
+    Options options;
+    if (fault.as_other_user && ::geteuid() == 0) {
+      if (nobody == nullptr) {
+        std::printf("skipped %s: running as root and there is no user nobody\n", fault.name);
+        continue;
+      }
+      options.user = nobody->pw_uid;
+      give_to(home, nobody->pw_uid);
+    }
+    const std::string why_not = fault.prepare(home, options);
+    if (!why_not.empty()) {
+      std::printf("skipped %s: %s\n", fault.name, why_not.c_str());
+      continue;
+    }
+    const std::string before = store_file::read_bytes(home.store());
+
+    ChildProcess host({(bin / "store_client").string(),
+                       (bin / "libqunguan.so").string(),
+                       "run",
+                       "keyword",
+                       "+新词",
+                       "20001",
+                       workload::kAdmin,  //
+                       "keyword",
+                       "-旧词",
+                       "20001",
+                       workload::kAdmin,  //
+                       "whitelist",
+                       "+30009",
+                       "20001",
+                       workload::kAdmin,  //
+                       "monitor",
+                       "清空警告#30005#",
+                       "20001",
+                       workload::kAdmin,  //
+                       "monitor",
+                       "说旧词",
+                       "20001",
+                       "30006"},
+                      options);
+    ASSERT_TRUE(host.started());
+    std::vector<std::string> replies;
+    while (std::optional<std::string> reply = host.read_line(30s)) replies.push_back(*reply);
+    EXPECT_EQ(host.wait(), 0);
+    const std::string errors = host.errors();
+    ASSERT_EQ(replies.size(), 5u) << errors;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(replies[i], kSaveFailed) << "command " << i;
+
+    EXPECT_EQ(store_file::read_bytes(home.store()), before) << "the old file, byte for byte";
+    std::vector<std::string> strays = home.strays();
+    strays.erase(std::remove(strays.begin(), strays.end(), "filler"), strays.end());
+    EXPECT_TRUE(strays.empty()) << strays.size() << " files left beside the store, e.g. "
+                                << strays.front();
+    EXPECT_NE(errors.find("not saved"), std::string::npos)
+        << "the unsaved warning count on the diagnostic channel: " << errors;
+    if (fault.also_reported != nullptr) {
+      EXPECT_NE(errors.find(fault.also_reported), std::string::npos) << errors;
+    }
+    ::umount(home.dir().c_str());  // the tmpfs, where there is one
+  }
+  fs::remove_all(bin);
+}
+
+}  // namespace
