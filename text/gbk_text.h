@@ -37,8 +37,14 @@ inline GbkText text_from_host(const char* text) {
   return text == nullptr ? GbkText() : GbkText(text);
 }
 
-// True for a byte that starts a two-byte GBK character (0x80 and above).
-inline bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// True for a byte that starts a two-byte character of code page 936: 0x81 to 0xFE. The bytes
+// 0x80 (the euro sign) and 0xFF are one-byte characters, as are all bytes below 0x80. This is
+// the one definition of a character start: every scanner of the module steps through text with
+// it, so that all of them agree on where characters begin.
+inline bool is_lead_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
 
 }  // namespace qunguan
 
