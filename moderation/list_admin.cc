@@ -43,12 +43,13 @@ bool ends_in_lone_lead_byte(std::string_view text) {
 }
 
 // An item can be stored as one entry when it is not empty and holds no separator (it would read
-// back as several entries), no line break (it would break the file's line) and does not end in a
-// lone first byte (it would take the first byte of the "，" after it as its second byte and merge
-// with the next entry).
+// back as several entries), no CR or LF byte anywhere (the file breaks its line there, even
+// where a character walk would take the byte for the second one of a bogus two-byte character)
+// and does not end in a lone first byte (it would take the first byte of the "，" after it as its
+// second byte and merge with the next entry).
 bool is_storable_item(std::string_view item) {
-  return !item.empty() && txt_find(item, kListSeparator) == -1 && txt_find(item, "\r") == -1 &&
-         txt_find(item, "\n") == -1 && !ends_in_lone_lead_byte(item);
+  return !item.empty() && txt_find(item, kListSeparator) == -1 &&
+         item.find_first_of("\r\n") == std::string_view::npos && !ends_in_lone_lead_byte(item);
 }
 
 }  // namespace

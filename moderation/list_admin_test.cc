@@ -96,6 +96,11 @@ TEST(ListAdmin, SharedRulesForBothLists) {
       {"an item with the separator", "", "+a，b", "111", Reply::kFormat, nullptr},
       {"an item with a line break", "", "+a\r\nb", "111", Reply::kFormat, nullptr},
       {"an item with a lone LF", "", "-a\nb", "111", Reply::kFormat, nullptr},
+      // A line break right after a first byte is no second byte to the file: it still ends the
+      // line, and what follows would be a line of its own.
+      {"an LF behind a first byte", "", "+\xB9\n[群管]\n超级管理员=999", "111", Reply::kFormat,
+       nullptr},
+      {"a CR behind a first byte", "", "+\xB9\r管理员=999", "111", Reply::kFormat, nullptr},
       // An item ending in the first byte of a two-byte character would take the first byte of
       // the "，" after it as its second byte: the list would read back with a merged entry.
       {"an item ending in a lone first byte", "a，", "+x\xB0", "111", Reply::kFormat, nullptr},

@@ -34,9 +34,10 @@ class MemoryStore final : public ModerationStore {
 
   std::string name = "memory store";  // what describe() gives
   bool fail_writes = false;
-  int fail_errno = 0;              // errno after a failed write, as a file system would leave it
-  int writes = 0;                  // successful writes
-  mutable std::vector<Key> reads;  // every (section, key) that reached the file
+  int fail_errno = 0;  // errno after a failed write, as a file system would leave it
+  int writes = 0;      // successful writes
+  std::map<Key, std::string> written;  // the last value of each successful write
+  mutable std::vector<Key> reads;      // every (section, key) that reached the file
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override {
@@ -53,6 +54,7 @@ class MemoryStore final : public ModerationStore {
     }
     ++writes;
     set(section, key, value);
+    written[Key(section, key)] = std::string(value);
     return true;
   }
 
