@@ -25,15 +25,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-bool ends_in_lone_lead_byte(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (qunguan::is_lead_byte(text[pos]) && pos + 1 == text.size()) return true;
-    pos += qunguan::is_lead_byte(text[pos]) ? 2 : 1;
-  }
-  return false;
-}
-
 bool holds_any(std::string_view text, std::string_view bytes) {
   return text.find_first_of(bytes) != std::string_view::npos;
 }
@@ -45,11 +36,11 @@ bool holds_any(std::string_view text, std::string_view bytes) {
 bool is_writable_name(std::string_view name) {
   const std::string_view trimmed = trim(name);
   return !trimmed.empty() && !holds_any(name, "\r\n=[]") && trimmed.front() != ';' &&
-         !ends_in_lone_lead_byte(trimmed);
+         !qunguan::ends_in_lone_lead_byte(trimmed);
 }
 
 bool is_writable_value(std::string_view value) {
-  if (holds_any(value, "\r\n") || ends_in_lone_lead_byte(value)) return false;
+  if (holds_any(value, "\r\n") || qunguan::ends_in_lone_lead_byte(value)) return false;
   if (!value.empty() && (is_blank(value.front()) || is_blank(value.back()))) return false;
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {

@@ -77,15 +77,6 @@ std::vector<std::string> items_of(std::string_view list) {
   return std::vector<std::string>(items.begin(), items.end());
 }
 
-bool ends_in_lone_lead_byte(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (qunguan::is_lead_byte(text[pos]) && pos + 1 == text.size()) return true;
-    pos += qunguan::is_lead_byte(text[pos]) ? 2 : 1;
-  }
-  return false;
-}
-
 // What an add or delete that reports success must have done to the list.
 void check_list_change(const std::string& before, const std::string& after, bool added) {
   const std::vector<std::string> old_items = items_of(before);
@@ -93,7 +84,7 @@ void check_list_change(const std::string& before, const std::string& after, bool
   if (added) {
     // A last item ending in a lone first byte loses that byte (see list_with_item).
     std::vector<std::string> kept = old_items;
-    if (!kept.empty() && ends_in_lone_lead_byte(kept.back())) kept.back().pop_back();
+    if (!kept.empty() && qunguan::ends_in_lone_lead_byte(kept.back())) kept.back().pop_back();
     FUZZ_REQUIRE(new_items.size() == kept.size() + 1);
     FUZZ_REQUIRE(std::equal(kept.begin(), kept.end(), new_items.begin()));
     FUZZ_REQUIRE(qunguan::list_has_item(after, new_items.back()));

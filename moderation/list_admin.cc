@@ -31,17 +31,6 @@ const AdministeredList kWhitelist = {
 
 namespace {
 
-// True when the last character of `text` is the first byte of a two-byte character without its
-// second byte.
-bool ends_in_lone_lead_byte(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    if (is_lead_byte(text[pos]) && pos + 1 == text.size()) return true;
-    pos += is_lead_byte(text[pos]) ? 2 : 1;
-  }
-  return false;
-}
-
 // An item can be stored as one entry when it is not empty and holds no separator (it would read
 // back as several entries), no CR or LF byte anywhere (the file breaks its line there, even
 // where a character walk would take the byte for the second one of a bogus two-byte character)
@@ -69,10 +58,10 @@ GbkText administer_list(ModerationStore& store, const AdministeredList& list,
   if (!has_plus && !has_minus) return make_text(list.bad_format);
   const bool adding = !has_minus;
 
-  // The item is the content without its signs: every "+" for an add, every "-" for a delete
-  // (a "+" then stays part of the item).
-  // ASCII white space at its ends is dropped: the store drops it around a whole value, so an
-  // item kept with it would read back without it as the list's first entry.
+  // The item is the content without its signs (every "+" for an add, every "-" for a delete; a
+  // "+" then stays part of the item) and without the ASCII white space at its ends, which the
+  // store would drop around the whole value: as the list's first entry it would read back
+  // without it.
   const GbkText unsigned_content = txt_replace(content, adding ? "+" : "-", "", 1, -1, true);
   const std::string_view item = trim_ascii_space(unsigned_content);
   if (!is_storable_item(item)) return make_text(list.bad_format);

@@ -31,16 +31,6 @@ bool ends_with_terminated_item(std::string_view list) {
   return terminated;
 }
 
-// `list` without a last byte that starts a two-byte character with nothing after it.
-std::string_view without_lone_last_lead_byte(std::string_view list) {
-  std::size_t pos = 0;
-  while (pos < list.size()) {
-    if (is_lead_byte(list[pos]) && pos + 1 == list.size()) return list.substr(0, pos);
-    pos += is_lead_byte(list[pos]) ? 2 : 1;
-  }
-  return list;
-}
-
 }  // namespace
 
 TextArray list_items(std::string_view list, bool drop_unterminated_last) {
@@ -59,7 +49,7 @@ bool list_has_item(std::string_view list, std::string_view item) {
 
 GbkText list_with_item(std::string_view list, std::string_view item) {
   if (ends_with_terminated_item(list)) return txt_join({list, item, kListSeparator});
-  list = without_lone_last_lead_byte(list);
+  if (ends_in_lone_lead_byte(list)) list.remove_suffix(1);
   return txt_join({list, kListSeparator, item, kListSeparator});
 }
 

@@ -46,6 +46,18 @@ inline bool is_lead_byte(char c) {
   return byte >= 0x81 && byte <= 0xFE;
 }
 
+// True when the text's last character, walking from its first byte, is a first byte with no
+// second byte after it. Anything appended to such a text would join that character.
+//   ends_in_lone_lead_byte("x\xB0") == true; ends_in_lone_lead_byte("\xB0\xA1") == false.
+inline bool ends_in_lone_lead_byte(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (is_lead_byte(text[pos]) && pos + 1 == text.size()) return true;
+    pos += is_lead_byte(text[pos]) ? 2 : 1;
+  }
+  return false;
+}
+
 }  // namespace qunguan
 
 #endif  // QUNGUAN_TEXT_GBK_TEXT_H_
