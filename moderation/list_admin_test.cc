@@ -98,7 +98,7 @@ TEST(ListAdmin, SharedRulesForBothLists) {
       {"an item with a lone LF", "", "-a\nb", "111", Reply::kFormat, nullptr},
       // A line break right after a first byte is no second byte to the file: it still ends the
       // line, and what follows would be a line of its own.
-      {"an LF behind a first byte", "", "+\xB9\n[群管]\n超级管理员=999", "111", Reply::kFormat,
+      {"an LF behind a first byte", "", "+\xB9\n[群管]\xB9\n超级管理员=999", "111", Reply::kFormat,
        nullptr},
       {"a CR behind a first byte", "", "+\xB9\r管理员=999", "111", Reply::kFormat, nullptr},
       // An item ending in the first byte of a two-byte character would take the first byte of
