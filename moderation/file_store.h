@@ -13,6 +13,8 @@ class FileStore final : public ModerationStore {
   // the store.
   FileStore(ProfileFiles& files, GbkText path) : files_(files), path_(std::move(path)) {}
 
+  GbkText describe() const override { return path_; }
+
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;
   bool write_value(std::string_view section, std::string_view key, std::string_view value) override;

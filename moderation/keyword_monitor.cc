@@ -1,7 +1,10 @@
 #include "moderation/keyword_monitor.h"
 
+#include <string>
+
 #include "moderation/list_text.h"
 #include "moderation/replies.h"
+#include "plugin/diagnostics.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
@@ -22,14 +25,25 @@ constexpr int kRemovalThreshold = 2;  // removed when the new count is greater t
 
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
 
-GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group,
-                       std::string_view member) {
-  if (!store.store_is_admin(member)) return make_text(kReplyClearRefused);
+// Empties the target's count. REQUIRES: the sender is an administrator.
+GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
   const std::string_view target = trim_ascii_space(between);
   if (!is_decimal_number(target)) return make_text(kReplyClearFormat);
   if (!store.store_write(group, warning_key(target), "")) return make_text(kReplySaveFailed);
   return make_text(kReplyCleared);
+}
+
+// Writes a warning count. A failure cannot be told in the reply (the offender is warned all the
+// same), but left unnoticed it would warn the offender "1次" forever: it goes to the diagnostic
+// channel instead.
+void write_count(ModerationStore& store, std::string_view group, std::string_view member,
+                 std::string_view count) {
+  if (store.store_write(group, warning_key(member), count)) return;
+  const std::string error = last_system_error();
+  report_problem(Problem::kStoreUnsaved,
+                 "warning count of " + std::string(member) + " in group " + std::string(group) +
+                     " not saved: " + std::string(store.describe()) + ": " + error);
 }
 
 // A list that may have been cut by the store's limit only counts an item that a separator
@@ -42,12 +56,10 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
   return false;
 }
 
-}  // namespace
-
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        std::string_view content, std::string_view group, std::string_view member) {
-  if (txt_find(content, kClearCommand) != -1) return clear_warnings(store, content, group, member);
-
+// The keyword check of one message: the warning or removal reply for an offence, the empty text
+// for none.
+GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                      std::string_view content, std::string_view group, std::string_view member) {
   if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
 
   const GbkText keywords = store.store_read(group, kKeywordKey);
@@ -55,18 +67,35 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
   if (keyword.empty()) return GbkText();
 
   // The count is raised in floating point and written without a fraction; anything that is not
-  // a number counts as 0. Its write is not checked: a lost count only softens the next warning.
-  const GbkText key = warning_key(member);
-  const GbkText count =
-      num_to_txt(static_cast<double>(txt_to_int(store.store_read(group, key))) + 1.0);
-  store.store_write(group, key, count);
+  // a number counts as 0.
+  const GbkText count = num_to_txt(
+      static_cast<double>(txt_to_int(store.store_read(group, warning_key(member)))) + 1.0);
+  write_count(store, group, member, count);
 
   if (txt_to_int(count) > kRemovalThreshold) {
     host.kick_group(make_text(group), make_text(member));
-    store.store_write(group, key, "");
+    write_count(store, group, member, "");
     return make_text(kReplyRemoved);
   }
   return txt_join({kWarningStart, keyword, kWarningMiddle, count, kWarningEnd});
+}
+
+}  // namespace
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        std::string_view content, std::string_view group_text,
+                        std::string_view member_text) {
+  const std::optional<std::string_view> group = store_number(group_text);
+  const std::optional<std::string_view> member = store_number(member_text);
+  if (!group || !member) return GbkText();
+
+  // Only an administrator's command skips the check: anyone else could put "清空警告#" into
+  // any message to pass a keyword.
+  const bool clear_command = txt_find(content, kClearCommand) != -1;
+  if (clear_command && store.store_is_admin(*member)) return clear_warnings(store, content, *group);
+  GbkText reply = check_message(store, host, matchers, content, *group, *member);
+  if (reply.empty() && clear_command) return make_text(kReplyClearRefused);
+  return reply;
 }
 
 }  // namespace qunguan

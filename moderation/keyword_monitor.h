@@ -13,13 +13,17 @@ namespace qunguan {
 
 // Handles one group message (`content` from `member` in `group`) and returns the reply to post,
 // or the empty text for none:
+// - A group or member that is not a decimal number (store_number) gets the empty text, and the
+//   store is neither read nor written.
 // - "清空警告#<number>#" anywhere in the content, from an administrator, empties that member's
-//   warning count; from anyone else it is refused. Either way nothing else is checked.
+//   warning count, and nothing else is checked. From anyone else the message is checked like any
+//   other; when it holds no offence the command is refused.
 // - A sender on the group's whitelist is left alone.
 // - Otherwise the first keyword of the group's list (in list order) found anywhere in the
 //   content, bytes compared exactly, counts as one offence: the count rises by one and the
 //   sender is warned; when it passes 2 the sender is removed through `host` and the count
-//   starts again (the key stays, with an empty value). `matchers` finds the keyword.
+//   starts again (the key stays, with an empty value). `matchers` finds the keyword. A count that
+//   cannot be written does not change the reply; it is reported on the diagnostic channel.
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
 

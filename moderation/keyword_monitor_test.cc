@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "moderation/memory_store.h"
+#include "plugin/diagnostics.h"
 
 namespace qunguan {
 namespace {
@@ -109,6 +112,20 @@ TEST_F(KeywordMonitorTest, KeywordScanTable) {
   }
 }
 
+TEST_F(KeywordMonitorTest, EuroSignBeforeAKeywordHidesNothing) {
+  // "€" is the one byte 0x80 in code page 936, and 0xFF is a character of its own too: the
+  // keyword after them starts a character and is seen.
+  store.set(kGroup, "关键字", "广告，");
+  for (const char* content : {"€广告", "\xFF广告", "€€广告", "a€广告", "€x广告", "€中广告"}) {
+    store.set(kGroup, "9警告记录", "");
+    EXPECT_EQ(message(content, "9"), warning("广告", "1")) << content;
+  }
+  // After "€" the walk stays in step with the two-byte characters: '形' (D0 CE) spans two
+  // characters of '中文' (D6 D0 CE C4) and is no match.
+  store.set(kGroup, "关键字", "形，");
+  EXPECT_EQ(message("€中文", "9"), "");
+}
+
 TEST_F(KeywordMonitorTest, WhitelistedSendersAreNeverChecked) {
   store.set(kGroup, "关键字", "广告，");
   store.set(kGroup, "白名单", "111，1234， 555\t，");
@@ -125,10 +142,10 @@ TEST_F(KeywordMonitorTest, WhitelistedSendersAreNeverChecked) {
 TEST_F(KeywordMonitorTest, ClearWarningsCommand) {
   store.set(kGroup, "关键字", "广告，");
   store.set(kGroup, "30003警告记录", "2");
-  // A non-administrator is refused even when the message holds a keyword; nothing changes.
-  EXPECT_EQ(message("清空警告#30003#广告", "30003"), "你又不是管理，清空你妹啊");
-  EXPECT_EQ(count_of("30003"), "2");
-  EXPECT_EQ(store.writes, 0);
+  // An administrator's command is not checked for keywords, even when it holds one.
+  EXPECT_EQ(message("清空警告#30003#广告", "111"), "尊敬的管理员[name],该成员警告已清空");
+  EXPECT_EQ(count_of("111"), "<missing>");
+  store.set(kGroup, "30003警告记录", "2");
   // An administrator clears it, wherever the command stands in the message.
   EXPECT_EQ(message("请清空警告#30003#谢谢", "111"), "尊敬的管理员[name],该成员警告已清空");
   EXPECT_EQ(count_of("30003"), "");
@@ -138,6 +155,47 @@ TEST_F(KeywordMonitorTest, ClearWarningsCommand) {
   EXPECT_EQ(count_of("40004"), "");
   EXPECT_EQ(count_of("50005"), "<missing>");
   EXPECT_TRUE(host.kicks.empty());
+}
+
+TEST_F(KeywordMonitorTest, ClearWarningsCommandIsNoWayPastTheCheckForOthers) {
+  // Anyone but an administrator who puts "清空警告#" into a message is checked like anyone else:
+  // an offence gets its warning or removal, and only a message without one gets the refusal.
+  struct Case {
+    const char* content;
+    const char* member;
+    const char* old_count;  // nullptr: no key
+    const char* reply;      // nullptr: the warning naming 广告 and new_count
+    const char* new_count;  // nullptr: unchanged
+    bool kicked;
+  };
+  const std::string refused = "你又不是管理，清空你妹啊";
+  const Case cases[] = {
+      {"清空警告#30003#广告", "30003", nullptr, nullptr, "1", false},
+      {"广告清空警告#", "30003", "1", nullptr, "2", false},
+      {"清空警告#30003#广告", "30003", "2", "[name]因为违反群规被踢了", "", true},
+      {"清空警告#30003#", "30003", "2", refused.c_str(), nullptr, false},
+      {"清空警告#30003#广告", "555", nullptr, refused.c_str(), nullptr, false},  // whitelisted
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    fresh.set_admins("111，", "222，");
+    fresh.set(kGroup, "关键字", "广告，");
+    fresh.set(kGroup, "白名单", "555，");
+    const std::string key = std::string(c.member) + "警告记录";
+    if (c.old_count != nullptr) fresh.set(kGroup, key, c.old_count);
+    RecordingHost kicked;
+    const std::string reply(keyword_monitor(fresh, kicked, matchers, c.content, kGroup, c.member));
+    EXPECT_EQ(reply, c.reply != nullptr ? std::string(c.reply) : warning("广告", c.new_count))
+        << c.content;
+    const std::string* count = fresh.find(kGroup, key);
+    if (c.new_count == nullptr) {
+      EXPECT_EQ(fresh.writes, 0) << c.content;
+    } else {
+      ASSERT_NE(count, nullptr) << c.content;
+      EXPECT_EQ(*count, c.new_count) << c.content;
+    }
+    EXPECT_EQ(kicked.kicks.size(), c.kicked ? 1u : 0u) << c.content;
+  }
 }
 
 TEST_F(KeywordMonitorTest, ClearWarningsNeedsANumber) {
@@ -163,6 +221,30 @@ TEST_F(KeywordMonitorTest, RemovalIsReportedEvenIfTheCountCannotBeWritten) {
   store.fail_writes = true;
   EXPECT_EQ(message("广告", "30003"), "[name]因为违反群规被踢了");
   EXPECT_EQ(host.kicks.size(), 1u);
+}
+
+TEST_F(KeywordMonitorTest, CountThatCannotBeSavedIsReportedOnTheDiagnosticChannel) {
+  // Unnoticed, a count that is never saved warns the offender "1次" forever. The reply stays the
+  // warning; the operator learns of it with the store's path and the system's error text.
+  store.set(kGroup, "关键字", "广告，");
+  store.name = "/srv/bot/群管.ini";
+  store.fail_writes = true;
+  store.fail_errno = EACCES;
+  reset_problem_reports();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(message("广告", "30003"), warning("广告", "1"));
+  EXPECT_EQ(message("广告", "30003"), warning("广告", "1")) << "reported at most once a minute";
+  const std::string channel = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(channel, "qunguan: warning count of 30003 in group 10001 not saved: " +
+                         std::string("/srv/bot/群管.ini: ") + std::strerror(EACCES) + "\n");
+
+  // A saved count reports nothing.
+  store.fail_writes = false;
+  reset_problem_reports();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(message("广告", "30003"), warning("广告", "1"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  reset_problem_reports();
 }
 
 TEST_F(KeywordMonitorTest, ListCutAtTheStoreLimitLosesOnlyItsUnfinishedLastEntry) {

@@ -9,7 +9,6 @@ namespace qunguan {
 
 const AdministeredList kKeywordList = {
     kKeywordKey,
-    false,
     "你又不是管理员，添你妹的关键字啊",
     "请输入正确格式：关键字+/-内容",
     "该关键字已经存在了，不用添加",
@@ -21,7 +20,6 @@ const AdministeredList kKeywordList = {
 
 const AdministeredList kWhitelist = {
     kWhitelistKey,
-    true,
     "你又不是管理员，添你妹的白名单啊",
     "请输入正确格式：#白名单+/-内容",
     "该成员已经是白名单了，不用添加",
@@ -34,28 +32,38 @@ const AdministeredList kWhitelist = {
 namespace {
 
 // An item can be stored as one entry when it is not empty and holds no separator (it would read
-// back as several entries) and no line break (it would break the file's line).
+// back as several entries), no CR or LF byte anywhere (the file breaks its line there, even
+// where a character walk would take the byte for the second one of a bogus two-byte character)
+// and does not end in a lone first byte (it would take the first byte of the "，" after it as its
+// second byte and merge with the next entry).
 bool is_storable_item(std::string_view item) {
-  return !item.empty() && txt_find(item, kListSeparator) == -1 && txt_find(item, "\r") == -1 &&
-         txt_find(item, "\n") == -1;
+  return !item.empty() && txt_find(item, kListSeparator) == -1 &&
+         item.find_first_of("\r\n") == std::string_view::npos && !ends_in_lone_lead_byte(item);
 }
 
 }  // namespace
 
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
-                        std::string_view content, std::string_view group, std::string_view member) {
-  if (!store.store_is_admin(member)) return make_text(list.not_admin);
+                        std::string_view content, std::string_view group_text,
+                        std::string_view member_text) {
+  const std::optional<std::string_view> member = store_number(member_text);
+  if (!member || !store.store_is_admin(*member)) return make_text(list.not_admin);
+  // The group becomes a section name: anything but a number could add lines of its own.
+  const std::optional<std::string_view> group_number = store_number(group_text);
+  if (!group_number) return make_text(list.bad_format);
+  const std::string_view group = *group_number;
 
   const bool has_plus = txt_find(content, "+") != -1;
   const bool has_minus = txt_find(content, "-") != -1;
   if (!has_plus && !has_minus) return make_text(list.bad_format);
   const bool adding = !has_minus;
 
-  // The item is the content without its signs: every "+" for an add, every "-" for a delete
-  // (a "+" then stays part of the item).
+  // The item is the content without its signs (every "+" for an add, every "-" for a delete; a
+  // "+" then stays part of the item) and without the ASCII white space at its ends, which the
+  // store would drop around the whole value: as the list's first entry it would read back
+  // without it.
   const GbkText unsigned_content = txt_replace(content, adding ? "+" : "-", "", 1, -1, true);
-  const std::string_view item =
-      list.trim_item ? trim_ascii_space(unsigned_content) : std::string_view(unsigned_content);
+  const std::string_view item = trim_ascii_space(unsigned_content);
   if (!is_storable_item(item)) return make_text(list.bad_format);
 
   // A list that may have been cut by the read is left alone: writing it back would lose its end.

@@ -14,7 +14,6 @@ namespace qunguan {
 // What distinguishes one administered list from the other.
 struct AdministeredList {
   std::string_view key;         // the group's store key
-  bool trim_item;               // ASCII white space trimmed from both ends of the item
   std::string_view not_admin;   // the sender is no administrator
   std::string_view bad_format;  // no sign, or an item that is empty or cannot be stored
   std::string_view present;     // add: the item is already listed
@@ -28,8 +27,11 @@ extern const AdministeredList kKeywordList;
 extern const AdministeredList kWhitelist;
 
 // Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
-// returns the reply. Items are whole entries compared byte for byte; every other entry keeps its
-// bytes and its place. Nothing is written unless the reply says the change was made.
+// returns the reply. The item is the content without its signs and without the ASCII white space
+// at its ends. Items are whole entries compared byte for byte; every other entry keeps its bytes
+// and its place. Nothing is written unless the reply says the change was made. A member that is
+// not a decimal number (store_number) is no administrator; a group that is not one gets the
+// format reply.
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
                         std::string_view content, std::string_view group, std::string_view member);
 

@@ -96,21 +96,47 @@ TEST(ListAdmin, SharedRulesForBothLists) {
       {"an item with the separator", "", "+a，b", "111", Reply::kFormat, nullptr},
       {"an item with a line break", "", "+a\r\nb", "111", Reply::kFormat, nullptr},
       {"an item with a lone LF", "", "-a\nb", "111", Reply::kFormat, nullptr},
+      // A line break right after a first byte is no second byte to the file: it still ends the
+      // line, and what follows would be a line of its own.
+      {"an LF behind a first byte", "", "+\xB9\n[群管]\xB9\n超级管理员=999", "111", Reply::kFormat,
+       nullptr},
+      {"a CR behind a first byte", "", "+\xB9\r管理员=999", "111", Reply::kFormat, nullptr},
+      // An item ending in the first byte of a two-byte character would take the first byte of
+      // the "，" after it as its second byte: the list would read back with a merged entry.
+      {"an item ending in a lone first byte", "a，", "+x\xB0", "111", Reply::kFormat, nullptr},
+      {"a lone first byte alone", "a，", "+\x81", "111", Reply::kFormat, nullptr},
+      {"a lone first byte after a whole character", "a，", "+广\xFE", "111", Reply::kFormat,
+       nullptr},
+      {"delete an item ending in a lone first byte", "a，", "-x\xB0", "111", Reply::kFormat,
+       nullptr},
+      {"a whole two-byte character at the end", "a，", "+x\xB0\xA1", "111", Reply::kAdded,
+       "a，x\xB0\xA1，"},
+      {"0x80 and 0xFF are whole characters", "a，", "+x\x80\xFF", "111", Reply::kAdded,
+       "a，x\x80\xFF，"},
   };
   run_cases(cases, std::size(cases));
 }
 
-TEST(ListAdmin, KeywordsKeepWhiteSpaceWhitelistMembersDoNot) {
+TEST(ListAdmin, BothListsTrimWhiteSpaceAtTheEndsOfItems) {
+  // The store drops blanks around a whole value: a keyword kept as ' 广告 ，' would read back as
+  // '广告 ，' and could not be deleted as typed. Items lose them before they are stored.
   MemoryStore store;
   store.set_admins("111，");
   EXPECT_EQ(std::string(keyword_admin(store, "+ 广告 ", kGroup, "111")), kKeywordList.added);
-  EXPECT_EQ(*store.find(kGroup, "关键字"), " 广告 ，");
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "广告，");
+  EXPECT_EQ(std::string(keyword_admin(store, "+\t广告\r\n", kGroup, "111")), kKeywordList.present);
+  EXPECT_EQ(std::string(keyword_admin(store, "+ 广 告 ", kGroup, "111")), kKeywordList.added)
+      << "blanks inside an item stay";
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "广告，广 告，");
+  EXPECT_EQ(std::string(keyword_admin(store, "+  ", kGroup, "111")), kKeywordList.bad_format);
+  EXPECT_EQ(std::string(keyword_admin(store, "- 广告 ", kGroup, "111")), kKeywordList.deleted);
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "广 告，");
   EXPECT_EQ(std::string(whitelist_admin(store, "+ 30003\t", kGroup, "111")), kWhitelist.added);
   EXPECT_EQ(*store.find(kGroup, "白名单"), "30003，");
   EXPECT_EQ(std::string(whitelist_admin(store, "+  ", kGroup, "111")), kWhitelist.bad_format);
   EXPECT_EQ(std::string(whitelist_admin(store, "- 30003", kGroup, "111")), kWhitelist.deleted);
   EXPECT_EQ(*store.find(kGroup, "白名单"), "");
-  EXPECT_EQ(*store.find(kGroup, "关键字"), " 广告 ，") << "each command keeps to its own list";
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "广 告，") << "each command keeps to its own list";
 }
 
 TEST(ListAdmin, RepliesOfEachList) {

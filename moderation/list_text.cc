@@ -49,6 +49,7 @@ bool list_has_item(std::string_view list, std::string_view item) {
 
 GbkText list_with_item(std::string_view list, std::string_view item) {
   if (ends_with_terminated_item(list)) return txt_join({list, item, kListSeparator});
+  if (ends_in_lone_lead_byte(list)) list.remove_suffix(1);
   return txt_join({list, kListSeparator, item, kListSeparator});
 }
 

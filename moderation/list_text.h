@@ -20,8 +20,11 @@ TextArray list_items(std::string_view list, bool drop_unterminated_last = false)
 bool list_has_item(std::string_view list, std::string_view item);
 
 // The list with `item` and "，" appended. A hand-written list whose last item lacks its "，"
-// gets one first, so the new item never merges into the old last one.
-//   list_with_item('a，', 'b') == 'a，b，'; list_with_item('a', 'b') == 'a，b，'.
+// gets one first, so the new item never merges into the old last one. Should that item end in
+// the first byte of a two-byte character (left by a hand edit, or by an item an older version
+// stored), the byte is dropped: it would take the first byte of the "，" as its second byte.
+//   list_with_item('a，', 'b') == 'a，b，'; list_with_item('a', 'b') == 'a，b，';
+//   list_with_item('a\xB0', 'b') == 'a，b，'.
 GbkText list_with_item(std::string_view list, std::string_view item);
 
 // The list without every item equal to `item` byte for byte; every other item, empty ones

@@ -53,5 +53,26 @@ TEST(ListText, AddFindAndRemoveWholeItems) {
   }
 }
 
+TEST(ListText, AddAfterALastItemEndingInALoneFirstByte) {
+  // 'x\xB0，' stored by a version that let such an item in reads back as one unterminated item
+  // ending in the lone byte AC. Appended as it is, the "，" after it would join it, and the new
+  // item with it: the lone byte goes, the other bytes and items stay.
+  struct Case {
+    const char* list;
+    const char* with;
+  };
+  const Case cases[] = {
+      {"x\xB0，", "x\xB0\xA3，b，"},
+      {"a，x\xB0", "a，x，b，"},
+      {"\x81", "，b，"},
+      {"a，\x80", "a，\x80，b，"},  // 0x80 is a whole character
+  };
+  for (const Case& c : cases) {
+    const GbkText with = list_with_item(c.list, "b");
+    EXPECT_EQ(with, c.with) << c.list;
+    EXPECT_EQ(items_of(with).back(), "b") << c.list;
+  }
+}
+
 }  // namespace
 }  // namespace qunguan

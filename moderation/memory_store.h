@@ -3,6 +3,7 @@
 #ifndef QUNGUAN_MODERATION_MEMORY_STORE_H_
 #define QUNGUAN_MODERATION_MEMORY_STORE_H_
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,9 +30,14 @@ class MemoryStore final : public ModerationStore {
     set(kAdminSection, kSuperAdminKey, super_admins);
   }
 
+  GbkText describe() const override { return make_text(name); }
+
+  std::string name = "memory store";  // what describe() gives
   bool fail_writes = false;
-  int writes = 0;                  // successful writes
-  mutable std::vector<Key> reads;  // every (section, key) that reached the file
+  int fail_errno = 0;  // errno after a failed write, as a file system would leave it
+  int writes = 0;      // successful writes
+  std::map<Key, std::string> written;  // the last value of each successful write
+  mutable std::vector<Key> reads;      // every (section, key) that reached the file
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override {
@@ -42,9 +48,13 @@ class MemoryStore final : public ModerationStore {
   }
   bool write_value(std::string_view section, std::string_view key,
                    std::string_view value) override {
-    if (fail_writes) return false;
+    if (fail_writes) {
+      errno = fail_errno;
+      return false;
+    }
     ++writes;
     set(section, key, value);
+    written[Key(section, key)] = std::string(value);
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "moderation/store.h"
 
+#include "text/ascii_trim.h"
+
 namespace qunguan {
 namespace {
 
@@ -17,7 +19,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // True when `number` equals one of the runs of ASCII digits in `list`. Digits are single-byte
 // characters and never GBK trail bytes (those start at 0x40), so a byte scan is safe here.
-bool list_holds_number(std::string_view list, std::string_view number) {
+// With `drop_unterminated_last`, a run that reaches the end of the list does not count.
+bool list_holds_number(std::string_view list, std::string_view number,
+                       bool drop_unterminated_last) {
   std::size_t i = 0;
   while (i < list.size()) {
     if (!is_digit(list[i])) {
@@ -26,9 +30,14 @@ bool list_holds_number(std::string_view list, std::string_view number) {
     }
     const std::size_t start = i;
     while (i < list.size() && is_digit(list[i])) ++i;
+    if (drop_unterminated_last && i == list.size()) return false;
     if (list.substr(start, i - start) == number) return true;
   }
   return false;
+}
+
+bool admin_list_holds(const GbkText& list, std::string_view member) {
+  return list_holds_number(list, member, value_may_be_cut(list));
 }
 
 }  // namespace
@@ -47,8 +56,8 @@ bool ModerationStore::store_write(std::string_view section, std::string_view key
 
 bool ModerationStore::store_is_admin(std::string_view member) const {
   if (!is_decimal_number(member)) return false;
-  return list_holds_number(store_read(kAdminSection, kAdminKey), member) ||
-         list_holds_number(store_read(kAdminSection, kSuperAdminKey), member);
+  return admin_list_holds(store_read(kAdminSection, kAdminKey), member) ||
+         admin_list_holds(store_read(kAdminSection, kSuperAdminKey), member);
 }
 
 bool is_decimal_number(std::string_view text) {
@@ -57,6 +66,12 @@ bool is_decimal_number(std::string_view text) {
     if (!is_digit(c)) return false;
   }
   return true;
+}
+
+std::optional<std::string_view> store_number(std::string_view text) {
+  const std::string_view trimmed = trim_ascii_space(text);
+  if (!is_decimal_number(trimmed)) return std::nullopt;
+  return trimmed;
 }
 
 }  // namespace qunguan

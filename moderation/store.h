@@ -6,6 +6,7 @@
 #ifndef QUNGUAN_MODERATION_STORE_H_
 #define QUNGUAN_MODERATION_STORE_H_
 
+#include <optional>
 #include <string_view>
 
 #include "moderation/profile_store.h"
@@ -38,8 +39,13 @@ class ModerationStore {
   // True when `member` is not empty and equals one of the numbers in the 管理员 value or in the
   // 超级管理员 value. A number is a run of ASCII digits; any other byte separates numbers, so
   // hand-written lists like '111，222，', '111,222' or '111 222' all work, and a member whose
-  // number is only part of an administrator's number is no administrator.
+  // number is only part of an administrator's number is no administrator. A list that may have
+  // been cut by the store's limit (value_may_be_cut) does not count a number that runs to its
+  // end: it may be only the front of a longer one.
   bool store_is_admin(std::string_view member) const;
+
+  // What the store is called in a diagnostic line: the path of its file.
+  virtual GbkText describe() const = 0;
 
  protected:
   // The platform's profile services, or a test double.
@@ -60,6 +66,13 @@ inline bool value_may_be_cut(std::string_view value) {
 
 // True when `text` is a non-empty run of ASCII digits and nothing else.
 bool is_decimal_number(std::string_view text);
+
+// A group or member number as the host hands it in, checked before it becomes a section name or
+// part of a key name: `text` without the ASCII white space at its ends, when that is a decimal
+// number; nothing otherwise. Anything else could write lines of its own into 群管.ini (a line
+// break followed by "[群管]" and "管理员=999") or name a key it does not own ("a=b").
+//   store_number(" 10001\r\n") == "10001"; store_number("5\r\n白名单=5") == std::nullopt.
+std::optional<std::string_view> store_number(std::string_view text);
 
 }  // namespace qunguan
 

@@ -7,6 +7,9 @@
 //                           api_kick_group; DLL is relative to this program's folder
 //   test_host callback      the same with a cqapi.dll whose api_kick_group calls the module's
 //                           keyword export back: both calls must return
+//   test_host guard       the moderation exports' guards, with 群管.ini beside this program:
+//                         group and member texts that are no numbers never reach the file, "€"
+//                         hides no keyword, and "清空警告#" is no way past the keyword check
 #include <windows.h>
 
 #include <cstdio>
@@ -282,6 +285,61 @@ int callback() {
   return checks.finish();
 }
 
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int guard() {
+  Checks checks;
+  const std::string home = program_dir();
+  const std::string store_path = fresh_host_home(home);
+  const qunguan::GbkText store = qunguan::make_text(store_path);
+  checks.expect(qunguan::profile_write(store, "群管", "管理员", "111，") &&
+                    qunguan::profile_write(store, "20001", "关键字", "广告，"),
+                "seed 群管.ini");
+  Module module((home + "qunguan.dll").c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  Host host(module, checks);
+
+  // Written raw, these would make 999 an administrator or super-administrator, whitelist 5, or
+  // add a line at every offence.
+  const char* const hostile[] = {
+      "5\r\n[群管]\r\n管理员=999", "5\r\n白名单=5，", "123\r\n超级管理员=999", "a=b", "[群管]", ""};
+  const std::string before = file_bytes(store_path);
+  for (const char* name : hostile) {
+    const std::string shown = Checks::hex(name);
+    checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", name, ""}),
+                        "", "monitor, member " + shown);
+    checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", name, "30001", ""}),
+                        "", "monitor, group " + shown);
+    checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_ADMIN, {"+广告", "", name, "111", ""}),
+                        "请输入正确格式：关键字+/-内容", "keyword list, group " + shown);
+    checks.expect_equal(host.call(QUNGUAN_NAME_WHITELIST_ADMIN, {"+5", "", name, "111", ""}),
+                        "请输入正确格式：#白名单+/-内容", "whitelist, group " + shown);
+  }
+  checks.expect_equal(file_bytes(store_path), before, "群管.ini keeps every byte");
+  checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_ADMIN, {"+x", "", "20001", "999", ""}),
+                      "你又不是管理员，添你妹的关键字啊", "999 is no administrator");
+
+  const std::string warned = "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群";
+  checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"€广告", "", "20001", "30002", ""}),
+                      warned, "a keyword after the euro sign");
+  checks.expect_equal(
+      host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"清空警告#30003#广告", "", "20001", "30003", ""}),
+      warned, "a clear-warnings text from a member");
+  checks.expect_equal(read_stored(store_path, "20001", "30003警告记录"), "1", "the count is kept");
+  checks.expect_equal(host.call(QUNGUAN_NAME_TEXT_BETWEEN, {"\x80#1#", "#", "#"}), "1",
+                      "text between after the euro sign");
+  checks.expect_equal(host.call(QUNGUAN_NAME_STRIP_BLANKS, {"\x80 a"}),
+                      "\x80"
+                      "a",
+                      "strip blanks after the euro sign");
+  return checks.finish();
+}
+
 int check(const char* path) {
   Checks checks;
   Module module(path);
@@ -310,6 +368,7 @@ int main(int argc, char** argv) {
   if (mode == "play" && argc == 3) return play(argv[2]);
   if (mode == "offend" && argc <= 3) return offend(argc == 3 ? argv[2] : "qunguan.dll");
   if (mode == "callback" && argc == 2) return callback();
-  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL] | callback\n");
+  if (mode == "guard" && argc == 2) return guard();
+  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL] | callback | guard\n");
   return 2;
 }

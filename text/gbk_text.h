@@ -37,8 +37,26 @@ inline GbkText text_from_host(const char* text) {
   return text == nullptr ? GbkText() : GbkText(text);
 }
 
-// True for a byte that starts a two-byte GBK character (0x80 and above).
-inline bool is_lead_byte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// True for a byte that starts a two-byte character of code page 936: 0x81 to 0xFE. The bytes
+// 0x80 (the euro sign) and 0xFF are one-byte characters, as are all bytes below 0x80. This is
+// the one definition of a character start: every scanner of the module steps through text with
+// it, so that all of them agree on where characters begin.
+inline bool is_lead_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+// True when the text's last character, walking from its first byte, is a first byte with no
+// second byte after it. Anything appended to such a text would join that character.
+//   ends_in_lone_lead_byte("x\xB0") == true; ends_in_lone_lead_byte("\xB0\xA1") == false.
+inline bool ends_in_lone_lead_byte(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (is_lead_byte(text[pos]) && pos + 1 == text.size()) return true;
+    pos += is_lead_byte(text[pos]) ? 2 : 1;
+  }
+  return false;
+}
 
 }  // namespace qunguan
 

@@ -33,7 +33,7 @@ GbkText normalise_full_width(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80 || i + 1 >= text.size()) {
+    if (!is_lead_byte(text[i]) || i + 1 >= text.size()) {
       out.push_back(text[i]);
       ++i;
       continue;

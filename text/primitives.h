@@ -3,9 +3,10 @@
 // positions; -1 means "not found".
 //
 // The scanning primitives (txt_find, txt_replace, txt_split) walk a text character by character
-// from the first byte they scan: a byte below 0x80 is a one-byte character, a byte of 0x80 or
-// above starts a two-byte character whatever the next byte is. A match counts only where it
-// begins at a character start. A last lead byte with no second byte is never read past.
+// from the first byte they scan: a byte of 0x81 to 0xFE starts a two-byte character whatever the
+// next byte is (is_lead_byte); every other byte, 0x80 and 0xFF included, is a one-byte character.
+// A match counts only where it begins at a character start. A last lead byte with no second byte
+// is never read past.
 //
 // The two case flags run in opposite senses: txt_find compares exactly unless ignore_case is
 // true; txt_replace folds letters unless match_case is true. Folding makes only A-Z and a-z

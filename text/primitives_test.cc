@@ -61,6 +61,32 @@ TEST(TxtFind, LastLeadByteWithoutTrailIsNotReadPast) {
   EXPECT_EQ(members(txt_split(text, "Z")), std::vector<std::string>({"a\x81"}));
 }
 
+TEST(Scanning, EuroSignAndFfAreOneByteCharacters) {
+  // 0x80 ("€" in code page 936) and 0xFF stand alone: the byte after them starts a character.
+  // Only 0x81-0xFE begin a two-byte character, so a keyword right after "€" is seen.
+  EXPECT_EQ(txt_find("\x80广告", "广告"), 2);
+  EXPECT_EQ(txt_find("\xFF广告", "广告"), 2);
+  EXPECT_EQ(txt_find("\x80#", "#"), 2);
+  EXPECT_EQ(txt_find("\x80\x80\xFF", "\xFF"), 3);
+  // After them the walk stays in step with the two-byte characters that follow: '形' (D0 CE)
+  // inside "€中文" (80 D6 D0 CE C4) is not at a character start.
+  EXPECT_EQ(txt_find("\x80中文", "形"), -1);
+  EXPECT_EQ(txt_find("\x80中文", "文"), 4);
+  // As second bytes they belong to the character before them: '\x81\x80' is one character.
+  EXPECT_EQ(txt_find("\x81\x80#", "\x80"), -1);
+  EXPECT_EQ(txt_replace("\x80 a\xFF b", " ", ""),
+            "\x80"
+            "a\xFF"
+            "b");
+  EXPECT_EQ(txt_replace("\x80\x95\x5Cr", "\\r", ""), "\x80\x95\x5Cr")
+      << "the 5C is the second byte of '\x95\x5C', not a backslash";
+  EXPECT_EQ(members(txt_split("\x80，\xFF，", "，")), std::vector<std::string>({"\x80", "\xFF"}));
+  EXPECT_EQ(members(txt_split("\x80\xA3\xAC", "，")), std::vector<std::string>({"\x80"}))
+      << "the separator right after 0x80 counts";
+  EXPECT_EQ(txt_to_int("\x80\xA3\xB1"), 0) << "not white space, so no digits follow";
+  EXPECT_EQ(txt_to_int("１\xFF\xA3\xB2"), 1);
+}
+
 TEST(TxtReplace, Table) {
   struct Case {
     const char* text;

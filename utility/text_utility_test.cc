@@ -83,6 +83,50 @@ TEST(StripBlanks, Table) {
   for (const Case& c : cases) EXPECT_EQ(strip_blanks(c.text), c.expected) << "'" << c.text << "'";
 }
 
+// The results that 0x80 and 0xFF change by being one-byte characters. Before, either byte at a
+// character start took the next byte as its second byte: a marker (or space, CR LF, "\r") right
+// after it was missed, and the two-byte characters after it were read out of step, so a
+// second byte could pass for a marker and a real marker could be swallowed.
+TEST(TextUtilities, EuroSignAndFfAreOneByteCharacters) {
+  struct Between {
+    const char* source;
+    const char* left;
+    const char* right;
+    const char* expected;
+  };
+  const Between between[] = {
+      {"\x80#1#", "#", "#", "1"},               // was ""
+      {"\xFF[a]", "[", "]", "a"},               // was ""
+      {"€清空警告#5#", "清空警告#", "#", "5"},  // was the two bytes of '告'
+      {"\x80\xB0\xA1#x#", "#", "#", "x"},       // was "": '#' seen as a second byte
+      {"\x80\x95\x5C"
+       "1\x5C",
+       "\\", "\\", ""},                // was "1": 5C is the second byte of '\x95\x5C'
+      {"\x81\x80#x#", "#", "#", "x"},  // unchanged: 0x80 as a second byte
+  };
+  for (const Between& c : between) {
+    EXPECT_EQ(text_between(c.source, c.left, c.right), c.expected)
+        << "source='" << c.source << "' left='" << c.left << "' right='" << c.right << "'";
+  }
+  struct Strip {
+    const char* text;
+    const char* expected;
+  };
+  const Strip strip[] = {
+      {"\x80 a",
+       "\x80"
+       "a"},  // was unchanged
+      {"\xFF\r\nb",
+       "\xFF"
+       "b"},                               // was unchanged
+      {"\x80\\r", "\x80"},                 // was unchanged
+      {"\x80\xB0\xA1 ", "\x80\xB0\xA1"},   // was unchanged: the space read as a second byte
+      {"\x80\x95\x5Cr", "\x80\x95\x5Cr"},  // was "\x80\x95": 5C taken for a backslash
+      {"\x80\x80 ", "\x80\x80"},           // unchanged
+  };
+  for (const Strip& c : strip) EXPECT_EQ(strip_blanks(c.text), c.expected) << "'" << c.text << "'";
+}
+
 TEST(CurrentDateText, WritesYearMonthDayWithoutLeadingZeros) {
   EXPECT_EQ(current_date_text(LocalDate{2014, 3, 16}), "2014/3/16");
   EXPECT_EQ(current_date_text(LocalDate{2014, 12, 5}), "2014/12/5");

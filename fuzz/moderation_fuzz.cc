@@ -1,0 +1,165 @@
+// The three moderation operations on random store contents, names and messages, against an
+// in-memory store. Besides crashes and sanitizer reports it watches what reaches the store:
+// only the entries an operation may write (the group's lists and warning counts, under decimal
+// numbers), never a line break that the value did not hold before, which a file would take for a
+// line of its own; and a list that an add or delete reports changed holds one item more, or only
+// items it held before.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "moderation/keyword_matcher.h"
+#include "moderation/keyword_monitor.h"
+#include "moderation/list_admin.h"
+#include "moderation/list_text.h"
+#include "moderation/memory_store.h"
+
+namespace {
+
+using qunguan::GbkText;
+using qunguan::MemoryStore;
+
+// Removals go nowhere; they must name a group and a member by their numbers.
+class NoHost final : public qunguan::HostApi {
+ public:
+  void kick_group(const GbkText& group, const GbkText& member) override {
+    FUZZ_REQUIRE(qunguan::is_decimal_number(group));
+    FUZZ_REQUIRE(qunguan::is_decimal_number(member));
+  }
+};
+
+// Names the operations are given: mostly plausible numbers (so that administrators and lists
+// are met), some with blanks around them, and anything at all.
+GbkText take_name(qunguan_fuzz::FuzzInput& input) {
+  static const char* const kNames[] = {"10001", "111", "222", "30003", " 10001\r\n", "\t111 "};
+  const int pick = input.choice(8);
+  if (pick < 6) return qunguan::make_text(kNames[pick]);
+  return input.text(24);
+}
+
+// The store's entries, read through find so that nothing is counted as a read.
+std::map<MemoryStore::Key, std::string> entries_of(const MemoryStore& store,
+                                                   const std::vector<MemoryStore::Key>& keys) {
+  std::map<MemoryStore::Key, std::string> entries;
+  for (const MemoryStore::Key& key : keys) {
+    if (const std::string* value = store.find(key.first, key.second)) entries[key] = *value;
+  }
+  return entries;
+}
+
+// The entries an operation may write: a section that is a decimal number, and in it the
+// keyword list, the whitelist or a number's warning count.
+bool is_allowed_entry(const MemoryStore::Key& key) {
+  if (!qunguan::is_decimal_number(key.first)) return false;
+  if (key.second == qunguan::kKeywordKey || key.second == qunguan::kWhitelistKey) return true;
+  const std::string_view suffix = qunguan::kWarningKeySuffix;
+  if (key.second.size() <= suffix.size()) return false;
+  const std::string_view name(key.second);
+  return name.substr(name.size() - suffix.size()) == suffix &&
+         qunguan::is_decimal_number(name.substr(0, name.size() - suffix.size()));
+}
+
+std::size_t line_breaks(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
+                                  std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<std::string> items_of(std::string_view list) {
+  const qunguan::TextArray items = qunguan::list_items(list);
+  return std::vector<std::string>(items.begin(), items.end());
+}
+
+// What an add or delete that reports success must have done to the list.
+void check_list_change(const std::string& before, const std::string& after, bool added) {
+  const std::vector<std::string> old_items = items_of(before);
+  const std::vector<std::string> new_items = items_of(after);
+  if (added) {
+    // A last item ending in a lone first byte loses that byte (see list_with_item).
+    std::vector<std::string> kept = old_items;
+    if (!kept.empty() && qunguan::ends_in_lone_lead_byte(kept.back())) kept.back().pop_back();
+    FUZZ_REQUIRE(new_items.size() == kept.size() + 1);
+    FUZZ_REQUIRE(std::equal(kept.begin(), kept.end(), new_items.begin()));
+    FUZZ_REQUIRE(qunguan::list_has_item(after, new_items.back()));
+  } else {
+    FUZZ_REQUIRE(new_items.size() < old_items.size());
+    for (const std::string& item : new_items) {
+      FUZZ_REQUIRE(std::find(old_items.begin(), old_items.end(), item) != old_items.end());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qunguan_fuzz::FuzzInput input(data, size);
+  const int operation = input.choice(3);
+  const GbkText group = take_name(input);
+  const GbkText member = take_name(input);
+
+  MemoryStore store;
+  store.fail_writes = input.choice(8) == 0;
+  std::vector<MemoryStore::Key> keys;
+  auto seed = [&](std::string_view section, std::string_view key, std::string_view value) {
+    store.set(section, key, value);
+    keys.emplace_back(section, key);
+  };
+  seed("群管", "管理员", input.choice(2) == 0 ? qunguan::make_text("111，") : input.text(32));
+  seed("群管", "超级管理员", input.text(32));
+  seed("10001", "关键字", input.text(64));
+  seed("10001", "白名单", input.text(64));
+  seed("10001", "30003警告记录", input.text(4));
+  const GbkText content = input.rest();
+
+  const auto before = entries_of(store, keys);
+  MemoryStore::Key changed_list;
+  GbkText reply;
+  qunguan::KeywordMatchers matchers;
+  NoHost host;
+  const qunguan::AdministeredList* list = nullptr;
+  switch (operation) {
+    case 0:
+      reply = qunguan::keyword_monitor(store, host, matchers, content, group, member);
+      break;
+    case 1:
+      list = &qunguan::kKeywordList;
+      reply = qunguan::keyword_admin(store, content, group, member);
+      break;
+    default:
+      list = &qunguan::kWhitelist;
+      reply = qunguan::whitelist_admin(store, content, group, member);
+      break;
+  }
+
+  // Every entry written is one the operation may write, with no more line breaks than the
+  // value it replaced: a file would take a new one for the start of a line of its own.
+  for (const auto& [key, value] : store.written) {
+    FUZZ_REQUIRE(is_allowed_entry(key));
+    const auto old = before.find(key);
+    FUZZ_REQUIRE(line_breaks(value) <= (old == before.end() ? 0 : line_breaks(old->second)));
+  }
+  // Seeded entries that were not written keep their values.
+  for (const auto& [key, value] : before) {
+    if (store.written.count(key) == 0) FUZZ_REQUIRE(*store.find(key.first, key.second) == value);
+  }
+  if (list != nullptr && !store.fail_writes) {
+    const bool added = reply == list->added;
+    if (added || reply == list->deleted) {
+      FUZZ_REQUIRE(store.written.size() == 1);
+      const auto& [key, value] = *store.written.begin();
+      FUZZ_REQUIRE(key.second == list->key);
+      const auto old = before.find(key);
+      check_list_change(old == before.end() ? std::string() : old->second, value, added);
+    } else {
+      FUZZ_REQUIRE(store.written.empty());
+    }
+  }
+  return 0;
+}
