@@ -7,8 +7,9 @@
 //    end at all.
 //  - A line whose first non-blank character is "[" and that holds a "]" after it is a section
 //    header; the name is what lies between the "[" and the last "]". The scan steps through the
-//    text one character at a time (a byte of 0x80 or above starts a two-byte GBK character whose
-//    second byte may be 0x5D "]"), so a GBK trail byte never ends a name.
+//    text one character at a time (a byte from 0x81 to 0xFE starts a two-byte GBK character
+//    whose second byte may be 0x5D "]"; see is_lead_byte), so a GBK trail byte never ends a
+//    name.
 //  - Any other line in a section that is not blank and does not start with ";" names a key:
 //    the key name is what comes before the first "=", the value what follows it. A line without
 //    "=" is a key whose value is empty.
