@@ -40,18 +40,33 @@ class StoreLock {
   StoreLock& operator=(const StoreLock&) = delete;
 
   // Whether the lock is held: false when it could not be set up or, with Wait::kNo, when
-  // another process held it.
-  bool held() const { return held_ != nullptr; }
+  // another process held it, and after release().
+  bool held() const { return held_ != nullptr && holding_; }
+
+  // Lets go of the lock but keeps the lock file (POSIX) or the mutex (Windows) open, so that
+  // retake() can hold it again without looking it up. REQUIRES: held().
+  void release();
+
+  // Holds the lock again after release(), waiting as long as another process holds it. False,
+  // and not held, when what was opened may no longer be the lock that other processes take for
+  // `store_path` (POSIX: the lock file was removed or replaced, the store is a symbolic link,
+  // its folder was replaced) or the lock could not be taken: the caller then makes a new
+  // StoreLock, which looks everything up again. REQUIRES: `store_path` is the path this lock
+  // was made for.
+  bool retake(const GbkText& store_path);
 
  private:
   class Held;  // the platform's handle, one per platform file
   std::unique_ptr<Held> held_;
+  bool holding_ = false;
 };
 
 // The store lock across holds that nest on one thread. A host may call back into the module
 // while an operation holds the lock (its api_kick_group calling an export), and a second
 // StoreLock in one process would wait for the first forever. The outermost enter takes the
 // lock and the matching leave releases it; inner ones only count.
+// Between holds the lock stays open (StoreLock::release), so a message costs a system call or
+// two for the lock instead of looking the lock file up again.
 // REQUIRES: every call made under one lock of the caller's (the module lock), enter and leave
 // paired on one thread. Nested enters keep the store of the outermost one.
 class NestedStoreLock {
@@ -75,7 +90,8 @@ class NestedStoreLock {
 
  private:
   int depth_ = 0;
-  std::optional<StoreLock> lock_;
+  std::optional<StoreLock> lock_;  // open, and held while depth_ > 0
+  GbkText lock_store_;             // the store lock_ was made for
 };
 
 }  // namespace qunguan

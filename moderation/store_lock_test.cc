@@ -76,5 +76,24 @@ TEST_F(StoreLockTest, NestedHoldsTakeTheLockOnceAndReleaseItAtTheOutermost) {
   EXPECT_TRUE(free_for_another_process(store));
 }
 
+// Between holds the lock file stays open but unlocked; a lock file removed meanwhile (by hand)
+// is looked up afresh, or this process would lock a file no other process can see.
+TEST_F(StoreLockTest, LockKeptOpenBetweenHoldsIsReleasedAndFollowsAReplacedLockFile) {
+  const fs::path store = dir_ / "real" / "群管.ini";
+  const GbkText path = make_text(store.string());
+  NestedStoreLock nested;
+  for (int round = 0; round < 2; ++round) {
+    {
+      const NestedStoreLock::Hold hold(nested, path);
+      EXPECT_FALSE(free_for_another_process(store)) << round;
+    }
+    EXPECT_TRUE(free_for_another_process(store)) << round;
+  }
+  ASSERT_TRUE(fs::remove(dir_ / "real" / ".群管.ini.lock"));
+  const NestedStoreLock::Hold hold(nested, path);
+  EXPECT_TRUE(fs::exists(dir_ / "real" / ".群管.ini.lock"));
+  EXPECT_FALSE(free_for_another_process(store)) << "the new lock file is the one held";
+}
+
 }  // namespace
 }  // namespace qunguan

@@ -70,14 +70,28 @@ class StoreLock::Held {
  public:
   explicit Held(HANDLE mutex) : mutex_(mutex) {}
   ~Held() {
-    ::ReleaseMutex(mutex_);
+    if (owned_) ::ReleaseMutex(mutex_);
     ::CloseHandle(mutex_);
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
+  void release() {
+    ::ReleaseMutex(mutex_);
+    owned_ = false;
+  }
+
+  // The mutex's name depends on the store's path alone, so the open handle is always the one
+  // other processes use.
+  bool retake() {
+    const DWORD result = ::WaitForSingleObject(mutex_, INFINITE);
+    owned_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    return owned_;
+  }
+
  private:
   HANDLE mutex_;
+  bool owned_ = true;
 };
 
 StoreLock::StoreLock(const GbkText& store_path, Wait wait) {
@@ -99,8 +113,19 @@ StoreLock::StoreLock(const GbkText& store_path, Wait wait) {
     return;
   }
   held_ = std::make_unique<Held>(mutex);
+  holding_ = true;
 }
 
 StoreLock::~StoreLock() = default;
+
+void StoreLock::release() {
+  held_->release();
+  holding_ = false;
+}
+
+bool StoreLock::retake(const GbkText& /*store_path*/) {
+  holding_ = held_ != nullptr && held_->retake();
+  return holding_;
+}
 
 }  // namespace qunguan
