@@ -15,6 +15,7 @@ namespace hostsim {
 namespace {
 
 using qunguan::is_lead_byte;
+using qunguan::profile_names_equal;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -22,24 +23,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Names compare without regard to the case of ASCII letters; two-byte characters exactly.
-bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size();) {
-    if (is_lead_byte(a[i])) {
-      const std::size_t width = i + 1 < a.size() ? 2 : 1;
-      if (a.compare(i, width, b, i, width) != 0) return false;
-      i += width;
-    } else {
-      if (fold(a[i]) != fold(b[i])) return false;
-      ++i;
-    }
-  }
-  return true;
 }
 
 bool ends_with(std::string_view text, std::string_view end) {
@@ -89,7 +72,7 @@ Scan scan(std::string_view text) {
         const std::string name(trim(line.substr(1, bracket)));
         bool first = true;
         for (const SectionLines& earlier : result.sections) {
-          first = first && !names_equal(earlier.name, name);
+          first = first && !profile_names_equal(earlier.name, name);
         }
         result.sections.push_back(SectionLines{number, name, first, {}});
         continue;
@@ -108,8 +91,9 @@ Scan scan(std::string_view text) {
     const std::string name(trim(line.substr(0, equals)));
     bool first = true;
     for (const SectionLines& each : result.sections) {
-      if (!names_equal(each.name, section.name)) continue;
-      for (const KeyLine& earlier : each.keys) first = first && !names_equal(earlier.name, name);
+      if (!profile_names_equal(each.name, section.name)) continue;
+      for (const KeyLine& earlier : each.keys)
+        first = first && !profile_names_equal(earlier.name, name);
     }
     section.keys.push_back(KeyLine{number, name, first});
   }
@@ -360,7 +344,7 @@ std::vector<Finding> check_profile(std::string_view bytes) {
                   "move these keys into the first [" + section.name + "] and remove this heading");
       continue;
     }
-    const bool is_admin_section = names_equal(section.name, qunguan::kAdminSection);
+    const bool is_admin_section = profile_names_equal(section.name, qunguan::kAdminSection);
     admin_section = admin_section || is_admin_section;
     if (!is_admin_section && !is_number(section.name)) {
       checker.add(section.line, section.name, "",
@@ -385,17 +369,17 @@ std::vector<Finding> check_profile(std::string_view bytes) {
                     "shorten it, e.g. remove entries no longer needed");
       }
       if (is_admin_section) {
-        if (names_equal(key.name, qunguan::kAdminKey) ||
-            names_equal(key.name, qunguan::kSuperAdminKey)) {
+        if (profile_names_equal(key.name, qunguan::kAdminKey) ||
+            profile_names_equal(key.name, qunguan::kSuperAdminKey)) {
           checker.check_admin_list(key.line, key.name, value);
         } else {
           checker.add(key.line, section.name, key.name,
                       "unknown key: the module reads only 管理员 and 超级管理员 here",
                       "check the key's spelling");
         }
-      } else if (names_equal(key.name, qunguan::kKeywordKey)) {
+      } else if (profile_names_equal(key.name, qunguan::kKeywordKey)) {
         checker.check_list(key.line, section.name, key.name, value, false);
-      } else if (names_equal(key.name, qunguan::kWhitelistKey)) {
+      } else if (profile_names_equal(key.name, qunguan::kWhitelistKey)) {
         checker.check_list(key.line, section.name, key.name, value, true);
       } else if (ends_with(key.name, qunguan::kWarningKeySuffix)) {
         checker.check_count(key.line, section.name, key.name, value);

@@ -38,25 +38,7 @@ std::string_view up_to_nul(std::string_view text) {
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-// Equal without regard to the case of ASCII letters. A two-byte character compares exactly, so
-// the trail byte 0x41 of one character never matches the trail byte 0x61 of another.
-bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size()) {
-    if (is_lead_byte(a[i])) {
-      const std::size_t width = i + 1 < a.size() ? 2 : 1;
-      if (a.compare(i, width, b, i, width) != 0) return false;
-      i += width;
-    } else {
-      if (fold(a[i]) != fold(b[i])) return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
-// FNV-1a over the name as names_equal sees it: ASCII letters folded, two-byte characters as
+// FNV-1a over the name as profile_names_equal sees it: ASCII letters folded, two-byte characters as
 // they are. Equal names hash equal.
 std::uint32_t hash_name(std::string_view name) {
   std::uint32_t hash = 2166136261u;
@@ -135,6 +117,22 @@ std::size_t table_size_for(std::size_t entries) {
 
 }  // namespace
 
+bool profile_names_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  while (i < a.size()) {
+    if (is_lead_byte(a[i])) {
+      const std::size_t width = i + 1 < a.size() ? 2 : 1;
+      if (a.compare(i, width, b, i, width) != 0) return false;
+      i += width;
+    } else {
+      if (fold(a[i]) != fold(b[i])) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 IniDocument::IniDocument(GbkText text) : text_(std::move(text)) {
   documents_parsed.fetch_add(1, std::memory_order_relaxed);
   index_sections();
@@ -189,7 +187,7 @@ IniDocument::Section* IniDocument::find_section(std::string_view name) const {
     const std::uint32_t entry = section_table_[slot];
     if (entry == 0) return nullptr;
     Section& section = sections_[entry - 1];
-    if (section.name_hash == hash && names_equal(name_of(section), name)) return &section;
+    if (section.name_hash == hash && profile_names_equal(name_of(section), name)) return &section;
   }
 }
 
@@ -202,7 +200,7 @@ std::optional<IniDocument::FoundKey> IniDocument::find_key(Section& section,
     if (key.name_hash != hash) continue;
     const std::optional<KeyLine> parsed =
         key_line(text, key.line_begin, content_end_of(text, key.line_end));
-    if (parsed && names_equal(parsed->name, name)) {
+    if (parsed && profile_names_equal(parsed->name, name)) {
       return FoundKey{key.line_begin, key.line_end, parsed->name, parsed->value};
     }
   }
@@ -281,7 +279,8 @@ void IniDocument::index_sections() {
     bool taken = false;  // an earlier section of the same name wins
     while (section_table_[slot] != 0) {
       const Section& other = sections_[section_table_[slot] - 1];
-      if (other.name_hash == section.name_hash && names_equal(name_of(other), name_of(section))) {
+      if (other.name_hash == section.name_hash &&
+          profile_names_equal(name_of(other), name_of(section))) {
         taken = true;
         break;
       }
