@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/recording_host.h"
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
@@ -38,14 +39,6 @@ const char* const kHostileNames[] = {
     " \t",
     "\xA1\xA1"
     "5",
-};
-
-class RecordingHost final : public HostApi {
- public:
-  void kick_group(const GbkText& group, const GbkText& member) override {
-    kicks.emplace_back(group, member);
-  }
-  std::vector<std::pair<std::string, std::string>> kicks;
 };
 
 constexpr const char* kGroup = "10001";

@@ -8,19 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/recording_host.h"
 #include "moderation/memory_store.h"
 #include "plugin/diagnostics.h"
 
 namespace qunguan {
 namespace {
-
-class RecordingHost final : public HostApi {
- public:
-  void kick_group(const GbkText& group, const GbkText& member) override {
-    kicks.emplace_back(group, member);
-  }
-  std::vector<std::pair<std::string, std::string>> kicks;
-};
 
 constexpr const char* kGroup = "10001";
 
