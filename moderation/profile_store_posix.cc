@@ -388,13 +388,4 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   return true;
 }
 
-GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
-  return ProfileFiles().read(path, section, key);
-}
-
-bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
-  return ProfileFiles().write(path, section, key, value);
-}
-
 }  // namespace qunguan

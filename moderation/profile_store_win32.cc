@@ -255,13 +255,4 @@ void remove_stale_temporary_files(const GbkText& store_path) {
   ::FindClose(search);
 }
 
-GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key) {
-  return ProfileFiles().read(path, section, key);
-}
-
-bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
-  return ProfileFiles().write(path, section, key, value);
-}
-
 }  // namespace qunguan
