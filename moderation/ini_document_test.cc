@@ -206,6 +206,21 @@ constexpr std::string_view kPieces[] = {"[",
                                         "[\x95\x5D]\r\n",
                                         "\x81\x41=3\r\n"};
 
+// A random file of up to `most - 1` pieces drawn from `pieces`.
+template <std::size_t N>
+GbkText random_file(std::mt19937& random, const std::string_view (&pieces)[N], std::size_t most) {
+  auto pick = [&random](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  GbkText text;
+  const std::size_t count = pick(most);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view piece = pieces[pick(N)];
+    text.append(piece.data(), piece.size());
+  }
+  return text;
+}
+
 // The lines of a text, each with its line end.
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
@@ -227,12 +242,7 @@ TEST(IniDocumentSet, RandomFilesKeepEverythingElse) {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   };
   for (int round = 0; round < 3000; ++round) {
-    GbkText text;
-    const std::size_t pieces = pick(40);
-    for (std::size_t i = 0; i < pieces; ++i) {
-      const std::string_view piece = kPieces[pick(std::size(kPieces))];
-      text.append(piece.data(), piece.size());
-    }
+    GbkText text = random_file(random, kPieces, 40);
     const Name& section = kSections[pick(std::size(kSections))];
     const Name& key = kKeys[pick(std::size(kKeys))];
     // Values that read back as written: no line break, no blank at either end, no quotes
@@ -411,12 +421,7 @@ TEST(IniDocumentDifferential, AgreesWithALineByLineReader) {
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   };
   for (int round = 0; round < 2000; ++round) {
-    GbkText text;
-    const std::size_t pieces = pick(60);
-    for (std::size_t i = 0; i < pieces; ++i) {
-      const std::string_view piece = kDifferentialPieces[pick(std::size(kDifferentialPieces))];
-      text.append(piece.data(), piece.size());
-    }
+    GbkText text = random_file(random, kDifferentialPieces, 60);
     IniDocument document(text);
     for (int write = 0; write <= 3; ++write) {
       for (std::string_view section : kDifferentialSections) {
