@@ -28,8 +28,8 @@
 
 #include "moderation/keyword_matcher.h"
 #include "moderation/profile_store.h"
-#include "plugin/export_abi.h"
-#include "plugin/module_paths.h"
+#include "base/export_abi.h"
+#include "base/module_paths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "host/dynamic_library.h"
-#include "plugin/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace qunguan {
 

@@ -2,9 +2,9 @@
 
 #include "host/dynamic_library.h"
 #include "host/host_api.h"
-#include "plugin/diagnostics.h"
-#include "plugin/fatal_error.h"
-#include "plugin/module_paths.h"
+#include "base/diagnostics.h"
+#include "base/fatal_error.h"
+#include "base/module_paths.h"
 #include "text/primitives.h"
 
 namespace qunguan {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_api.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace qunguan {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "hostsim/routes.h"
 #include "moderation/profile_store.h"
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 namespace hostsim {
 namespace {

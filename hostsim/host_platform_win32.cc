@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "hostsim/host_platform.h"
-#include "plugin/export_abi.h"
-#include "plugin/module_paths.h"
+#include "base/export_abi.h"
+#include "base/module_paths.h"
 
 namespace hostsim {
 namespace {

@@ -20,7 +20,7 @@
 #include "hostsim/replay_summary.h"
 #include "hostsim/session.h"
 #include "moderation/profile_store.h"
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 
 namespace {
 

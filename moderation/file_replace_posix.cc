@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "moderation/profile_store.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {

@@ -4,7 +4,7 @@
 
 #include "moderation/list_text.h"
 #include "moderation/replies.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"

@@ -10,7 +10,7 @@
 
 #include "host/recording_host.h"
 #include "moderation/memory_store.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace qunguan {
 namespace {

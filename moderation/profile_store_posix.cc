@@ -40,7 +40,7 @@
 #include "moderation/file_replace_posix.h"
 #include "moderation/ini_document.h"
 #include "moderation/profile_store.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {

@@ -25,7 +25,7 @@
 
 #include "moderation/change_watch_posix.h"
 #include "moderation/ini_document.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "moderation/store_lock.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {

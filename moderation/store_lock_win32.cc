@@ -6,7 +6,7 @@
 #include <string>
 
 #include "moderation/store_lock.h"
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace qunguan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 #include "text/primitives.h"
 
 namespace qunguan {

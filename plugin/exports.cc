@@ -8,7 +8,7 @@
 #include "moderation/store.h"
 #include "moderation/store_lock.h"
 #include "plugin/description.h"
-#include "plugin/fatal_error.h"
+#include "base/fatal_error.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"

@@ -6,7 +6,7 @@
 #ifndef QUNGUAN_PLUGIN_EXPORTS_H_
 #define QUNGUAN_PLUGIN_EXPORTS_H_
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 extern "C" {
 

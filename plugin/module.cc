@@ -4,7 +4,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 #include "text/primitives.h"
 #include "utility/nickname.h"
 

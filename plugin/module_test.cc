@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 
 namespace qunguan {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 namespace {
 

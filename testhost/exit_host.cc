@@ -11,7 +11,7 @@
 #include <string>
 
 #include "moderation/profile_store.h"
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 #include "testhost/check.h"
 
 namespace {

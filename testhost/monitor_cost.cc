@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 namespace {
 

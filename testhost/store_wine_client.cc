@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 #include "testhost/module_calls.h"
 #include "tests/store_workload.h"
 

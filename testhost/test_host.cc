@@ -21,7 +21,7 @@
 #include "hostsim/chat.h"
 #include "hostsim/chat_player.h"
 #include "moderation/profile_store.h"
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "moderation/profile_store.h"
-#include "plugin/export_abi.h"
-#include "plugin/module_paths.h"
+#include "base/export_abi.h"
+#include "base/module_paths.h"
 
 namespace {
 

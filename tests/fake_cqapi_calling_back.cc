@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 using Command = const char* (*)(const char*, const char*, const char*, const char*, const char*);
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 namespace {
 

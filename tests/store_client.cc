@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 #include "tests/store_workload.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "plugin/export_abi.h"
+#include "base/export_abi.h"
 
 namespace workload {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plugin/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace qunguan {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace qunguan {
 

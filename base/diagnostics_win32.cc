@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plugin/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace qunguan {
 

@@ -1,8 +1,8 @@
 // How the eight exports meet the host: the calling convention and how the export table gets
 // their GBK byte names. Windows: stdcall, named by the module-definition file. Elsewhere: the
 // C convention, named by an assembler label holding the same bytes, and the only visible symbols.
-#ifndef QUNGUAN_PLUGIN_EXPORT_ABI_H_
-#define QUNGUAN_PLUGIN_EXPORT_ABI_H_
+#ifndef QUNGUAN_BASE_EXPORT_ABI_H_
+#define QUNGUAN_BASE_EXPORT_ABI_H_
 
 #if defined(_WIN32)
 #define QUNGUAN_EXPORT_CALL __stdcall
@@ -25,4 +25,4 @@
 #define QUNGUAN_NAME_STRIP_BLANKS "\xC8\xA5\xBF\xD5\xB8\xF1\xBB\xBB\xD0\xD0"
 #define QUNGUAN_NAME_CURRENT_DATE "\xCA\xB1\xBC\xE4\xB8\xF1\xCA\xBD\xBB\xAF"
 
-#endif  // QUNGUAN_PLUGIN_EXPORT_ABI_H_
+#endif  // QUNGUAN_BASE_EXPORT_ABI_H_

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 
 namespace qunguan {
 

@@ -1,7 +1,7 @@
 // The one way in which the module ends the host process: a text that cannot be allocated, or a
 // host API function that cannot be bound or unbalances the stack. Nothing else ends the host.
-#ifndef QUNGUAN_PLUGIN_FATAL_ERROR_H_
-#define QUNGUAN_PLUGIN_FATAL_ERROR_H_
+#ifndef QUNGUAN_BASE_FATAL_ERROR_H_
+#define QUNGUAN_BASE_FATAL_ERROR_H_
 
 #include <string>
 #include <string_view>
@@ -31,4 +31,4 @@ std::string fatal_error_text(std::string_view message, int code);
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_PLUGIN_FATAL_ERROR_H_
+#endif  // QUNGUAN_BASE_FATAL_ERROR_H_

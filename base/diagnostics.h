@@ -6,8 +6,8 @@
 // Each kind of problem is reported at most once a minute, so a broken store on a busy bot does
 // not flood the channel. The limiter is a fixed table of atomics: it needs no set-up, takes no
 // lock and has nothing to release at unload.
-#ifndef QUNGUAN_PLUGIN_DIAGNOSTICS_H_
-#define QUNGUAN_PLUGIN_DIAGNOSTICS_H_
+#ifndef QUNGUAN_BASE_DIAGNOSTICS_H_
+#define QUNGUAN_BASE_DIAGNOSTICS_H_
 
 #include <string>
 #include <string_view>
@@ -42,4 +42,4 @@ void write_diagnostic(std::string_view line);
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_PLUGIN_DIAGNOSTICS_H_
+#endif  // QUNGUAN_BASE_DIAGNOSTICS_H_

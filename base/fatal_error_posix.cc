@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "plugin/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace qunguan {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "plugin/module_paths.h"
+#include "base/module_paths.h"
 
 namespace qunguan {
 

@@ -1,4 +1,4 @@
-#include "plugin/fatal_error.h"
+#include "base/fatal_error.h"
 
 #include <gtest/gtest.h>
 
