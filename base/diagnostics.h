@@ -20,6 +20,7 @@ enum class Problem {
   kStoreNotFlushed,  // a write landed, but the folder could not be flushed to disk
   kStoreLock,        // the lock shared with other processes could not be taken
   kHostCallFailed,   // a call of the host API reported failure
+  kRecordUnwritten,  // a line of the moderation record could not be written
   kCount
 };
 

@@ -4,6 +4,7 @@
 
 #include "moderation/list_text.h"
 #include "moderation/replies.h"
+#include "moderation/warning_query.h"
 #include "base/diagnostics.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
@@ -26,24 +27,29 @@ constexpr int kRemovalThreshold = 2;  // removed when the new count is greater t
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
 
 // Empties the target's count. REQUIRES: the sender is an administrator.
-GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group) {
+GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                       std::string_view group, std::string_view admin) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
   const std::string_view target = trim_ascii_space(between);
   if (!is_decimal_number(target)) return make_text(kReplyClearFormat);
-  if (!store.store_write(group, warning_key(target), "")) return make_text(kReplySaveFailed);
-  return make_text(kReplyCleared);
+  const bool saved = store.store_write(group, warning_key(target), "");
+  // The record names the administrator who cleared the count in front of the command.
+  const GbkText by = txt_join({"管理员", admin, "：", content});
+  record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});
+  return make_text(saved ? kReplyCleared : kReplySaveFailed);
 }
 
 // Writes a warning count. A failure cannot be told in the reply (the offender is warned all the
 // same), but left unnoticed it would warn the offender "1次" forever: it goes to the diagnostic
 // channel instead.
-void write_count(ModerationStore& store, std::string_view group, std::string_view member,
+bool write_count(ModerationStore& store, std::string_view group, std::string_view member,
                  std::string_view count) {
-  if (store.store_write(group, warning_key(member), count)) return;
+  if (store.store_write(group, warning_key(member), count)) return true;
   const std::string error = last_system_error();
   report_problem(Problem::kStoreUnsaved,
                  "warning count of " + std::string(member) + " in group " + std::string(group) +
                      " not saved: " + std::string(store.describe()) + ": " + error);
+  return false;
 }
 
 // A list that may have been cut by the store's limit only counts an item that a separator
@@ -59,7 +65,8 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
 // The keyword check of one message: the warning or removal reply for an offence, the empty text
 // for none.
 GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                      std::string_view content, std::string_view group, std::string_view member) {
+                      ModerationRecord& record, std::string_view content, std::string_view group,
+                      std::string_view member) {
   if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
 
   const GbkText keywords = store.store_read(group, kKeywordKey);
@@ -70,21 +77,30 @@ GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& ma
   // a number counts as 0.
   const GbkText count = num_to_txt(
       static_cast<double>(txt_to_int(store.store_read(group, warning_key(member)))) + 1.0);
-  write_count(store, group, member, count);
+  const bool saved = write_count(store, group, member, count);
 
   if (txt_to_int(count) > kRemovalThreshold) {
+    record.record({kActionRemoval, group, member, keyword, count, content});
     host.kick_group(make_text(group), make_text(member));
     write_count(store, group, member, "");
     return make_text(kReplyRemoved);
   }
+  record.record({saved ? kActionWarning : kActionSaveFailed, group, member, keyword, count, content});
   return txt_join({kWarningStart, keyword, kWarningMiddle, count, kWarningEnd});
 }
 
 }  // namespace
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        std::string_view content, std::string_view group_text,
-                        std::string_view member_text) {
+                        std::string_view content, std::string_view group,
+                        std::string_view member) {
+  NoRecord none;
+  return keyword_monitor(store, host, matchers, none, content, group, member);
+}
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, std::string_view content,
+                        std::string_view group_text, std::string_view member_text) {
   const std::optional<std::string_view> group = store_number(group_text);
   const std::optional<std::string_view> member = store_number(member_text);
   if (!group || !member) return GbkText();
@@ -92,8 +108,10 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
   // Only an administrator's command skips the check: anyone else could put "清空警告#" into
   // any message to pass a keyword.
   const bool clear_command = txt_find(content, kClearCommand) != -1;
-  if (clear_command && store.store_is_admin(*member)) return clear_warnings(store, content, *group);
-  GbkText reply = check_message(store, host, matchers, content, *group, *member);
+  const bool admin = (clear_command || is_warning_query(content)) && store.store_is_admin(*member);
+  if (clear_command && admin) return clear_warnings(store, record, content, *group, *member);
+  if (admin && is_warning_query(content)) return query_warnings(store, record, content, *group);
+  GbkText reply = check_message(store, host, matchers, record, content, *group, *member);
   if (reply.empty() && clear_command) return make_text(kReplyClearRefused);
   return reply;
 }
