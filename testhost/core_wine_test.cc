@@ -10,6 +10,9 @@
 //   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, and a
 //                               failed one leaves the file and no copy behind)
 //   core_wine_test stale       (exit 0: leftover copies removed unless a write may be under way)
+//   core_wine_test stale-two-paths
+//                              (exit 0: the same when the write under way holds the lock through
+//                               another path to the folder, two_paths_link to two_paths)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
 
@@ -146,6 +149,49 @@ int check_stale(testhost::Checks& checks) {
   return checks.finish();
 }
 
+// One folder reached by two paths (two_paths and two_paths_link, a symbolic link to it): a
+// write under way through one path holds the lock that the other path's start-up clean-up and
+// writes wait for, so the clean-up leaves its copy alone.
+int check_stale_two_paths(testhost::Checks& checks) {
+  const std::string dir = full_path("two_paths");
+  const std::string link = full_path("two_paths_link");
+  const std::string store = dir + "\\群管.ini";
+  const std::string store_by_link = link + "\\群管.ini";
+  const std::string copy = "群管.ini.0123456789abcdef.tmp";
+  std::ofstream(dir + "\\" + copy) << "x";
+  checks.expect(exists(link + "\\" + copy), "the link leads to the folder");
+
+  HANDLE taken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread writer([&] {
+    const qunguan::StoreLock lock(qunguan::make_text(store));
+    checks.expect(lock.held(), "the writer holds the lock");
+    ::SetEvent(taken);
+    ::WaitForSingleObject(release, INFINITE);
+  });
+  ::WaitForSingleObject(taken, INFINITE);
+  {
+    const qunguan::StoreLock other(qunguan::make_text(store_by_link),
+                                   qunguan::StoreLock::Wait::kNo);
+    checks.expect(!other.held(), "the lock taken through one path is held through the other");
+  }
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store_by_link));
+  checks.expect(exists(dir + "\\" + copy), "the copy of a write under way is kept");
+  ::SetEvent(release);
+  writer.join();
+
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store_by_link));
+  checks.expect(!exists(dir + "\\" + copy), "the copy is removed once no write is under way");
+  {
+    const qunguan::StoreLock other(qunguan::make_text(store_by_link),
+                                   qunguan::StoreLock::Wait::kNo);
+    checks.expect(other.held(), "the lock is free through the other path once released");
+  }
+  ::CloseHandle(taken);
+  ::CloseHandle(release);
+  return checks.finish();
+}
+
 void kick(qunguan::HostBinding& host, const char* group, const char* member) {
   host.kick_group(qunguan::make_text(group), qunguan::make_text(member));
 }
@@ -197,6 +243,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "replace") return check_replace(checks);
   if (mode == "stale") return check_stale(checks);
+  if (mode == "stale-two-paths") return check_stale_two_paths(checks);
   if (mode == "missing") {
     qunguan::HostBinding host = host_in("nowhere");
     kick(host, "1", "2");
