@@ -7,8 +7,9 @@
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
 //   core_wine_test vector      (the same for a std::vector, through the module's operator new)
 //   core_wine_test store       (exit 0: values read back through the private-profile services)
-//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, and a
-//                               failed one leaves the file and no copy behind)
+//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, also
+//                               while a reader holds the file open, and a failed one leaves the
+//                               file and no copy behind)
 //   core_wine_test stale       (exit 0: leftover copies removed unless a write may be under way)
 //   core_wine_test stale-two-paths
 //                              (exit 0: the same when the write under way holds the lock through
@@ -96,6 +97,31 @@ int check_replace(testhost::Checks& checks) {
                         std::string("the services' bytes after writing ") + w.key);
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the writes");
+
+  // A reader keeps the file open (fopen shares reading and writing, not deletion), so the copy
+  // cannot be moved over it: the writes land in place all the same, with the services' bytes,
+  // and the reader's handle sees them.
+  if (std::FILE* reader = std::fopen(ours.c_str(), "rb")) {
+    const Write held[] = {{"20001", "30002警告记录", "1"},
+                          {"20001", "关键字", "广告，代购，刷单，"}};
+    for (const Write& w : held) {
+      checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
+                    std::string("write while the file is held open: ") + w.key);
+      ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
+      checks.expect_equal(file_bytes(ours), file_bytes(theirs),
+                          std::string("the services' bytes after a held write of ") + w.key);
+    }
+    std::string seen;
+    std::fseek(reader, 0, SEEK_SET);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, reader)) > 0;)
+      seen.append(chunk, n);
+    checks.expect_equal(seen, file_bytes(theirs), "the reader's handle reads the written file");
+    std::fclose(reader);
+  } else {
+    checks.expect(false, "open the store for reading");
+  }
+  checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the held writes");
 
   const std::string before = file_bytes(ours);
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_READONLY);
