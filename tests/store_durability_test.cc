@@ -1,10 +1,12 @@
-// 群管.ini under the faults a host meets: two host processes on one store, a host killed at any
-// moment while it writes, and a store that cannot be written. Each test runs the module in host
+// 群管.ini under the faults a host meets: two host processes on one store (also when they reach
+// its folder by two paths), a host killed at any moment while it writes, a store that cannot be
+// written, and one that another program holds open. Each test runs the module in host
 // processes of its own, since a kill or a lost update only shows across processes.
 //
 // The hosts are store_client processes loading the shared object; with QUNGUAN_WINE_HOST set to
 // the folder of the Windows build they are store_wine_client.exe processes loading qunguan.dll
-// under Wine instead (the two-host and crash tests; the faults are POSIX ones).
+// under Wine instead (the two-host, two-path, crash and held-file tests; the faults are POSIX
+// ones, and only Windows keeps a file that is held open from being replaced).
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/mount.h>
