@@ -166,10 +166,12 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
-  // Never a null value: that would delete the key instead of storing the empty text.
+  return write(path, section, {KeyValue{key, value}});
+}
+
+bool ProfileFiles::write(const GbkText& path, std::string_view section,
+                         std::initializer_list<KeyValue> pairs) {
   const GbkText section_name = make_text(section);
-  const GbkText key_name = make_text(key);
-  const GbkText value_text = make_text(value);
 
   // The live file, opened for writing as the services would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
@@ -206,9 +208,14 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   if (existed && !copy_bytes(live.get(), copy->get())) return false;
   if (!copy->close() || !live.close()) return false;
 
-  if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
-                                    temporary->path().c_str())) {
-    return false;
+  for (const KeyValue& pair : pairs) {
+    // Never a null value: that would delete the key instead of storing the empty text.
+    const GbkText key_name = make_text(pair.key);
+    const GbkText value_text = make_text(pair.value);
+    if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
+                                      temporary->path().c_str())) {
+      return false;
+    }
   }
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, temporary->path().c_str());
 
