@@ -77,7 +77,8 @@ double batch(Command monitor, const char* group, const std::vector<std::string>&
 
 int main(int argc, char** argv) {
   quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  const fs::path home = fs::temp_directory_path() / ("qunguan_policy_bench_" + std::to_string(getpid()));
+  const fs::path home =
+      fs::temp_directory_path() / ("qunguan_policy_bench_" + std::to_string(getpid()));
   fs::create_directories(home);
   {
     std::ofstream ini(home / "群管.ini", std::ios::binary);
@@ -128,20 +129,22 @@ int main(int argc, char** argv) {
 
   std::printf("| figure | measured | floor (same run) | ratio | target |\n");
   std::printf("|---|---|---|---|---|\n");
-  std::printf("| clean 200-byte message, every policy setting on | %.1f us | %.1f us (no setting) "
-              "| %.2fx | <= 1.3x |\n",
-              all / 1000, floor / 1000, all / floor);
-  std::printf("| windows after %d messages from %d members | %zu members kept, %zu bytes charged "
-              "| budget %zu bytes | %.2f | <= 1 |\n",
-              members, members, windows.members(), windows.charged_bytes(),
-              qunguan::MessageWindows::kDefaultMemoryBudget,
-              static_cast<double>(windows.charged_bytes()) /
-                  qunguan::MessageWindows::kDefaultMemoryBudget);
+  std::printf(
+      "| clean 200-byte message, every policy setting on | %.1f us | %.1f us (no setting) "
+      "| %.2fx | <= 1.3x |\n",
+      all / 1000, floor / 1000, all / floor);
+  std::printf(
+      "| windows after %d messages from %d members | %zu members kept, %zu bytes charged "
+      "| budget %zu bytes | %.2f | <= 1 |\n",
+      members, members, windows.members(), windows.charged_bytes(),
+      qunguan::MessageWindows::kDefaultMemoryBudget,
+      static_cast<double>(windows.charged_bytes()) / qunguan::MessageWindows::kDefaultMemoryBudget);
   std::printf("| resident set growth over those messages | %ld KiB | | | |\n",
               resident_after - resident_before);
   std::printf("| window update per message (members dropped as they go) | %.0f ns | | | |\n",
               per_message);
-  return all / floor <= 1.3 && windows.charged_bytes() <= qunguan::MessageWindows::kDefaultMemoryBudget
+  return all / floor <= 1.3 &&
+                 windows.charged_bytes() <= qunguan::MessageWindows::kDefaultMemoryBudget
              ? 0
              : 1;
 }

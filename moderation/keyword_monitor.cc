@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/diagnostics.h"
 #include "moderation/list_text.h"
 #include "moderation/moderation_policy.h"
 #include "moderation/replies.h"
-#include "base/diagnostics.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
@@ -60,15 +60,14 @@ GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& ma
 }  // namespace
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        std::string_view content, std::string_view group,
-                        std::string_view member) {
+                        std::string_view content, std::string_view group, std::string_view member) {
   return keyword_monitor(store, host, matchers, MessageMoment{nullptr, policy_clock_ms()}, content,
                          group, member);
 }
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        MessageMoment moment, std::string_view content,
-                        std::string_view group_text, std::string_view member_text) {
+                        MessageMoment moment, std::string_view content, std::string_view group_text,
+                        std::string_view member_text) {
   const std::optional<std::string_view> group = store_number(group_text);
   const std::optional<std::string_view> member = store_number(member_text);
   if (!group || !member) return GbkText();

@@ -45,7 +45,10 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
       {"ａｂｃ．ＣＯＭ", false, {}},
       // A two-byte character whose second byte is an ASCII letter: "乜" is D8 BF, "丂" is 81 40
       // ("@"), "亪" is 81 A5: none is read as part of a host name.
-      {"\x81" "abc.com", false, {"bc.com"}},
+      {"\x81"
+       "abc.com",
+       false,
+       {"bc.com"}},
       {"\x81\x40qq.com", false, {"qq.com"}},
   };
   for (const Case& c : cases) {

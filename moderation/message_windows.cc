@@ -47,8 +47,8 @@ MessageWindows::Entry& MessageWindows::find_or_add(std::string key) {
 
 void MessageWindows::charge(Entry& entry) {
   const std::size_t key_heap = entry.key.capacity() > 15 ? entry.key.capacity() + 1 : 0;
-  const std::size_t now = sizeof(Entry) + kNodeOverhead + key_heap +
-                          entry.ring.capacity() * sizeof(std::int64_t);
+  const std::size_t now =
+      sizeof(Entry) + kNodeOverhead + key_heap + entry.ring.capacity() * sizeof(std::int64_t);
   charged_bytes_ = charged_bytes_ - entry.charged + now;
   entry.charged = now;
 }
@@ -74,7 +74,8 @@ WindowVerdict MessageWindows::record(std::string_view group, std::string_view me
 
   if (repeat) {
     const std::uint64_t hash = text_hash(text);
-    if (entry.run_length > 0 && hash == entry.run_hash && now - entry.run_start_ms < kRepeatSpanMs) {
+    if (entry.run_length > 0 && hash == entry.run_hash &&
+        now - entry.run_start_ms < kRepeatSpanMs) {
       ++entry.run_length;
     } else {
       entry.run_hash = hash;

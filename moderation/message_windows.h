@@ -64,7 +64,7 @@ class MessageWindows {
 
  private:
   struct Entry {
-    std::string key;  // group, a tab, member
+    std::string key;                 // group, a tab, member
     std::vector<std::int64_t> ring;  // the last flood_slots message times, oldest at `head`
     std::size_t head = 0;
     std::size_t filled = 0;

@@ -24,8 +24,8 @@ TEST(MessageWindowsTest, FloodIsNMessagesWithinSSeconds) {
     MessageWindows windows;
     WindowVerdict verdict;
     for (std::size_t i = 0; i < c.times_ms.size(); ++i) {
-      verdict = windows.record("1", "2", c.times_ms[i], "t" + std::to_string(i),
-                               FloodLimit{3, 10}, std::nullopt);
+      verdict = windows.record("1", "2", c.times_ms[i], "t" + std::to_string(i), FloodLimit{3, 10},
+                               std::nullopt);
       if (i + 1 < c.times_ms.size()) {
         EXPECT_FALSE(verdict.flood) << c.name << " at " << i;
       }

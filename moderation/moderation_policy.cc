@@ -85,8 +85,8 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
   const MessageLimits limits = read_message_limits(store, group);
   WindowVerdict windows;
   if (moment.windows != nullptr) {
-    windows = moment.windows->record(group, member, moment.now_ms, content, limits.flood,
-                                     limits.repeat);
+    windows =
+        moment.windows->record(group, member, moment.now_ms, content, limits.flood, limits.repeat);
   }
 
   std::optional<Offence> offence;
@@ -112,8 +112,8 @@ GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& off
   const CountingRules rules = read_counting_rules(store, group);
   const GbkText stored_times =
       rules.expiry_days ? store.store_read(group, offence_times_key(member)) : GbkText();
-  const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)),
-                                         stored_times, now_ms / 1000, rules.expiry_days);
+  const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)), stored_times,
+                                         now_ms / 1000, rules.expiry_days);
   write_count(store, group, member, raised.count, raised.times);
 
   if (raised.number >= rules.threshold) {
@@ -122,8 +122,9 @@ GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& off
                 raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt);
     return make_text(kReplyRemoved);
   }
-  const std::string_view rule =
-      offence.kind == OffenceKind::kKeyword ? std::string_view(offence.keyword) : std::string_view();
+  const std::string_view rule = offence.kind == OffenceKind::kKeyword
+                                    ? std::string_view(offence.keyword)
+                                    : std::string_view();
   return txt_join({warning_start(offence.kind), rule, kWarningMiddle, raised.count,
                    kWarningCountEnd, threshold_numeral(rules.threshold), kWarningEnd});
 }

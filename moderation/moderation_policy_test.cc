@@ -57,7 +57,7 @@ TEST_F(PolicyTest, ThresholdDecidesTheRemovingOffenceAndTheWarningSaysIt) {
     int removed_at;
     const char* numeral;
   };
-  const Case cases[] = {{nullptr, 3, "三"}, {"1", 1, "一"}, {"2", 2, "两"},
+  const Case cases[] = {{nullptr, 3, "三"}, {"1", 1, "一"},   {"2", 2, "两"},
                         {"3", 3, "三"},     {"10", 10, "十"}, {"abc", 3, "三"}};
   for (const Case& c : cases) {
     SetUp();
@@ -159,9 +159,12 @@ TEST_F(PolicyTest, LooseMatchingReadsFullWidthLinks) {
 }
 
 TEST_F(PolicyTest, InvalidSettingsActAsAbsent) {
-  for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-           {"禁止链接", "是"}, {"刷屏限制", "1/10"}, {"复读限制", "1"},
-           {"警告有效天数", "0"}, {"警告上限", "0"}}) {
+  for (const auto& [key, value] :
+       std::vector<std::pair<const char*, const char*>>{{"禁止链接", "是"},
+                                                        {"刷屏限制", "1/10"},
+                                                        {"复读限制", "1"},
+                                                        {"警告有效天数", "0"},
+                                                        {"警告上限", "0"}}) {
     store.set(kGroup, key, value);
   }
   const int writes = store.writes;
@@ -181,15 +184,15 @@ struct ModelMember {
 
 struct ModelSettings {
   int threshold;
-  int expiry_days;  // 0: none
+  int expiry_days;                    // 0: none
   int flood_messages, flood_seconds;  // 0: none
-  int repeat;  // 0: none
+  int repeat;                         // 0: none
   bool links;
 };
 
 std::string model_message(ModelSettings s, std::map<std::string, ModelMember>& members,
-                          const std::string& member, std::int64_t now_ms,
-                          const std::string& text, bool* kicked) {
+                          const std::string& member, std::int64_t now_ms, const std::string& text,
+                          bool* kicked) {
   *kicked = false;
   if (member == "9") return "";  // whitelisted
   ModelMember& m = members[member];
@@ -210,8 +213,10 @@ std::string model_message(ModelSettings s, std::map<std::string, ModelMember>& m
     int recent = 0;
     for (const auto& [time, unused] : seen) recent += now_ms - time < s.flood_seconds * 1000LL;
     const bool flood = s.flood_messages > 0 && recent >= s.flood_messages;
-    if (repeat) start = "请勿重复发送相同内容，";
-    else if (flood) start = "你发送消息太快了，";
+    if (repeat)
+      start = "请勿重复发送相同内容，";
+    else if (flood)
+      start = "你发送消息太快了，";
     if (repeat || flood) m.since_restart.clear();
   }
   if (start.empty()) return "";
@@ -272,11 +277,10 @@ TEST_F(PolicyTest, RandomSequencesAgreeWithAPlainModel) {
         const std::string text = texts[random() % 7];
         bool kicked = false;
         const std::string expected = model_message(s, model, member, at, text, &kicked);
-        const std::string actual(keyword_monitor(store, host, matchers,
-                                                 MessageMoment{&fresh_windows, at}, text, kGroup,
-                                                 member));
-        ASSERT_EQ(actual, expected) << "settings " << &s - table << " round " << round
-                                    << " step " << step << " " << member << ": " << text;
+        const std::string actual(keyword_monitor(
+            store, host, matchers, MessageMoment{&fresh_windows, at}, text, kGroup, member));
+        ASSERT_EQ(actual, expected) << "settings " << &s - table << " round " << round << " step "
+                                    << step << " " << member << ": " << text;
         kicks += kicked;
         ASSERT_EQ(host.kicks.size(), kicks);
       }

@@ -20,8 +20,8 @@ std::optional<std::int64_t> parse_time(std::string_view item) {
   const std::string text(item);
   LocalDateTime local{};
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &local.year, &local.month,
-                  &local.day, &local.hour, &local.minute, &local.second, &tail) != 6) {
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &local.year, &local.month, &local.day,
+                  &local.hour, &local.minute, &local.second, &tail) != 6) {
     return std::nullopt;
   }
   if (local.month < 1 || local.month > 12 || local.day < 1 || local.day > 31 || local.hour > 23 ||

@@ -17,8 +17,9 @@ TEST(OffenceCountTest, TimesAreReadableLocalDatesAndReadBack) {
   const std::vector<std::int64_t> times = {at(1, 8), at(2, 20, 5)};
   EXPECT_EQ(format_offence_times(times), "2026-03-01 08:00:00，2026-03-02 20:05:00，");
   EXPECT_EQ(parse_offence_times(format_offence_times(times)), times);
-  EXPECT_EQ(parse_offence_times("坏，2026-03-02 20:05:00，2026-13-01 00:00:00，2026-03-01 08:00:00"),
-            times)
+  EXPECT_EQ(
+      parse_offence_times("坏，2026-03-02 20:05:00，2026-13-01 00:00:00，2026-03-01 08:00:00"),
+      times)
       << "unreadable items left out, the rest sorted";
 }
 
@@ -45,8 +46,11 @@ TEST(OffenceCountTest, WithExpiryOnlyTheLastDaysCount) {
       {"both live", "2", {now - 2 * kDay, now - kDay}, 3, {now - 2 * kDay, now - kDay, now}},
       {"one just expired", "2", {now - 7 * kDay, now - kDay}, 2, {now - kDay, now}},
       {"one just live", "2", {now - 7 * kDay + 1, now - 9 * kDay}, 2, {now - 7 * kDay + 1, now}},
-      {"all expired", "5", {now - 30 * kDay, now - 20 * kDay, now - 9 * kDay, now - 8 * kDay,
-                            now - 7 * kDay}, 1, {now}},
+      {"all expired",
+       "5",
+       {now - 30 * kDay, now - 20 * kDay, now - 9 * kDay, now - 8 * kDay, now - 7 * kDay},
+       1,
+       {now}},
       // A count without times: its offences are taken as made now, neither dropped nor forever.
       {"count without times", "2", {}, 3, {now, now, now}},
       {"count above its times", "3", {now - 30 * kDay}, 3, {now, now, now}},

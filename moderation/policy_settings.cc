@@ -30,9 +30,8 @@ std::optional<GbkText> parse_domain(std::string_view item) {
   GbkText domain;
   for (char c : item) {
     const char lower = lower_ascii(c);
-    const bool host_byte =
-        (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '.' ||
-        lower == '-';
+    const bool host_byte = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
+                           lower == '.' || lower == '-';
     if (!host_byte) return std::nullopt;
     domain.push_back(lower);
   }
@@ -119,7 +118,8 @@ MessageLimits read_message_limits(const ModerationStore& store, std::string_view
   MessageLimits limits;
   limits.flood = read_setting(store, group, kFloodLimitKey, parse_flood_limit);
   limits.repeat = read_setting(store, group, kRepeatLimitKey, parse_repeat_limit);
-  limits.forbid_links = read_setting(store, group, kForbidLinksKey, parse_forbid_links).value_or(false);
+  limits.forbid_links =
+      read_setting(store, group, kForbidLinksKey, parse_forbid_links).value_or(false);
   if (limits.forbid_links) {
     limits.loose = std::string_view(group_setting(store, group, kMatchModeKey)) == kLooseMatchMode;
   }

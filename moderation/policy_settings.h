@@ -39,11 +39,11 @@ struct FloodLimit {
 
 // Parsers of one value each (already trimmed by group_setting); nothing for an invalid value.
 //   parse_threshold("2") == 2; parse_threshold("11") == nullopt.
-std::optional<int> parse_threshold(std::string_view value);     // 1-10
-std::optional<int> parse_expiry_days(std::string_view value);   // 1-36500
+std::optional<int> parse_threshold(std::string_view value);           // 1-10
+std::optional<int> parse_expiry_days(std::string_view value);         // 1-36500
 std::optional<FloodLimit> parse_flood_limit(std::string_view value);  // "5/10"
-std::optional<int> parse_repeat_limit(std::string_view value);  // 2 or more
-std::optional<bool> parse_forbid_links(std::string_view value);  // "1" or "0"
+std::optional<int> parse_repeat_limit(std::string_view value);        // 2 or more
+std::optional<bool> parse_forbid_links(std::string_view value);       // "1" or "0"
 // The domains of a 链接白名单 list ("qq.com，Example.ORG，"), in ASCII lower case. Each item
 // must be a host name of letters, digits, "-" and "." with at least one dot; the last item may
 // lack its "，". An empty list is no list.

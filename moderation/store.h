@@ -58,9 +58,8 @@ class ModerationStore {
   virtual bool write_value(std::string_view section, std::string_view key,
                            std::string_view value) = 0;
   // Two keys in one save. The default writes one after the other, for stores without saves.
-  virtual bool write_pair(std::string_view section, std::string_view key1,
-                          std::string_view value1, std::string_view key2,
-                          std::string_view value2) {
+  virtual bool write_pair(std::string_view section, std::string_view key1, std::string_view value1,
+                          std::string_view key2, std::string_view value2) {
     return write_value(section, key1, value1) && write_value(section, key2, value2);
   }
 };

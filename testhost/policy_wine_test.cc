@@ -58,7 +58,8 @@ class PolicyHost {
 
   void write_store(const std::string& group_section) {
     std::ofstream(home_ + "群管.ini", std::ios::binary | std::ios::trunc)
-        << "[群管]\r\n管理员=111，\r\n[10001]\r\n关键字=广告，\r\n" << group_section;
+        << "[群管]\r\n管理员=111，\r\n[10001]\r\n关键字=广告，\r\n"
+        << group_section;
     std::ofstream(home_ + "cqapi_calls.txt", std::ios::trunc);
   }
 
@@ -78,9 +79,11 @@ class PolicyHost {
 };
 
 void thresholds(Checks& checks, PolicyHost& host, FARPROC monitor) {
-  const std::pair<const char*, int> cases[] = {
-      {"", 3}, {"警告上限=1\r\n", 1}, {"警告上限=2\r\n", 2}, {"警告上限=3\r\n", 3},
-      {"警告上限=10\r\n", 10}};
+  const std::pair<const char*, int> cases[] = {{"", 3},
+                                               {"警告上限=1\r\n", 1},
+                                               {"警告上限=2\r\n", 2},
+                                               {"警告上限=3\r\n", 3},
+                                               {"警告上限=10\r\n", 10}};
   const char* numerals[] = {"一", "两", "三", "四", "五", "六", "七", "八", "九", "十"};
   for (const auto& [setting, removed_at] : cases) {
     host.write_store(setting);
@@ -117,9 +120,9 @@ void limits(Checks& checks, PolicyHost& host, FARPROC monitor) {
       "白名单=50005，\r\n");
   int count = 0;
   if (host.clock_moves()) {
-    const std::pair<const char*, const char*> flood[] = {
-        {"12:00:00", "一"}, {"12:00:05", "二"}, {"12:00:09", "三"},
-        {"12:01:00", "一"}, {"12:01:05", "二"}, {"12:01:10", "三"}};
+    const std::pair<const char*, const char*> flood[] = {{"12:00:00", "一"}, {"12:00:05", "二"},
+                                                         {"12:00:09", "三"}, {"12:01:00", "一"},
+                                                         {"12:01:05", "二"}, {"12:01:10", "三"}};
     for (int i = 0; i < 6; ++i) {
       host.set_clock(std::string("2026-03-01 ") + flood[i].first);
       checks.expect_equal(host.say(monitor, flood[i].second, "60006"),

@@ -64,7 +64,8 @@ class PolicyExportsTest : public ::testing::Test {
 
   static void write_store(const std::string& group_section) {
     std::ofstream(home_ + kStoreName, std::ios::binary | std::ios::trunc)
-        << "[群管]\r\n管理员=111，\r\n[10001]\r\n关键字=广告，\r\n" << group_section;
+        << "[群管]\r\n管理员=111，\r\n[10001]\r\n关键字=广告，\r\n"
+        << group_section;
     std::ofstream(home_ + "kicks.log", std::ios::trunc);
   }
   static std::string say(const std::string& content, const std::string& member) {
@@ -96,8 +97,11 @@ TEST_F(PolicyExportsTest, ThresholdsOneTwoThreeAndTen) {
     int removed_at;
     const char* numeral;
   };
-  const Case cases[] = {{"", 3, "三"}, {"警告上限=1\r\n", 1, "一"}, {"警告上限=2\r\n", 2, "两"},
-                        {"警告上限=3\r\n", 3, "三"}, {"警告上限=10\r\n", 10, "十"}};
+  const Case cases[] = {{"", 3, "三"},
+                        {"警告上限=1\r\n", 1, "一"},
+                        {"警告上限=2\r\n", 2, "两"},
+                        {"警告上限=3\r\n", 3, "三"},
+                        {"警告上限=10\r\n", 10, "十"}};
   for (const Case& c : cases) {
     write_store(c.setting);
     for (int offence = 1; offence < c.removed_at; ++offence) {
@@ -161,7 +165,7 @@ TEST_F(PolicyExportsTest, FloodRepeatLinksAndTheWhitelist) {
   // Links.
   set_clock("2026-03-01 13:00:00");
   const std::pair<const char*, bool> links[] = {
-      {"http://evil.cn/a", true},      {"abc.com", true},     {"WWW.QQ.COM/x", false},
+      {"http://evil.cn/a", true},     {"abc.com", true},        {"WWW.QQ.COM/x", false},
       {"https://news.qq.com", false}, {"qq.com.evil.cn", true}, {"www。abc。com", false},
   };
   int count = 2;
