@@ -146,11 +146,17 @@ bool stamp_later_than(HANDLE file, const FILETIME& before) {
 // Writes the change into the live file at `path` through the services, as they always do, after
 // the copy could not be moved over it (another program held it open); says so on the
 // diagnostic channel. Called right after the failed move, whose error it reports.
-bool write_in_place(const GbkText& path, const GbkText& section, const GbkText& key,
-                    const GbkText& value) {
+// Several keys are written one after the other: in place, the services give no single save.
+bool write_in_place(const GbkText& path, const GbkText& section,
+                    std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const std::string held_because = last_system_error();
-  const bool written =
-      ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != 0;
+  bool written = true;
+  for (const ProfileFiles::KeyValue& pair : pairs) {
+    const GbkText key = make_text(pair.key);
+    const GbkText value = make_text(pair.value);
+    written = written && ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                                      path.c_str()) != 0;
+  }
   if (written) ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
   report_problem(Problem::kStoreInPlace,
                  std::string(written ? "store written in place" : "store not written") +
@@ -260,7 +266,7 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section,
         ::Sleep(static_cast<DWORD>(retry.pause().count()));
         break;
       case ReplaceRetry::Next::kWriteInPlace:
-        return write_in_place(path, section_name, key_name, value_text);
+        return write_in_place(path, section_name, pairs);
       case ReplaceRetry::Next::kFail:
         return false;
     }
