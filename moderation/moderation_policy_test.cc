@@ -174,6 +174,13 @@ TEST_F(PolicyTest, InvalidSettingsActAsAbsent) {
   EXPECT_EQ(stored("30003警告时间"), "<missing>");
 }
 
+TEST(OffenceTest, EachKindNamesItsRule) {
+  EXPECT_EQ(offence_rule({OffenceKind::kKeyword, make_text("广告")}), "广告");
+  EXPECT_EQ(offence_rule({OffenceKind::kLink, GbkText()}), "链接");
+  EXPECT_EQ(offence_rule({OffenceKind::kRepeat, GbkText()}), "复读");
+  EXPECT_EQ(offence_rule({OffenceKind::kFlood, GbkText()}), "刷屏");
+}
+
 // A plain model of the policy: every message of every member kept, every limit checked by
 // looking back over them.
 struct ModelMember {
@@ -271,8 +278,11 @@ TEST_F(PolicyTest, RandomSequencesAgreeWithAPlainModel) {
       host.kicks.clear();
       std::size_t kicks = 0;
       for (int step = 0; step < 200; ++step) {
-        const int jump = std::uniform_int_distribution<int>(0, 39)(random);
-        at += jump == 0 ? kDayMs / 2 + 1000 : std::uniform_int_distribution<int>(0, 1500)(random);
+        // Steps of whole half-seconds, often none, and now and then half a day, so that times
+        // fall exactly on the limits of the windows and of the expiry as well as beside them.
+        const int jump = std::uniform_int_distribution<int>(0, 19)(random);
+        const std::int64_t steps[] = {0, 0, 0, 500, 1000, 1500};
+        at += jump == 0 ? kDayMs / 2 : jump == 1 ? kDayMs / 2 + 1000 : steps[random() % 6];
         const std::string member = member_names[random() % 3];
         const std::string text = texts[random() % 7];
         bool kicked = false;
