@@ -91,6 +91,14 @@ TEST_F(RecordedActionsTest, EachActionWritesOneLineWithItsColumns) {
   EXPECT_EQ(record.lines, expected);
 }
 
+TEST_F(RecordedActionsTest, AnOffenceOfThePolicyNamesItsKind) {
+  store.set(kGroup, "禁止链接", "1");
+  monitor("看这里 http://example.com/x", "30003");
+  ASSERT_EQ(record.lines.size(), 1u);
+  EXPECT_EQ(record.lines[0],
+            (MemoryRecord::Line{"警告", kGroup, "30003", "链接", "1", "看这里 http://example.com/x"}));
+}
+
 TEST_F(RecordedActionsTest, TheRemovalLineIsWrittenBeforeTheHostIsCalled) {
   // A host that looks at the record when it is asked to remove someone.
   struct PeekingHost final : HostApi {

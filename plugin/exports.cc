@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/fatal_error.h"
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
@@ -9,7 +10,6 @@
 #include "moderation/store.h"
 #include "moderation/store_lock.h"
 #include "plugin/description.h"
-#include "base/fatal_error.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
@@ -70,8 +70,8 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
   return qunguan::run_store_operation(
       ExportId::kKeywordAdmin, [&](ModuleState& state, FileStore& store) {
         qunguan::FileRecord record(store, state.record_folder);
-        return qunguan::keyword_admin(store, record, text_from_host(content),
-                                      text_from_host(group), text_from_host(member));
+        return qunguan::keyword_admin(store, record, text_from_host(content), text_from_host(group),
+                                      text_from_host(member));
       });
 }
 
@@ -81,7 +81,8 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, cons
   return qunguan::run_store_operation(
       ExportId::kKeywordMonitor, [&](ModuleState& state, FileStore& store) {
         qunguan::FileRecord record(store, state.record_folder);
-        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, record,
+        const qunguan::MessageMoment moment{&state.message_windows, qunguan::policy_clock_ms()};
+        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, record, moment,
                                         text_from_host(content), text_from_host(group),
                                         text_from_host(member));
       });
