@@ -1,5 +1,6 @@
 #include "moderation/group_settings.h"
 
+#include "moderation/match_settings.h"
 #include "text/ascii_trim.h"
 
 namespace qunguan {
@@ -14,6 +15,8 @@ GbkText group_setting(const ModerationStore& store, std::string_view group, std:
 // One rule per setting; each feature adds its keys here, with the check of their values beside
 // the code that reads them.
 const SettingRule kSettingRules[] = {
+    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem},
+    {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem},
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
 };
 

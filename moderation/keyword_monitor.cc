@@ -3,6 +3,7 @@
 #include <string>
 
 #include "moderation/list_text.h"
+#include "moderation/match_settings.h"
 #include "moderation/replies.h"
 #include "base/diagnostics.h"
 #include "text/ascii_trim.h"
@@ -63,7 +64,9 @@ GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& ma
   if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
 
   const GbkText keywords = store.store_read(group, kKeywordKey);
-  const GbkText keyword = matchers.first_keyword(keywords, content, value_may_be_cut(keywords));
+  if (keywords.empty()) return GbkText();
+  const GbkText keyword = matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
+                                                 read_match_settings(store, group));
   if (keyword.empty()) return GbkText();
 
   // The count is raised in floating point and written without a fraction; anything that is not

@@ -20,7 +20,8 @@ namespace qunguan {
 //   other; when it holds no offence the command is refused.
 // - A sender on the group's whitelist is left alone.
 // - Otherwise the first keyword of the group's list (in list order) found anywhere in the
-//   content, bytes compared exactly, counts as one offence: the count rises by one and the
+//   content, by the group's match settings (match_settings.h; without them bytes compared
+//   exactly), counts as one offence: the count rises by one and the
 //   sender is warned; when it passes 2 the sender is removed through `host` and the count
 //   starts again (the key stays, with an empty value). `matchers` finds the keyword. A count that
 //   cannot be written does not change the reply; it is reported on the diagnostic channel.
