@@ -64,7 +64,7 @@ std::string clean_message(const std::string& list) {
 
 double now_ns() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);  // CPU time: the machine is shared
   return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   }
   const double e = median(exact), l = median(loose);
   std::printf("| clean 200-byte message, 1,700 keywords, exact, no exceptions | %.2f us |\n", e);
-  std::printf("| the same with 匹配方式=宽松 and 50 例外词 | %.2f us |\n", l);
+  std::printf("| the same in loose mode with 50 exception phrases | %.2f us |\n", l);
   std::printf("| ratio | %.3fx | target <= 1.3x: %s |\n", l / e, l / e <= 1.3 ? "met" : "NOT met");
   dlclose(module);
   unlink(path.c_str());

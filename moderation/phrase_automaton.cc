@@ -17,7 +17,7 @@ constexpr std::uint32_t kLinearEdges = 8;
 PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list,
                                  bool drop_unterminated_last, std::string_view exceptions,
                                  bool drop_unterminated_last_exception)
-    : mode_(mode), root_has_{} {
+    : mode_(mode), root_page_{} {
   // Each phrase's units: folded characters in loose mode, bytes in exact mode.
   const auto add_phrase = [&](std::string_view text, bool keep_text) {
     Phrase phrase{static_cast<std::uint32_t>(texts_.size()), 0,
@@ -119,11 +119,19 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list,
     const std::uint32_t slot = nodes_[edge.source].first_edge + filled[edge.source]++;
     labels_[slot] = edge.label;
     targets_[slot] = edge.target;
-    if (edge.source == kRoot) root_has_[edge.label >> 6] |= std::uint64_t{1} << (edge.label & 63);
+    if (edge.source == kRoot) {
+      std::uint16_t& page = root_page_[edge.label >> 8];
+      if (page == 0) {
+        root_targets_.resize(root_targets_.size() + 256, kNone);
+        page = static_cast<std::uint16_t>(root_targets_.size() / 256);
+      }
+      root_targets_[(page - 1) * 256 + (edge.label & 0xFF)] = edge.target;
+    }
   }
   nodes_.shrink_to_fit();
   texts_.shrink_to_fit();
   codes_.shrink_to_fit();
+  root_targets_.shrink_to_fit();
 }
 
 std::uint16_t PhraseAutomaton::unit_code(std::string_view text, std::size_t pos,
@@ -138,7 +146,10 @@ std::uint16_t PhraseAutomaton::unit_code(std::string_view text, std::size_t pos,
 }
 
 std::uint32_t PhraseAutomaton::child(std::uint32_t node, std::uint16_t code) const {
-  if (node == kRoot && (root_has_[code >> 6] >> (code & 63) & 1) == 0) return kNone;
+  if (node == kRoot) {
+    const std::uint16_t page = root_page_[code >> 8];
+    return page == 0 ? kNone : root_targets_[(page - 1) * 256 + (code & 0xFF)];
+  }
   const Node& n = nodes_[node];
   const std::uint16_t* first = labels_.data() + n.first_edge;
   const std::uint16_t* last = first + n.edge_count;
@@ -246,12 +257,13 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content,
     std::size_t size = 1;
     const std::uint16_t c = unit_code(content, pos, &size);
     next.clear();
+    const bool filler = loose && is_filler_character(c);
     for (const Scratch::Thread& t : current) {
       if (nodes_[t.node].edge_count == 0 || !wanted(t.node)) continue;
       const std::uint32_t to = child(t.node, c);
       if (to != kNone) push(to, t.start, 0);
       if (loose && t.gap < static_cast<std::uint32_t>(kMaxGap) &&
-          (c == nodes_[t.node].label || is_filler_character(c))) {
+          (filler || c == nodes_[t.node].label)) {
         push(t.node, t.start, t.gap + 1);
       }
     }
@@ -296,7 +308,7 @@ std::size_t PhraseAutomaton::memory_bytes() const {
   return sizeof(*this) + texts_.capacity() + codes_.capacity() * sizeof(std::uint16_t) +
          (keywords_.capacity() + exceptions_.capacity()) * sizeof(Phrase) +
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
-         targets_.capacity() * sizeof(std::uint32_t);
+         (targets_.capacity() + root_targets_.capacity()) * sizeof(std::uint32_t);
 }
 
 }  // namespace qunguan

@@ -47,7 +47,8 @@ class PhraseAutomaton {
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
   // skipped. Time and memory in proportion to their length: memory_bytes() is at most 40 bytes
-  // per byte of the two lists plus 9 KiB.
+  // per byte of the two lists, plus 1 KiB per distinct first byte of their first characters (at
+  // most 256 KiB).
   PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                   std::string_view exceptions, bool drop_unterminated_last_exception);
 
@@ -86,7 +87,10 @@ class PhraseAutomaton {
   std::vector<Node> nodes_;            // nodes_[0] is the root
   std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted
   std::vector<std::uint32_t> targets_;
-  std::array<std::uint64_t, 1024> root_has_;  // one bit per code: the root has an edge for it
+  // The root's edges as a table: root_page_[code >> 8] is 0 when no edge's label has that high
+  // byte, else 1 + the page in root_targets_ (256 entries per page, kNone for no edge).
+  std::array<std::uint16_t, 256> root_page_;
+  std::vector<std::uint32_t> root_targets_;
   std::uint32_t lowest_keyword_ = kNone;
 };
 
