@@ -42,8 +42,8 @@ std::string keyword_list() {
 std::string exception_list() {
   std::string list;
   for (int i = 0; i < 50; ++i) {
-    list += level1_character(100 + i) + level1_character(200 + i) + level1_character(300 + i) +
-            "，";
+    list +=
+        level1_character(100 + i) + level1_character(200 + i) + level1_character(300 + i) + "，";
   }
   return list;
 }
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   if (home == nullptr) return 2;
   const std::string list = keyword_list();
   const std::string store = "[群管]\r\n管理员=10001，\r\n[20001]\r\n关键字=" + list +
-                            "\r\n[20002]\r\n关键字=" + list + "\r\n匹配方式=宽松\r\n例外词=" +
-                            exception_list() + "\r\n";
+                            "\r\n[20002]\r\n关键字=" + list +
+                            "\r\n匹配方式=宽松\r\n例外词=" + exception_list() + "\r\n";
   const std::string path = std::string(home) + "/" + qunguan::kStoreFileName;
   std::ofstream(path, std::ios::binary) << store;
   setenv("QUNGUAN_HOME", home, 1);

@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int mode = input.choice(4);
   if (mode != 0) {
     seed("10001", "匹配方式",
-         mode == 1 ? GbkText("宽松") : mode == 2 ? GbkText("精确") : input.text(8));
+         mode == 1   ? GbkText("宽松")
+         : mode == 2 ? GbkText("精确")
+                     : input.text(8));
   }
   const int exceptions = input.choice(3);
   if (exceptions != 0) {

@@ -11,16 +11,15 @@ namespace {
 constexpr std::size_t kEntryOverhead = 128;
 
 std::variant<KeywordAutomaton, PhraseAutomaton> compile(std::string_view list,
-                                                        bool drop_unterminated_last,
-                                                        MatchMode mode,
+                                                        bool drop_unterminated_last, MatchMode mode,
                                                         std::string_view exceptions) {
   if (mode == MatchMode::kExact && exceptions.empty()) {
-    return std::variant<KeywordAutomaton, PhraseAutomaton>(
-        std::in_place_type<KeywordAutomaton>, list, drop_unterminated_last);
+    return std::variant<KeywordAutomaton, PhraseAutomaton>(std::in_place_type<KeywordAutomaton>,
+                                                           list, drop_unterminated_last);
   }
-  return std::variant<KeywordAutomaton, PhraseAutomaton>(std::in_place_type<PhraseAutomaton>,
-                                                         mode, list, drop_unterminated_last,
-                                                         exceptions, value_may_be_cut(exceptions));
+  return std::variant<KeywordAutomaton, PhraseAutomaton>(std::in_place_type<PhraseAutomaton>, mode,
+                                                         list, drop_unterminated_last, exceptions,
+                                                         value_may_be_cut(exceptions));
 }
 
 }  // namespace
@@ -57,8 +56,7 @@ GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view c
 }
 
 GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view content,
-                                       bool drop_unterminated_last,
-                                       const MatchSettings& settings) {
+                                       bool drop_unterminated_last, const MatchSettings& settings) {
   // No list, or nothing to look in: nothing worth compiling or keeping.
   if (list.empty() || content.empty()) return GbkText();
   const Compiled& entry =

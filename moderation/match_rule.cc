@@ -55,8 +55,7 @@ std::size_t loose_match_end(const std::vector<Character>& k, const std::vector<C
   return m[i].end;
 }
 
-std::size_t exact_match_end(std::string_view phrase, std::string_view content,
-                            std::size_t start) {
+std::size_t exact_match_end(std::string_view phrase, std::string_view content, std::size_t start) {
   if (phrase.empty() || content.substr(start, phrase.size()) != phrase) {
     return std::string_view::npos;
   }

@@ -23,9 +23,9 @@ namespace qunguan {
 namespace {
 
 const char* const kPieces[] = {
-    "代", "练", "練", "代", "练", "加", "q", "Q", "Ｑ", "a", "s", "ａ", "1", "①", "⑴", "１",
-    " ", ".", "、", "★", "　", "，", "，", "【", "】", "大", "麻", "烦", "常", "见", "＜",
-    "\xA3", "\xBC", "\x81", "\x80", "\xFF", "\x81\x61",
+    "代", "练", "練", "代", "练", "加",   "q",    "Q",    "Ｑ",   "a",    "s",        "ａ", "1",
+    "①",  "⑴",  "１", " ",  ".",  "、",   "★",    "　",   "，",   "，",   "【",       "】", "大",
+    "麻", "烦", "常", "见", "＜", "\xA3", "\xBC", "\x81", "\x80", "\xFF", "\x81\x61",
 };
 
 class CaseMaker {
@@ -78,7 +78,7 @@ TEST(MatchRuleDifferential, CompiledMatcherAgreesWithTheRule) {
   CaseMaker make(kSeed);
   KeywordMatchers matchers(64 * 1024);
   int found = 0;
-  int shielded = 0;  // cases whose result the exceptions changed
+  int shielded = 0;    // cases whose result the exceptions changed
   int loose_only = 0;  // loose cases with a result the exact rule does not give
   for (int i = 0; i < kCases; ++i) {
     const std::string content = make.content();
@@ -99,7 +99,8 @@ TEST(MatchRuleDifferential, CompiledMatcherAgreesWithTheRule) {
       ASSERT_EQ(expected, first_keyword_by_scan(list, content, drop)) << "case " << i;
     }
     if (!expected.empty()) ++found;
-    if (!exceptions.empty() && expected != first_keyword_by_rule(list, "", content, mode, drop, false)) {
+    if (!exceptions.empty() &&
+        expected != first_keyword_by_rule(list, "", content, mode, drop, false)) {
       ++shielded;
     }
     if (mode == MatchMode::kLoose && !expected.empty() &&

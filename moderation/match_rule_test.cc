@@ -23,9 +23,9 @@ TEST(MatchRuleTest, EvasionsAndFalsePositives) {
     const MatchSettings settings = read_match_settings(store, c.group);
     const GbkText list = store.store_read(c.group, kKeywordKey);
     const std::string expected = c.keyword == nullptr ? "" : c.keyword;
-    EXPECT_EQ(first_keyword_by_rule(list, settings.exceptions, c.content, settings.mode, false,
-                                    false),
-              expected)
+    EXPECT_EQ(
+        first_keyword_by_rule(list, settings.exceptions, c.content, settings.mode, false, false),
+        expected)
         << "rule, group " << c.group << ": " << testing::PrintToString(std::string(c.content));
     EXPECT_EQ(matchers.first_keyword(list, c.content, false, settings), expected)
         << "matcher, group " << c.group << ": " << testing::PrintToString(std::string(c.content));
@@ -46,9 +46,9 @@ TEST(MatchRuleTest, MatchEnds) {
       {MatchMode::kLoose, "代练", "代练练", 0, 4},        // ends at the first "练"
       {MatchMode::kLoose, "代练", " 代练", 0, kNo},       // never begins on a filler
       {MatchMode::kLoose, "qq", "加qq群", 2, 4},
-      {MatchMode::kLoose, "qq", "qqq", 0, kNo},          // a letter right after
+      {MatchMode::kLoose, "qq", "qqq", 0, kNo},  // a letter right after
       {MatchMode::kLoose, "见", "常见", 2, 4},
-      {MatchMode::kLoose, "＜", "常见", 0, kNo},          // folded characters, not bytes
+      {MatchMode::kLoose, "＜", "常见", 0, kNo},  // folded characters, not bytes
       {MatchMode::kExact, "代练", "代练", 0, 4},
       {MatchMode::kExact, "代练", "代 练", 0, kNo},
       {MatchMode::kExact, "ass", "class", 2, 5},
@@ -83,10 +83,16 @@ TEST(MatchRuleTest, CheckFindsBadValuesOfBothKeys) {
     bool bad;
   };
   const Case cases[] = {
-      {"匹配方式", "精确", false}, {"匹配方式", "宽松", false}, {"匹配方式", " 宽松 ", false},
-      {"匹配方式", "模糊", true},  {"匹配方式", "loose", true}, {"例外词", "大麻烦，", false},
-      {"例外词", "大麻烦", false},  {"例外词", "大麻烦,路口交通", true},
-      {"例外词", "大麻烦，，路口交通，", true}, {"例外词", "，大麻烦，", true},
+      {"匹配方式", "精确", false},
+      {"匹配方式", "宽松", false},
+      {"匹配方式", " 宽松 ", false},
+      {"匹配方式", "模糊", true},
+      {"匹配方式", "loose", true},
+      {"例外词", "大麻烦，", false},
+      {"例外词", "大麻烦", false},
+      {"例外词", "大麻烦,路口交通", true},
+      {"例外词", "大麻烦，，路口交通，", true},
+      {"例外词", "，大麻烦，", true},
   };
   for (const Case& c : cases) {
     const SettingRule* rule = kSettingRules;
@@ -113,8 +119,7 @@ TEST(MatchRuleTest, CompiledListsAreKeptPerSetting) {
   EXPECT_TRUE(matchers.is_cached("代练，大麻，", false));
   EXPECT_EQ(matchers.cached_lists(), 3u);
   // An exception list that may have been cut drops its last item, like a keyword list.
-  const std::string long_exceptions =
-      std::string(kStoreValueLimit - 5, 'x') + "，大麻烦";
+  const std::string long_exceptions = std::string(kStoreValueLimit - 5, 'x') + "，大麻烦";
   MatchSettings cut{MatchMode::kExact, make_text(long_exceptions)};
   EXPECT_EQ(matchers.first_keyword("大麻，", "大麻烦", false, cut), "大麻");
 }

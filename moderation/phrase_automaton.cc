@@ -14,9 +14,8 @@ constexpr std::uint32_t kLinearEdges = 8;
 
 }  // namespace
 
-PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list,
-                                 bool drop_unterminated_last, std::string_view exceptions,
-                                 bool drop_unterminated_last_exception)
+PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
+                                 std::string_view exceptions, bool drop_unterminated_last_exception)
     : mode_(mode), root_page_{} {
   // Each phrase's units: folded characters in loose mode, bytes in exact mode.
   const auto add_phrase = [&](std::string_view text, bool keep_text) {
@@ -204,8 +203,7 @@ std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
   return std::string_view(texts_.data() + p.text_begin, p.text_size);
 }
 
-std::string_view PhraseAutomaton::first_keyword(std::string_view content,
-                                                Scratch& scratch) const {
+std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratch& scratch) const {
   if (lowest_keyword_ == kNone || content.empty()) return std::string_view();
   const bool loose = mode_ == MatchMode::kLoose;
   const bool shielding = !exceptions_.empty();

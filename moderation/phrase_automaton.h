@@ -68,10 +68,10 @@ class PhraseAutomaton {
   struct Node {
     std::uint32_t first_edge = 0;
     std::uint32_t edge_count = 0;
-    std::uint16_t label = 0;                // the character on the edge into it
-    std::uint32_t keyword = kNone;          // lowest list place of a keyword ending here
-    std::uint32_t exception = kNone;        // an exception ending here (index in exceptions_)
-    std::uint32_t lowest_below = kNone;     // lowest list place of a keyword at or below it
+    std::uint16_t label = 0;             // the character on the edge into it
+    std::uint32_t keyword = kNone;       // lowest list place of a keyword ending here
+    std::uint32_t exception = kNone;     // an exception ending here (index in exceptions_)
+    std::uint32_t lowest_below = kNone;  // lowest list place of a keyword at or below it
   };
 
   std::uint32_t child(std::uint32_t node, std::uint16_t code) const;
@@ -80,9 +80,9 @@ class PhraseAutomaton {
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
-  std::vector<char> texts_;            // the keywords' listed bytes
-  std::vector<std::uint16_t> codes_;   // the phrases' folded characters (or bytes)
-  std::vector<Phrase> keywords_;       // by list place; empty items have codes_size 0
+  std::vector<char> texts_;           // the keywords' listed bytes
+  std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
+  std::vector<Phrase> keywords_;      // by list place; empty items have codes_size 0
   std::vector<Phrase> exceptions_;
   std::vector<Node> nodes_;            // nodes_[0] is the root
   std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted

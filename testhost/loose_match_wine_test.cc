@@ -46,10 +46,10 @@ int main() {
     const char* args[] = {c.content, "", c.group, who.c_str(), ""};
     const testhost::CallResult result = testhost::call_stdcall(monitor, args, 5);
     checks.expect(result.balanced, "the monitor removes its 20 bytes of arguments");
-    const std::string expected =
-        c.keyword == nullptr
-            ? ""
-            : std::string("[name]你发送了非法内容：") + c.keyword + "已经被警告了1次，警告三次后将被踢出本群";
+    const std::string expected = c.keyword == nullptr
+                                     ? ""
+                                     : std::string("[name]你发送了非法内容：") + c.keyword +
+                                           "已经被警告了1次，警告三次后将被踢出本群";
     checks.expect_equal(result.text == nullptr ? "" : result.text, expected,
                         std::string("group ") + c.group + ": " + testhost::Checks::hex(c.content));
   }

@@ -36,17 +36,17 @@ inline constexpr Case kCases[] = {
     {"7001", "找代 练吗", "代练"},
     {"7001", "代.练", "代练"},
     {"7001", "代、练", "代练"},
-    {"7001", "代　练", "代练"},           // ideographic space
+    {"7001", "代　练", "代练"},  // ideographic space
     {"7001", "代★☆练", "代练"},
     {"7001", "代（）练", "代练"},
-    {"7001", "代 . 练", "代练"},          // three: still a hit
-    {"7001", "代 .. 练", nullptr},         // four: the run breaks the match
+    {"7001", "代 . 练", "代练"},    // three: still a hit
+    {"7001", "代 .. 练", nullptr},  // four: the run breaks the match
     // Repeats, counted with the fillers.
     {"7001", "代代练练", "代练"},
     {"7001", "加加加qq", "加qq"},
-    {"7001", "【广广广广告】", "【广告】"},   // three repeats
-    {"7001", "【广广.广告】", "【广告】"},     // two repeats and a filler
-    {"7001", "【广广..广告】", nullptr},       // four in a row
+    {"7001", "【广广广广告】", "【广告】"},  // three repeats
+    {"7001", "【广广.广告】", "【广告】"},   // two repeats and a filler
+    {"7001", "【广广..广告】", nullptr},     // four in a row
     {"7001", "【广广广广广告】", nullptr},
     // The first listed keyword wins, wherever it stands.
     {"7001", "加qq代练", "代练"},

@@ -40,10 +40,10 @@ TEST(LooseMatchExports, RepliesToEvasionsAndFalsePositives) {
   for (const auto& c : loose_match_cases::kCases) {
     const std::string who = std::to_string(++member);
     const char* reply = monitor(c.content, nullptr, c.group, who.c_str(), nullptr);
-    const std::string expected =
-        c.keyword == nullptr
-            ? ""
-            : std::string("[name]你发送了非法内容：") + c.keyword + "已经被警告了1次，警告三次后将被踢出本群";
+    const std::string expected = c.keyword == nullptr
+                                     ? ""
+                                     : std::string("[name]你发送了非法内容：") + c.keyword +
+                                           "已经被警告了1次，警告三次后将被踢出本群";
     EXPECT_EQ(reply == nullptr ? "" : std::string(reply), expected)
         << "group " << c.group << ": " << testing::PrintToString(std::string(c.content));
   }

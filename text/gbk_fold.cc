@@ -20,7 +20,8 @@ using CodeSet = std::array<std::uint64_t, 65536 / 64>;
 
 constexpr CodeSet folded_codes() {
   CodeSet set{};
-  for (const FoldPair& pair : kFoldPairs) set[pair.from >> 6] |= std::uint64_t{1} << (pair.from & 63);
+  for (const FoldPair& pair : kFoldPairs)
+    set[pair.from >> 6] |= std::uint64_t{1} << (pair.from & 63);
   return set;
 }
 

@@ -13,9 +13,9 @@ TEST(GbkFoldTest, FoldsToOneStandardCharacter) {
     const char* to;
   };
   const Case cases[] = {
-      {"Q", "q"},  {"q", "q"},  {"Ｑ", "q"},  {"ｑ", "q"},  {"１", "1"},  {"　", " "},
-      {"①", "1"},  {"⑴", "1"},  {"⒈", "1"},  {"Ⅴ", "v"},  {"ⅴ", "v"},  {"練", "练"},
-      {"們", "们"}, {"．", "."}, {"，", ","},  {"。", "。"}, {"代", "代"}, {"⑩", "⑩"},
+      {"Q", "q"},   {"q", "q"},  {"Ｑ", "q"}, {"ｑ", "q"},  {"１", "1"},  {"　", " "},
+      {"①", "1"},   {"⑴", "1"},  {"⒈", "1"},  {"Ⅴ", "v"},   {"ⅴ", "v"},   {"練", "练"},
+      {"們", "们"}, {"．", "."}, {"，", ","}, {"。", "。"}, {"代", "代"}, {"⑩", "⑩"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fold_gbk_character(code_of(c.from)), code_of(c.to)) << c.from;
@@ -38,9 +38,9 @@ TEST(GbkFoldTest, Fillers) {
     bool filler;
   };
   const Case cases[] = {
-      {" ", true},   {".", true},   {"\t", true}, {"、", true}, {"。", true}, {"★", true},
-      {"→", true},   {"─", true},   {"○", true},  {"【", true}, {"，", true}, {"a", false},
-      {"1", false},  {"Ａ", false}, {"①", false}, {"代", false}, {"あ", false},
+      {" ", true},  {".", true},   {"\t", true}, {"、", true},  {"。", true},  {"★", true},
+      {"→", true},  {"─", true},   {"○", true},  {"【", true},  {"，", true},  {"a", false},
+      {"1", false}, {"Ａ", false}, {"①", false}, {"代", false}, {"あ", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_filler_character(fold_gbk_character(code_of(c.text))), c.filler) << c.text;
