@@ -1,6 +1,7 @@
 #include "moderation/group_settings.h"
 
 #include "moderation/match_settings.h"
+#include "moderation/policy_settings.h"
 #include "text/ascii_trim.h"
 
 namespace qunguan {
@@ -17,6 +18,12 @@ GbkText group_setting(const ModerationStore& store, std::string_view group, std:
 const SettingRule kSettingRules[] = {
     {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem},
     {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem},
+    {kThresholdKey, SettingPlace::kGroupOrDefault, &threshold_problem},
+    {kExpiryDaysKey, SettingPlace::kGroupOrDefault, &expiry_days_problem},
+    {kFloodLimitKey, SettingPlace::kGroupOrDefault, &flood_limit_problem},
+    {kRepeatLimitKey, SettingPlace::kGroupOrDefault, &repeat_limit_problem},
+    {kForbidLinksKey, SettingPlace::kGroupOrDefault, &forbid_links_problem},
+    {kLinkWhitelistKey, SettingPlace::kGroupOrDefault, &link_whitelist_problem},
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
 };
 

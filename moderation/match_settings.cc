@@ -8,7 +8,7 @@ namespace qunguan {
 
 MatchSettings read_match_settings(const ModerationStore& store, std::string_view group) {
   MatchSettings settings;
-  if (group_setting(store, group, kMatchModeKey) == kMatchModeLoose) {
+  if (std::string_view(group_setting(store, group, kMatchModeKey)) == kLooseMatchMode) {
     settings.mode = MatchMode::kLoose;
   }
   settings.exceptions = group_setting(store, group, kExceptionsKey);
@@ -17,7 +17,7 @@ MatchSettings read_match_settings(const ModerationStore& store, std::string_view
 
 std::string match_mode_problem(std::string_view value) {
   const std::string_view mode = trim_ascii_space(value);
-  if (mode.empty() || mode == kMatchModeExact || mode == kMatchModeLoose) return std::string();
+  if (mode.empty() || mode == kExactMatchMode || mode == kLooseMatchMode) return std::string();
   return "应为“精确”或“宽松”，其他值按“精确”处理";
 }
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "moderation/policy_settings.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
 
-inline constexpr std::string_view kMatchModeKey = "匹配方式";
+// 匹配方式 (kMatchModeKey) and its value 宽松 (kLooseMatchMode) are in policy_settings.h.
 inline constexpr std::string_view kExceptionsKey = "例外词";
-inline constexpr std::string_view kMatchModeExact = "精确";
-inline constexpr std::string_view kMatchModeLoose = "宽松";
+inline constexpr std::string_view kExactMatchMode = "精确";
 
 enum class MatchMode : unsigned char {
   kExact,  // the listed bytes, beginning at a character start
