@@ -60,17 +60,6 @@ int ChangeWatch::watch(const GbkText& directory) {
   return watch;
 }
 
-bool ChangeWatch::watches(int watch, const GbkText& directory) const {
-  if (fd_ < 0 || watch < 0) return false;
-  for (const Watched& watched : watched_) {
-    if (watched.directory != directory) continue;
-    struct stat status {};
-    return watched.watch == watch && ::stat(directory.c_str(), &status) == 0 &&
-           watched.device == status.st_dev && watched.inode == status.st_ino;
-  }
-  return false;
-}
-
 void ChangeWatch::drop(const GbkText& directory) {
   int dropped = -1;
   for (auto it = watched_.begin(); it != watched_.end(); ++it) {

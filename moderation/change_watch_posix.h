@@ -41,10 +41,6 @@ class ChangeWatch {
   // dropped and a new one set.
   int watch(const GbkText& directory);
 
-  // Whether `watch` is what watch(directory) would return now: set for that path, and the path
-  // still names the directory (device and inode) that it named when the watch was set. One stat.
-  bool watches(int watch, const GbkText& directory) const;
-
   // Every event queued since the last drain, in order; valid until the next drain. One
   // non-blocking read when nothing is queued. A watch whose IN_IGNORED event is among them is
   // forgotten: watch() arms it anew.

@@ -7,12 +7,14 @@
 //    since it was read: an edit in place, a replacement by rename, a deletion. The watch is armed
 //    before the file is first read, and the queued events are drained (one non-blocking read)
 //    at every read and write, so no change slips between the two;
-//  - the path's directory is still the one the watch was set on (device and inode, one stat per
-//    read): a directory further up the path renamed and made anew, or a symbolic link in the
-//    path pointed elsewhere, leaves the watch on the old directory, where it hears nothing of
-//    the new one. The watch is then set again;
 //  - and a stat of the path shows the same file (device and inode), the same size and the same
 //    modification and change times to the nanosecond.
+// A directory further up the path renamed and made anew, or a symbolic link in the path pointed
+// elsewhere, leaves the watch on the old directory, where it hears nothing of the new one; the
+// path then names another file, and the load that follows checks the directory the watch was
+// set on (device and inode) against the one the path names now, and sets the watch again where
+// they differ. (Only a hard link could show the same file in the new directory, and the store
+// must be none: a rename would give its other name the old content.)
 // A write puts the document it wrote in the cache: the events of its own rename (the temporary
 // file's name moved to the file's name, paired by the rename's cookie) are no change, any other
 // event naming the file is.
@@ -149,7 +151,6 @@ std::optional<FileBytes> read_file(const GbkText& path) {
 // The parsed content of one file as it was when last read or written.
 struct CachedFile {
   GbkText path;
-  GbkText directory;     // the directory part of the path, as the watch was set on it
   GbkText name;          // the last component of the path, as events name it
   int watch = -1;        // the watch of its directory; -1: the stat alone decides
   bool stale = false;    // an event named the file since
@@ -215,7 +216,7 @@ class ProfileFiles::State {
   CachedFile* current(const GbkText& path, const struct stat& status) {
     CachedFile* cached = find(path);
     if (cached != nullptr && !cached->stale && cached->stamp == FileStamp(status) &&
-        (cached->watch >= 0 ? watch_.watches(cached->watch, cached->directory) : cached->settled)) {
+        (cached->watch >= 0 || cached->settled)) {
       cached->last_use = ++clock_;
       return cached;
     }
@@ -313,7 +314,6 @@ class ProfileFiles::State {
     }
     CachedFile& file = files_.emplace_back();
     file.path = path;
-    file.directory = directory_of(path);
     file.name = make_text(file_name_of(path));
     return file;
   }
