@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "hostsim/host_platform.h"
+#include "hostsim/record_write_back.h"
 #include "base/export_abi.h"
 #include "base/module_paths.h"
 
@@ -348,6 +349,8 @@ int host_module(const HostRequest& request, int argc, char** argv,
     write_err("qunguan-host: cannot start " + path_to_utf8(program) + "\n");
     return 1;
   }
+  // The moderation record the module wrote in the folder goes to the home's, or away.
+  if (!take_record_back(folder.path(), request.home, request.keep_changes)) return 1;
   std::string changed;
   if (request.keep_changes && read_whole(store, changed) && (!had_store || changed != original)) {
     if (!write_whole(home_store, changed)) {

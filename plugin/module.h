@@ -10,6 +10,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/message_windows.h"
 #include "moderation/profile_store.h"
 #include "moderation/store_lock.h"
 #include "plugin/result_slot.h"
@@ -46,11 +47,13 @@ struct ModuleState {
   const GbkText host_program_dir;    // the store's directory
   const GbkText module_dir;          // a search place for the host API library
   const GbkText store_path;          // host_program_dir, a separator and 群管.ini
+  const GbkText record_folder;       // host_program_dir, a separator and 群管日志
   const GbkText nickname_endpoint;   // the host, or "host:port", that lookups ask
   HttpClient http_client;            // shared by the nickname lookups; thread-safe
   HostBinding host;                  // REQUIRES: lock held around kick_group
   ProfileFiles profile_files;        // thread-safe
   KeywordMatchers keyword_matchers;  // REQUIRES: lock held
+  MessageWindows message_windows;    // flood and repeat windows; thread-safe
   ResultSlots slots;                 // REQUIRES: lock held while a slot is read or changed
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 
