@@ -1,5 +1,6 @@
 // IniDocument on any bytes as a file. Reading never crashes; setting a value that the format can
-// hold and reading it back gives that value, and leaves every other key as it was.
+// hold and reading it back gives that value, and leaves every other key as it was; setting it
+// again changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,10 @@ namespace {
 
 using Name = std::pair<std::string, std::string>;  // section, key
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// The reading rules' blanks: space, tab, VT, FF, CR, LF and ^Z.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1a';
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -31,16 +35,15 @@ bool holds_any(std::string_view text, std::string_view bytes) {
 
 // Names and values that a line of the file can carry and give back: no line break, a name
 // with something left once its blanks are trimmed, no "=" or brackets in a name, no key that
-// reads as a comment, no value that loses blanks or quotes at its ends, and no lone first byte
-// of a two-byte character at the end of what is written (it would take the byte after it).
+// reads as a comment, no value that loses blanks or quotes at its ends. A lone first byte of a
+// two-byte character at the end of a name or a value is one the document must cope with.
 bool is_writable_name(std::string_view name) {
   const std::string_view trimmed = trim(name);
-  return !trimmed.empty() && !holds_any(name, "\r\n=[]") && trimmed.front() != ';' &&
-         !qunguan::ends_in_lone_lead_byte(trimmed);
+  return !trimmed.empty() && !holds_any(name, "\r\n=[]") && trimmed.front() != ';';
 }
 
 bool is_writable_value(std::string_view value) {
-  if (holds_any(value, "\r\n") || qunguan::ends_in_lone_lead_byte(value)) return false;
+  if (holds_any(value, "\r\n")) return false;
   if (!value.empty() && (is_blank(value.front()) || is_blank(value.back()))) return false;
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
@@ -64,14 +67,20 @@ bool may_be_same_name(std::string_view a, std::string_view b) {
 }
 
 // Section and key names as the file seems to spell them: "[name]" lines and the part before
-// "=" of other lines. Only a guide to which keys to look at; the document decides.
+// "=" of other lines, where a line ends at LF, CR LF or a lone CR. Only a guide to which keys to
+// look at; the document decides.
 std::vector<Name> names_in(std::string_view file) {
   std::vector<Name> names;
   std::string section;
   while (!file.empty() && names.size() < 64) {
-    const std::size_t end = file.find('\n');
+    const std::size_t end = file.find_first_of("\r\n");
     const std::string_view line = file.substr(0, end);
-    file.remove_prefix(end == std::string_view::npos ? file.size() : end + 1);
+    std::size_t next = end == std::string_view::npos ? file.size() : end + 1;
+    if (end != std::string_view::npos && file[end] == '\r' && next < file.size() &&
+        file[next] == '\n') {
+      ++next;
+    }
+    file.remove_prefix(next);
     const std::string_view trimmed = trim(line);
     if (!trimmed.empty() && trimmed.front() == '[') {
       const std::size_t close = trimmed.rfind(']');
@@ -120,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(find(doc, others[i]) == before[i]);
   }
   // What was written reads the same from a fresh document of the new bytes.
-  const qunguan::IniDocument again(doc.text());
+  qunguan::IniDocument again(doc.text());
   FUZZ_REQUIRE(find(again, written) == std::optional<std::string>(std::string(value)));
+  // Writing the value the key now holds changes no byte.
+  FUZZ_REQUIRE(!again.set(written.first, written.second, value));
+  FUZZ_REQUIRE(again.text() == doc.text());
   return 0;
 }

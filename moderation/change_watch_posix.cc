@@ -1,6 +1,7 @@
 #include "moderation/change_watch_posix.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,15 +37,44 @@ void ChangeWatch::set_enabled_for_testing(bool on) { enabled.store(on); }
 
 int ChangeWatch::watch(const GbkText& directory) {
   if (fd_ < 0) return -1;
+  // Taken before the watch is set: should the path change between the two, the identity is the
+  // old directory's, the next check finds the path naming another, and the watch is set again.
+  // (Taken after, it could be the new directory's while the watch sits on the old one, and no
+  // check would ever tell.)
+  struct stat status {};
+  if (::stat(directory.c_str(), &status) != 0) {
+    drop(directory);
+    return -1;
+  }
   for (const Watched& watched : watched_) {
-    if (watched.directory == directory) return watched.watch;
+    if (watched.directory != directory) continue;
+    if (watched.device == status.st_dev && watched.inode == status.st_ino) return watched.watch;
+    drop(directory);
+    break;
   }
   const int watch = ::inotify_add_watch(fd_, directory.c_str(), kWatchMask);
   if (watch < 0) return -1;
   // inotify hands out one watch per inode: a second path to a watched directory gets the same
   // one. Both paths are listed.
-  watched_.push_back(Watched{directory, watch});
+  watched_.push_back(Watched{directory, watch, status.st_dev, status.st_ino});
   return watch;
+}
+
+void ChangeWatch::drop(const GbkText& directory) {
+  int dropped = -1;
+  for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+    if (it->directory == directory) {
+      dropped = it->watch;
+      watched_.erase(it);
+      break;
+    }
+  }
+  if (dropped < 0) return;
+  for (const Watched& watched : watched_) {
+    if (watched.watch == dropped) return;  // another path still names that directory
+  }
+  // Its IN_IGNORED event, at the next drain, marks stale whatever was read under it.
+  ::inotify_rm_watch(fd_, dropped);
 }
 
 void ChangeWatch::forget(int watch) {

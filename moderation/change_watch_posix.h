@@ -5,6 +5,8 @@
 #ifndef QUNGUAN_MODERATION_CHANGE_WATCH_POSIX_H_
 #define QUNGUAN_MODERATION_CHANGE_WATCH_POSIX_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,10 @@ class ChangeWatch {
   // Watches `directory` for entries created, deleted, moved in or out, written or changed in
   // their attributes, and for the directory itself going away. Returns the watch, the same one
   // for the same directory, or -1 when the directory cannot be watched (no inotify, no read
-  // permission on it, the per-user watch limit reached).
+  // permission on it, the per-user watch limit reached). The watch follows the directory the
+  // path named when it was set: should the path now name another one (a folder further up
+  // renamed and made anew, a symbolic link in the path pointed elsewhere), the old watch is
+  // dropped and a new one set.
   int watch(const GbkText& directory);
 
   // Every event queued since the last drain, in order; valid until the next drain. One
@@ -52,7 +57,11 @@ class ChangeWatch {
   struct Watched {
     GbkText directory;
     int watch;
+    dev_t device;  // of the directory the path named when the watch was set
+    ino_t inode;
   };
+  // Drops the entry of `directory`, and its watch when no other path shares it.
+  void drop(const GbkText& directory);
   int fd_ = -1;
   std::vector<Watched, TextAllocator<Watched>> watched_;
   std::vector<char, TextAllocator<char>> buffer_;

@@ -8,12 +8,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <utility>
 
-#include "moderation/profile_store.h"
 #include "base/diagnostics.h"
+#include "moderation/profile_store.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -128,6 +129,15 @@ std::string_view file_name_of(const GbkText& path) {
   return std::string_view(path).substr(slash == GbkText::npos ? 0 : slash + 1);
 }
 
+std::optional<GbkText> write_target(const GbkText& path) {
+  struct stat link_status {};
+  if (::lstat(path.c_str(), &link_status) != 0 || !S_ISLNK(link_status.st_mode)) return path;
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (resolved == nullptr) return std::nullopt;
+  return GbkText(resolved.get());
+}
+
 bool is_temporary_name_for(std::string_view entry, std::string_view file_name) {
   if (entry.size() < 1 + file_name.size() + 1 || entry[0] != '.' ||
       entry.substr(1, file_name.size()) != file_name || entry[1 + file_name.size()] != '.') {
@@ -167,6 +177,8 @@ std::optional<Replaced> replace_file(const GbkText& path, std::string_view bytes
   // The descriptor, and with it the lock, stays open across the rename: until then a clean-up
   // elsewhere must not take the file for a leftover.
   if (::rename(temporary->path().c_str(), path.c_str()) != 0) return std::nullopt;
+  // Again: the rename moves the file's change time on most file systems.
+  ::fstat(fd, &status);
   Replaced replaced{status, make_text(file_name_of(temporary->path()))};
   temporary->keep();
 
@@ -182,9 +194,12 @@ std::optional<Replaced> replace_file(const GbkText& path, std::string_view bytes
   return replaced;
 }
 
-void remove_stale_temporary_files(const GbkText& store_path) {
-  const GbkText directory = directory_of(store_path);
-  const std::string_view name = file_name_of(store_path);
+namespace {
+
+// The clean-up in the folder of the file at `path`, for the temporary files of writes of it.
+void remove_stale_temporary_files_of(const GbkText& path) {
+  const GbkText directory = directory_of(path);
+  const std::string_view name = file_name_of(path);
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(directory.c_str()), &::closedir);
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing.get())) {
@@ -204,6 +219,16 @@ void remove_stale_temporary_files(const GbkText& store_path) {
       ::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
     }
   }
+}
+
+}  // namespace
+
+void remove_stale_temporary_files(const GbkText& store_path) {
+  // Where the writes put them: beside the file a store that is a symbolic link leads to. Beside
+  // the link too, for what writes left there while the store was a file of its own.
+  remove_stale_temporary_files_of(store_path);
+  const std::optional<GbkText> target = write_target(store_path);
+  if (target && *target != store_path) remove_stale_temporary_files_of(*target);
 }
 
 }  // namespace qunguan

@@ -45,7 +45,8 @@ struct FileKeeping {
   gid_t group = 0;  // kept where the process may change the group
 };
 
-// The outcome of a replacement: the status of the new file, and the name its temporary file
+// The outcome of a replacement: the status of the new file once renamed into place (the
+// rename moves its change time on most file systems), and the name its temporary file
 // had in the directory before the rename (a watcher of the directory sees it moved to the file's
 // name).
 struct Replaced {
@@ -61,6 +62,11 @@ struct Replaced {
 // Problem::kStoreNotFlushed, not as a failure.
 std::optional<Replaced> replace_file(const GbkText& path, std::string_view bytes,
                                      const std::optional<FileKeeping>& keep);
+
+// Where a write of the file at `path` puts its bytes (and its temporary files beside them):
+// `path` itself, or, when `path` is a symbolic link, the file it leads to, every link followed,
+// so that the link stays a link. Nothing for a link that leads nowhere.
+std::optional<GbkText> write_target(const GbkText& path);
 
 // True when `entry`, a name in the directory of the file named `file_name`, is the name of one
 // of our temporary files for it: ".<file_name>.<digits>-<hex digits>.tmp".

@@ -161,16 +161,19 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   key = trim(key);
   Section* found_section = find_section(section);
   if (found_section == nullptr) {
-    splice(text_.size(), 0, txt_join({"[", section, "]\r\n", key, "=", value, "\r\n"}));
+    // A name that ends in a lone lead byte would take the "]" for its second byte, and the
+    // header would be none: the key would land in the section above. A space keeps them apart,
+    // and goes again with the blanks around the name when it is read.
+    const std::string_view close = ends_in_lone_lead_byte(section) ? " ]\r\n" : "]\r\n";
+    splice(text_.size(), 0, txt_join({"[", section, close, key, "=", value, "\r\n"}));
     return true;
   }
   if (const std::optional<FoundKey> found_key = find_key(*found_section, key)) {
-    const GbkText line = txt_join({found_key->name, "=", value, "\r\n"});
+    // The value already there is left as the file spells it: its line end, the blanks around
+    // it and the key's spelling stay, and the file need not be written at all.
+    if (found_key->has_equals && found_key->value == value) return false;
     const std::size_t size = found_key->line_end - found_key->line_begin;
-    if (std::string_view(text_).substr(found_key->line_begin, size) == std::string_view(line)) {
-      return false;
-    }
-    splice(found_key->line_begin, size, line);
+    splice(found_key->line_begin, size, txt_join({found_key->name, "=", value, "\r\n"}));
   } else {
     splice(found_section->insert_at, 0, txt_join({key, "=", value, "\r\n"}));
   }
@@ -201,7 +204,8 @@ std::optional<IniDocument::FoundKey> IniDocument::find_key(Section& section,
     const std::optional<KeyLine> parsed =
         key_line(text, key.line_begin, content_end_of(text, key.line_end));
     if (parsed && profile_names_equal(parsed->name, name)) {
-      return FoundKey{key.line_begin, key.line_end, parsed->name, parsed->value};
+      return FoundKey{key.line_begin, key.line_end, parsed->name, parsed->value,
+                      parsed->has_equals};
     }
   }
   return std::nullopt;

@@ -67,14 +67,19 @@ class IniDocument {
   std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
   // Makes `value` the value of `key` in `section`:
-  //  - an existing key line is replaced by "name=value" (the key name as the file spells it);
+  //  - an existing key line whose value (without the blanks around it, before any NUL or
+  //    quotes are taken off) is already exactly `value` stays as it is, line end included;
+  //  - any other existing key line is replaced by "name=value" (the key name as the file
+  //    spells it);
   //  - a missing key is added after the last key line with "=" of its section (right after the
   //    header when the section has none);
-  //  - a missing section is added at the end of the file as "[section]" and "key=value".
+  //  - a missing section is added at the end of the file as "[section]" and "key=value"
+  //    ("[section ]" when the name ends in a lone lead byte, which would otherwise take the "]"
+  //    for its second byte).
   // Every line written ends with CR LF; a last line without a line end gets one when something
   // is added after it. All other bytes stay as they are. The value is written as given: one
   // holding a line break, blanks or quotes at its ends, or a NUL, does not read back unchanged.
-  // Returns whether the bytes changed (false when the line already said exactly this).
+  // Returns whether the bytes changed (false when the key already held exactly `value`).
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   // How many documents this process has made from bytes (and so indexed). For tests that check
@@ -105,7 +110,8 @@ class IniDocument {
     std::size_t line_begin = 0;
     std::size_t line_end = 0;  // just past the line end, or the end of the text
     std::string_view name;
-    std::string_view value;  // raw: trimmed, before the NUL cut and the quotes
+    std::string_view value;   // raw: trimmed, before the NUL cut and the quotes
+    bool has_equals = false;  // a line without "=" holds no value, not even an empty one
   };
 
   std::string_view name_of(const Section& section) const {

@@ -108,9 +108,23 @@ TEST(IniDocumentSet, WritesTheLineThatTheReadSees) {
       {"[s]\rk=1\rj=2\r\n", "s", "j", "3", "[s]\rk=1\rj=3\r\n"},
       {"[s]\rk=1\r[t]\r", "s", "j", "3", "[s]\rk=1\rj=3\r\n[t]\r"},
       // Trailing control bytes are part of the old line only.
-      {"[s]\r\nk=1\v\x1a\r\n", "s", "k", "1", "[s]\r\nk=1\r\n"},
-      // Writing what the line already says changes nothing.
+      {"[s]\r\nk=1\v\x1a\r\n", "s", "k", "2", "[s]\r\nk=2\r\n"},
+      // Names and values that end in a lone lead byte read back, and a new section of such a
+      // name holds its key, not the section above.
+      {"[t]\r\n", "S\xAD", "k", "1", "[t]\r\n[S\xAD ]\r\nk=1\r\n"},
+      {"[t]\r\n", "t", "k\xAD", "v\xAD", "[t]\r\nk\xAD=v\xAD\r\n"},
+      // Writing the value the key already holds changes nothing: not the line end, not the
+      // blanks or control bytes around the value, not the key's spelling.
       {"[s]\r\nk=1\r\n", "s", "k", "1", "[s]\r\nk=1\r\n"},
+      {"[s]\nk=1\n", "s", "k", "1", "[s]\nk=1\n"},
+      {"[s]\rk=1\rj=2", "s", "k", "1", "[s]\rk=1\rj=2"},
+      {"[s]\r\n  K \t= 1\v\x1a\r\n", "s", "k", "1", "[s]\r\n  K \t= 1\v\x1a\r\n"},
+      {"[s]\nk=\n", "s", "k", "", "[s]\nk=\n"},
+      {"[s]\nk=", "s", "k", "", "[s]\nk="},
+      // A value that only reads the same is written: quotes, a NUL, a line without "=".
+      {"[s]\nk=\"1\"\n", "s", "k", "1", "[s]\nk=1\r\n"},
+      {std::string_view("[s]\nk=1\0x\n", 10), "s", "k", "1", "[s]\nk=1\r\n"},
+      {"[s]\nk\n", "s", "k", "", "[s]\nk=\r\n"},
   };
   for (const Case& c : cases) {
     IniDocument document(make_text(c.before));
@@ -157,6 +171,10 @@ TEST(IniDocumentSet, ChangesOnlyTheLineItTouches) {
       {"[\x95\x5D]\r\na=1\r\n", "\x95\x5D", "b", "2", "[\x95\x5D]\r\na=1\r\nb=2\r\n"},
       // Blanks around the names given are dropped.
       {"[s]\r\n", " s\t", " b ", "2", "[s]\r\nb=2\r\n"},
+      // A section name that ends in a lone lead byte (here once its VT is dropped) is closed
+      // apart from it: "\xAD]" would be one character, no header, and the key would land in
+      // [t].
+      {"[t]\r\n", "S\xAD\v", "k", "v", "[t]\r\n[S\xAD ]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
     IniDocument document(make_text(c.before));

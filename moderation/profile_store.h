@@ -56,9 +56,10 @@ class ProfileFiles {
   std::unique_ptr<State> state_;
 };
 
-// Removes the temporary files that writes of the store at `store_path` left beside it when their
-// process died in the middle of a write; the temporary file of a write still under way is left
-// alone. Called when the module starts.
+// Removes the temporary files that writes of the store at `store_path` left when their process
+// died in the middle of a write: beside the store, and on POSIX systems, where a store that is
+// a symbolic link stays one and the file it leads to is replaced, beside that file. The
+// temporary file of a write still under way is left alone. Called when the module starts.
 void remove_stale_temporary_files(const GbkText& store_path);
 
 // One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.

@@ -8,17 +8,24 @@
 //    before the file is first read, and the queued events are drained (one non-blocking read)
 //    at every read and write, so no change slips between the two;
 //  - and a stat of the path shows the same file (device and inode), the same size and the same
-//    modification time to the nanosecond: this also catches what a watch on the directory cannot
-//    see, such as a directory further up the path being replaced.
+//    modification and change times to the nanosecond.
+// A directory further up the path renamed and made anew, or a symbolic link in the path pointed
+// elsewhere, leaves the watch on the old directory, where it hears nothing of the new one; the
+// path then names another file, and the load that follows checks the directory the watch was
+// set on (device and inode) against the one the path names now, and sets the watch again where
+// they differ. (Only a hard link could show the same file in the new directory, and the store
+// must be none: a rename would give its other name the old content.)
 // A write puts the document it wrote in the cache: the events of its own rename (the temporary
 // file's name moved to the file's name, paired by the rename's cookie) are no change, any other
 // event naming the file is.
 //
 // Where no watch can be had (no inotify, the watch limit reached, a directory the process may
-// not read, a file that is a symbolic link), the stat alone decides. File systems stamp times
-// from a coarse clock, though (a few milliseconds, up to two seconds on some), so two changes
-// within one tick can leave the same time behind. Such a copy is only trusted once its
-// modification time lay more than kSettleTime before the moment its bytes were read; until then
+// not read, a file that is a symbolic link), the stat alone decides. The change time is part of
+// the stamp because no program can set it: an edit that puts the old modification time back
+// still moves it. File systems stamp times from a coarse clock, though (a few milliseconds, up
+// to two seconds on some), so two changes within one tick can leave the same times behind. Such
+// a copy is only trusted once both its times lay more than kSettleTime before the moment its
+// bytes were read; until then
 // each read loads the file again, as git does with racily clean index entries, but parses it
 // only when its bytes differ from the copy's.
 #include <fcntl.h>
@@ -28,7 +35,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -36,11 +42,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "moderation/change_watch_posix.h"
 #include "moderation/file_replace_posix.h"
 #include "moderation/ini_document.h"
 #include "moderation/profile_store.h"
-#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -70,22 +76,24 @@ struct FileStamp {
   ino_t inode = 0;
   off_t size = 0;
   std::int64_t modified = 0;  // nanoseconds since the epoch
+  std::int64_t changed = 0;   // the inode's change time, likewise
 
   FileStamp() = default;
   explicit FileStamp(const struct stat& status)
       : device(status.st_dev),
         inode(status.st_ino),
         size(status.st_size),
-        modified(nanoseconds(status.st_mtim)) {}
+        modified(nanoseconds(status.st_mtim)),
+        changed(nanoseconds(status.st_ctim)) {}
 
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified == b.modified;
+           a.modified == b.modified && a.changed == b.changed;
   }
 };
 
 bool is_settled(const FileStamp& stamp, std::int64_t read_at) {
-  return read_at - stamp.modified > kSettleTime;
+  return read_at - stamp.modified > kSettleTime && read_at - stamp.changed > kSettleTime;
 }
 
 FileKeeping keeping_of(const struct stat& status) {
@@ -380,18 +388,12 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section,
   }
 
   // A symbolic link stays a link: the file it leads to is the one replaced.
-  GbkText target = path;
-  struct stat link_status {};
-  if (::lstat(path.c_str(), &link_status) == 0 && S_ISLNK(link_status.st_mode)) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                               &std::free);
-    if (resolved == nullptr) return false;
-    target = GbkText(resolved.get());
-    watch = -1;
-  }
+  const std::optional<GbkText> target = write_target(path);
+  if (!target) return false;
+  if (*target != path) watch = -1;
 
   const std::int64_t written_at = now_nanoseconds();
-  const std::optional<Replaced> replaced = replace_file(target, document.text(), keeping);
+  const std::optional<Replaced> replaced = replace_file(*target, document.text(), keeping);
   if (!replaced) return false;
   cache.wrote(path, watch, std::move(document), *replaced, written_at);
   return true;

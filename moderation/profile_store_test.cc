@@ -262,24 +262,10 @@ TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
   EXPECT_EQ(files.read(file, "s", "k"), "5");
 }
 
-// Without a watch on the folder, once a file has been left alone for a while, a read whose stat
-// shows nothing new takes the parsed copy instead of the bytes on disk: an in-place change that
-// restores size and time is not seen. (This is how the stat-only cache shows itself from
-// outside; with the watch the change is seen, see HandEditsAreSeenAtTheNextRead.)
-TEST_F(ProfileStoreTest, SettledFileWithUnchangedStatIsReadFromTheCache) {
-  const WatchOff no_inotify;
-  ProfileFiles unwatched;
-  const GbkText file = path("cached.ini");
-  put("cached.ini", "[s]\r\nk=1\r\n");
-  set_modified("cached.ini", an_hour_ago(500));
-  ASSERT_EQ(unwatched.read(file, "s", "k"), "1");
-  put("cached.ini", "[s]\r\nk=2\r\n");
-  set_modified("cached.ini", an_hour_ago(500));
-  EXPECT_EQ(unwatched.read(file, "s", "k"), "1");
-}
-
 // Edits by another hand, each right after a read has cached the file, with the folder watched
-// and without (inotify missing): the next read sees each one that the cache can know of.
+// and without (inotify missing): the next read sees each one, also an edit in place that keeps
+// the size and puts the modification time back (the change time still moves), also when the
+// path has come to name another folder since the watch was set.
 TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
   struct Case {
     const char* name;
@@ -289,7 +275,6 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
     void (*prepare)(ProfileStoreTest& test, ProfileFiles& files);
     void (*edit)(ProfileStoreTest& test);
     std::string_view expected;
-    bool seen_without_watch;
   };
   const Case cases[] = {
       {"in place, same size and time, long after the last change", "edit.ini",
@@ -302,7 +287,7 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
          t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
          t.set_modified("edit.ini", an_hour_ago(7));
        },
-       "2", false},
+       "2"},
       {"in place, same size and time, right after the module's own write", "edit.ini",
        [](ProfileStoreTest& t, ProfileFiles& f) {
          ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
@@ -313,7 +298,7 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
          t.overwrite_in_place("edit.ini", "[s]\r\nk=2\r\n");
          t.set_modified("edit.ini", written);
        },
-       "2", true},
+       "2"},
       {"replaced by rename, same size and time", "edit.ini",
        [](ProfileStoreTest& t, ProfileFiles& f) {
          t.put("edit.ini", "[s]\r\nk=1\r\n");
@@ -325,7 +310,7 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
          t.set_modified("new.ini", an_hour_ago(7));
          std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
        },
-       "2", true},
+       "2"},
       {"replaced by rename right after the module's own write", "edit.ini",
        [](ProfileStoreTest& t, ProfileFiles& f) {
          ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
@@ -334,14 +319,13 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
          t.put("new.ini", "[s]\r\nk=2\r\n");
          std::filesystem::rename(std::string(t.path("new.ini")), std::string(t.path("edit.ini")));
        },
-       "2", true},
+       "2"},
       {"deleted", "edit.ini",
        [](ProfileStoreTest& t, ProfileFiles& f) {
          ASSERT_TRUE(f.write(t.path("edit.ini"), "s", "k", "1"));
          ASSERT_EQ(f.read(t.path("edit.ini"), "s", "k"), "1");
        },
-       [](ProfileStoreTest& t) { std::filesystem::remove(std::string(t.path("edit.ini"))); }, "",
-       true},
+       [](ProfileStoreTest& t) { std::filesystem::remove(std::string(t.path("edit.ini"))); }, ""},
       {"folder replaced by one holding a file of the same size and time", "sub/edit.ini",
        [](ProfileStoreTest& t, ProfileFiles& f) {
          std::filesystem::create_directory(t.dir_ + "/sub");
@@ -356,22 +340,85 @@ TEST_F(ProfileStoreTest, HandEditsAreSeenAtTheNextRead) {
          std::filesystem::remove_all(t.dir_ + "/sub");
          std::filesystem::rename(t.dir_ + "/sub2", t.dir_ + "/sub");
        },
-       "2", true},
+       "2"},
+      // The watch was set on sub/ when up/ was another folder: the file read anew after the
+      // swap must not be taken on the old watch's word.
+      {"folder further up renamed and made anew, then the new file edited in place",
+       "up/sub/edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         std::filesystem::create_directories(t.dir_ + "/up/sub");
+         t.put("up/sub/edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("up/sub/edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("up/sub/edit.ini"), "s", "k"), "1");
+         std::filesystem::rename(t.dir_ + "/up", t.dir_ + "/up-old");
+         std::filesystem::create_directories(t.dir_ + "/up/sub");
+         t.put("up/sub/edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("up/sub/edit.ini", an_hour_ago(7));
+         ASSERT_EQ(f.read(t.path("up/sub/edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.overwrite_in_place("up/sub/edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("up/sub/edit.ini", an_hour_ago(7));
+       },
+       "2"},
+      {"home that is a symbolic link pointed at another folder, then the new file edited in place",
+       "home/edit.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         std::filesystem::create_directory(t.dir_ + "/first");
+         std::filesystem::create_directory(t.dir_ + "/second");
+         t.put("first/edit.ini", "[s]\r\nk=1\r\n");
+         t.put("second/edit.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("first/edit.ini", an_hour_ago(7));
+         t.set_modified("second/edit.ini", an_hour_ago(7));
+         std::filesystem::create_directory_symlink("first", t.dir_ + "/home");
+         ASSERT_EQ(f.read(t.path("home/edit.ini"), "s", "k"), "1");
+         std::filesystem::create_directory_symlink("second", t.dir_ + "/home.new");
+         std::filesystem::rename(t.dir_ + "/home.new", t.dir_ + "/home");
+         ASSERT_EQ(f.read(t.path("home/edit.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.overwrite_in_place("second/edit.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("second/edit.ini", an_hour_ago(7));
+       },
+       "2"},
+      // A store that is a symbolic link has no watch: the stat alone decides.
+      {"store that is a symbolic link, its target edited in place, same size and time", "link.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("real.ini", "[s]\r\nk=1\r\n");
+         t.set_modified("real.ini", an_hour_ago(7));
+         std::filesystem::create_symlink("real.ini", t.dir_ + "/link.ini");
+         ASSERT_EQ(f.read(t.path("link.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         t.overwrite_in_place("real.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("real.ini", an_hour_ago(7));
+       },
+       "2"},
+      {"store that is a symbolic link, written by the module, then edited in place", "link.ini",
+       [](ProfileStoreTest& t, ProfileFiles& f) {
+         t.put("real.ini", "[s]\r\nk=0\r\n");
+         std::filesystem::create_symlink("real.ini", t.dir_ + "/link.ini");
+         ASSERT_TRUE(f.write(t.path("link.ini"), "s", "k", "1"));
+         ASSERT_EQ(f.read(t.path("link.ini"), "s", "k"), "1");
+       },
+       [](ProfileStoreTest& t) {
+         const timespec written = t.modified("real.ini");
+         t.overwrite_in_place("real.ini", "[s]\r\nk=2\r\n");
+         t.set_modified("real.ini", written);
+       },
+       "2"},
   };
   for (const bool watched : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (watched ? ", watched" : ", without inotify"));
-      std::filesystem::remove_all(dir_ + "/sub");
-      std::filesystem::remove(std::string(path("edit.ini")));
+      for (const std::string& entry : entries()) std::filesystem::remove_all(dir_ + "/" + entry);
       std::optional<WatchOff> no_inotify;
       if (!watched) no_inotify.emplace();
       ProfileFiles store;
       c.prepare(*this, store);
       if (HasFatalFailure()) return;
       c.edit(*this);
-      if (watched || c.seen_without_watch) {
-        EXPECT_EQ(store.read(path(c.file), "s", "k"), c.expected);
-      }
+      EXPECT_EQ(store.read(path(c.file), "s", "k"), c.expected);
     }
   }
 }
@@ -405,6 +452,58 @@ TEST_F(ProfileStoreTest, OwnWritesKeepTheParsedCopy) {
     EXPECT_EQ(store.read(file, "s", "k"), "9");
     EXPECT_EQ(IniDocument::parse_count(), parsed + 1);
   }
+}
+
+// Writing the value a key already holds leaves the file as it is: the same inode, bytes and
+// times (no copy renamed into place, nothing flushed), whatever line end, blanks or spelling the
+// key's line has; also through a symbolic link, and with the file cached or not.
+TEST_F(ProfileStoreTest, WritingTheStoredValueLeavesTheFileUntouched) {
+  struct Case {
+    std::string_view text;
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+  };
+  const Case cases[] = {
+      {"[s]\r\nk=1\r\n", "s", "k", "1"},
+      {"[s]\nk=1\nj=2", "s", "k", "1"},
+      {"[s]\rk=1\rj=2\r", "S", "J", "2"},
+      {"[1001]\n30005警告记录=\n", "1001", "30005警告记录", ""},
+      {"[1001]\n 30005警告记录 =  \x1a\n", "1001", "30005警告记录", ""},
+      {"[1001]\n关键字=广告，代刷，\n", "1001", "关键字", "广告，代刷，"},
+  };
+  for (const bool through_link : {false, true}) {
+    for (const bool cached : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (through_link ? ", through a link" : "") +
+                     (cached ? ", cached" : ""));
+        put("same.ini", c.text);
+        set_modified("same.ini", an_hour_ago(3));
+        std::filesystem::remove(std::string(path("link.ini")));
+        if (through_link)
+          std::filesystem::create_symlink("same.ini", std::string(path("link.ini")));
+        const GbkText file = path(through_link ? "link.ini" : "same.ini");
+        struct stat before {};
+        ASSERT_EQ(::stat(std::string(path("same.ini")).c_str(), &before), 0);
+        ProfileFiles store;
+        if (cached) {
+          ASSERT_EQ(store.read(file, c.section, c.key), c.value);
+        }
+        EXPECT_TRUE(store.write(file, c.section, c.key, c.value));
+        struct stat after {};
+        ASSERT_EQ(::stat(std::string(path("same.ini")).c_str(), &after), 0);
+        EXPECT_EQ(contents("same.ini"), c.text);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        EXPECT_EQ(store.read(file, c.section, c.key), c.value);
+      }
+    }
+  }
+  // A value that differs is written as before.
+  ASSERT_TRUE(files.write(path("same.ini"), "1001", "关键字", "广告，"));
+  EXPECT_EQ(contents("same.ini"), "[1001]\n关键字=广告，\r\n");
 }
 
 TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {
@@ -587,6 +686,41 @@ TEST_F(ProfileStoreTest, StaleTemporaryFilesAreRemovedAndLiveOnesKept) {
   EXPECT_TRUE(std::filesystem::exists(std::string(path(".群管.ini.77-abc.tmp"))));
   EXPECT_TRUE(std::filesystem::is_directory(std::string(path(".群管.ini.5-5.tmp"))));
   EXPECT_TRUE(std::filesystem::is_symlink(std::string(path(".群管.ini.6-6.tmp"))));
+}
+
+// A store that is a symbolic link into another folder: writes put their temporary files beside
+// the target, under the target's name, and that is where the clean-up looks (beside the link
+// too, for what writes left there while the store was a file of its own).
+TEST_F(ProfileStoreTest, StaleTemporaryFilesBesideASymbolicLinksTargetAreRemoved) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/data"));
+  put("data/真.ini", "[s]\r\nk=1\r\n");
+  std::filesystem::create_symlink("data/真.ini", std::string(path("群管.ini")));
+  struct Entry {
+    std::string name;
+    bool removed;
+  };
+  const Entry table[] = {
+      {"data/.真.ini.4242-0123456789abcdef.tmp", true},
+      {".群管.ini.4242-7.tmp", true},
+      {"data/.群管.ini.4242-7.tmp", false},  // another store's, were there one in data/
+      {".真.ini.4242-7.tmp", false},
+  };
+  for (const Entry& entry : table) put(entry.name, "x");
+  // A write under way beside the target: its file is held locked.
+  put("data/.真.ini.77-abc.tmp", "x");
+  const int live = ::open(std::string(path("data/.真.ini.77-abc.tmp")).c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  remove_stale_temporary_files(path("群管.ini"));
+  ::close(live);
+
+  for (const Entry& entry : table) {
+    EXPECT_EQ(std::filesystem::exists(std::string(path(entry.name))), !entry.removed) << entry.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::string(path("data/.真.ini.77-abc.tmp"))));
+  EXPECT_EQ(contents("data/真.ini"), "[s]\r\nk=1\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::string(path("群管.ini"))));
 }
 
 // A module starting beside a busy one: its clean-up runs again and again while writes go on, and

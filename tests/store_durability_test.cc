@@ -7,6 +7,7 @@
 // the folder of the Windows build they are store_wine_client.exe processes loading qunguan.dll
 // under Wine instead (the two-host, two-path, crash and held-file tests; the faults are POSIX
 // ones, and only Windows keeps a file that is held open from being replaced).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/mount.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -612,6 +614,42 @@ TEST(Faults, UnwritableStoreAnswersSaveFailedAndKeepsTheOldFile) {
     ::umount(home.dir().c_str());  // the tmpfs, where there is one
   }
   fs::remove_all(bin);
+}
+
+// A command that stores what the file already holds (an administrator clearing a member who has
+// no warnings) leaves the file as it is: not renamed over, not rewritten with other line ends,
+// its times kept, so that a hand-kept file with LF lines stays byte for byte. The native host
+// always: the Windows store is another one.
+TEST(UnchangedValues, ClearingAMemberWithoutWarningsLeavesTheStoreUntouched) {
+  StoreHome home("unchanged");
+  {
+    std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+    store << "; 手工维护\n[20001]\n关键字=广告，\n 30005警告记录 = \n";
+  }
+  const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, home.store().c_str(), an_hour_ago, 0), 0);
+  const std::string before = store_file::read_bytes(home.store());
+  struct stat old_status {};
+  ASSERT_EQ(::stat(home.store().c_str(), &old_status), 0);
+
+  ChildProcess host({STORE_CLIENT, QUNGUAN_MODULE, "run",                      //
+                     "monitor", "清空警告#30005#", "20001", workload::kAdmin,  //
+                     "monitor", "你好", "20001", "30005",                      //
+                     "monitor", "清空警告#30005#", "20001", workload::kAdmin});
+  ASSERT_TRUE(host.started());
+  std::vector<std::string> replies;
+  while (std::optional<std::string> reply = host.read_line(30s)) replies.push_back(*reply);
+  EXPECT_EQ(host.wait(), 0);
+  const std::vector<std::string> expected = {"尊敬的管理员[name],该成员警告已清空", "",
+                                             "尊敬的管理员[name],该成员警告已清空"};
+  EXPECT_EQ(replies, expected) << host.errors();
+
+  struct stat new_status {};
+  ASSERT_EQ(::stat(home.store().c_str(), &new_status), 0);
+  EXPECT_EQ(store_file::read_bytes(home.store()), before);
+  EXPECT_EQ(new_status.st_ino, old_status.st_ino) << "the file was replaced";
+  EXPECT_EQ(new_status.st_mtim.tv_sec, old_status.st_mtim.tv_sec) << "the file was written";
+  EXPECT_TRUE(home.strays().empty());
 }
 
 }  // namespace
