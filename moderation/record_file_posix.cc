@@ -22,7 +22,9 @@ std::string error_text() { return std::strerror(errno); }
 
 }  // namespace
 
-const char* const kRecordFolderName = u8"群管日志";
+// 群管日志 in UTF-8, the file names of a Linux system; written as bytes because every literal
+// is compiled to GBK.
+const char* const kRecordFolderName = "\xE7\xBE\xA4\xE7\xAE\xA1\xE6\x97\xA5\xE5\xBF\x97";
 
 std::optional<std::string> append_record(const GbkText& folder, std::string_view name,
                                          std::string_view header, std::string_view line) {
