@@ -1,6 +1,7 @@
 #include "hostsim/profile_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -102,7 +103,11 @@ Scan scan(std::string_view text) {
   std::unordered_set<std::string> key_names;  // of the last first section
   int number = 0;
   while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
+    // Two memchr passes instead of one loop over bytes: a line may be megabytes long.
+    std::size_t end = text.find('\n');
+    if (const void* cr = std::memchr(text.data(), '\r', std::min(end, text.size())); cr != nullptr) {
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    }
     std::string_view line = text.substr(0, end);
     std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
     if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
@@ -490,13 +495,14 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
                 "save it again as GBK (in Notepad: Save As, encoding ANSI)");
     return findings;
   }
-  std::string text(bytes);
+  std::string_view text = bytes;
+  std::string converted;  // the text in GBK when it was saved as UTF-8
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     checker.add(
         0, "", "",
         "the file begins with a UTF-8 byte-order mark, which hides its first section heading",
         "save it again as GBK (in Notepad: Save As, encoding ANSI)");
-    text.erase(0, 3);
+    text.remove_prefix(3);
   }
   bool multibyte = false;
   if (is_valid_utf8(text, multibyte) && multibyte) {
@@ -505,7 +511,10 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
                 "found (no administrator, no keyword, no error anywhere)",
                 "save it again as GBK (in Notepad: Save As, encoding ANSI)");
     // What follows is checked as it will read once saved as GBK.
-    if (std::optional<std::string> gbk = utf8_to_gbk(text)) text = std::move(*gbk);
+    if (std::optional<std::string> gbk = utf8_to_gbk(text)) {
+      converted = std::move(*gbk);
+      text = converted;
+    }
   }
 
   const Scan lines = scan(text);

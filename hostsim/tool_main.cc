@@ -3,6 +3,7 @@
 // can be tried offline, a day's chat replayed, and a hand-edited 群管.ini checked before the
 // module is installed. The terminal and the operator's files are UTF-8; texts cross to the
 // module as GBK.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,11 +92,13 @@ Options parse(int argc, char** argv) {
 }
 
 bool read_file(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::stringstream all;
-  all << in.rdbuf();
-  bytes = all.str();
+  // Read in one piece into a string of the file's size: a 群管.ini may be megabytes long.
+  bytes.assign(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
 
