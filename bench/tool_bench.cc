@@ -116,7 +116,9 @@ void print_table() {
     std::printf("| %s | %s | %s | %.2fx | %s | %s |\n", row.what.c_str(),
                 seconds(row.figure).c_str(), seconds(row.floor).c_str(), ratio,
                 row.target_text.c_str(),
-                row.target == 0 ? "" : ratio <= row.target ? "yes" : "no");
+                row.target == 0       ? ""
+                : ratio <= row.target ? "yes"
+                                      : "no");
   }
 }
 
@@ -127,20 +129,22 @@ void bench_check(const std::string& folder, const std::string& name, const std::
   write_file(path, bytes);
   const int samples = quick ? 3 : 7;
   // One read by the module's profile reading: a fresh reader reads the file and finds the key.
-  const double floor = median_s(samples, [] {}, [&] {
-    qunguan::profile_read(qunguan::make_text(path), "20001", "关键字");
-  });
+  const double floor = median_s(
+      samples, [] {}, [&] { qunguan::profile_read(qunguan::make_text(path), "20001", "关键字"); });
   std::size_t shown = 0;
-  const double check = median_s(samples, [] {}, [&] {
-    const std::vector<hostsim::Finding> findings = hostsim::check_profile(read_file(path));
-    shown = hostsim::findings_text(path, findings).size();
-  });
-  const double bytes_only = median_s(samples, [] {}, [&] { read_file(path); });
+  const double check = median_s(
+      samples, [] {},
+      [&] {
+        const std::vector<hostsim::Finding> findings = hostsim::check_profile(read_file(path));
+        shown = hostsim::findings_text(path, findings).size();
+      });
+  const double bytes_only = median_s(
+      samples, [] {}, [&] { read_file(path); });
   std::fprintf(stderr, "%s: %zu bytes, %zu bytes of findings\n", name.c_str(), bytes.size(), shown);
   rows.push_back(Row{"check, 10 MiB of " + name + " (floor: one read of the file by the module)",
                      check, floor, 5, "<= 5x one read"});
-  rows.push_back(Row{"  the same check (floor: reading the file's bytes alone)", check, bytes_only,
-                     0, ""});
+  rows.push_back(
+      Row{"  the same check (floor: reading the file's bytes alone)", check, bytes_only, 0, ""});
 }
 
 // ---- replay ------------------------------------------------------------------------------------
@@ -174,8 +178,8 @@ double exports_for(const std::string& module_path, const std::string& stand_in,
 
 double run_tool(const std::string& tool, const std::string& home, const std::string& log,
                 const char* extra) {
-  const std::string command = "'" + tool + "' --home '" + home + "' replay '" + log + "' " +
-                              extra + " >/dev/null 2>&1";
+  const std::string command =
+      "'" + tool + "' --home '" + home + "' replay '" + log + "' " + extra + " >/dev/null 2>&1";
   const double start = now_s();
   if (std::system(command.c_str()) != 0) fail("failed: " + command);
   return now_s() - start;
@@ -187,8 +191,8 @@ void bench_replay(const std::string& folder) {
   const std::string pristine = folder + "/pristine.ini";
   const std::string log_path = folder + "/day.log";
   const std::string make = std::string("python3 '") + QUNGUAN_SOURCE +
-                           "/bench/make_replay_log.py' " + std::to_string(lines) + " '" +
-                           pristine + "' '" + log_path + "'";
+                           "/bench/make_replay_log.py' " + std::to_string(lines) + " '" + pristine +
+                           "' '" + log_path + "'";
   if (std::system(make.c_str()) != 0) fail("failed: " + make);
   const hostsim::ChatLog log = hostsim::parse_chat_log(read_file(log_path));
   const std::string tool = std::string(QUNGUAN_BUILD) + "/qunguan-host";
@@ -210,8 +214,8 @@ void bench_replay(const std::string& folder) {
   const double json =
       median_s(samples, fresh_store, [&] { run_tool(tool, folder, log_path, "--json"); });
   const std::string what = "replay, " + std::to_string(lines) + " lines, an ordinary mix";
-  rows.push_back(Row{what + " (floor: the module's exports alone)", text, floor, 3,
-                     "<= 3x the exports"});
+  rows.push_back(
+      Row{what + " (floor: the module's exports alone)", text, floor, 3, "<= 3x the exports"});
   rows.push_back(Row{what + ", --json (floor: the same as text)", json, text, 1.1,
                      "no slower than text (<= 1.1x)"});
   rows.push_back(Row{"  --json against the exports alone", json, floor, 3, "<= 3x the exports"});

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "base/export_abi.h"
 #include "hostsim/routes.h"
 #include "moderation/profile_store.h"
-#include "base/export_abi.h"
 
 namespace hostsim {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/store_write_back.h"
 
@@ -320,7 +321,11 @@ int host_module(const HostRequest& request, int argc, char** argv,
     write_err("qunguan-host: cannot prepare " + path_to_utf8(folder.path()) + "\n");
     return 1;
   }
-  if (!request.seed) original = platform_store_files().read(home_store);
+  if (!request.seed || request.check_home) original = platform_store_files().read(home_store);
+  if (request.check_home && original) {
+    write_err(home_check_note(path_to_utf8(home_store), *original, !request.seed));
+  }
+  if (request.seed) original.reset();
   const bool had_store =
       request.seed ? write_whole(store, *request.seed) : original && write_whole(store, *original);
   if (!request.seed && !had_store) {

@@ -105,7 +105,8 @@ Scan scan(std::string_view text) {
   while (!text.empty()) {
     // Two memchr passes instead of one loop over bytes: a line may be megabytes long.
     std::size_t end = text.find('\n');
-    if (const void* cr = std::memchr(text.data(), '\r', std::min(end, text.size())); cr != nullptr) {
+    if (const void* cr = std::memchr(text.data(), '\r', std::min(end, text.size()));
+        cr != nullptr) {
       end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
     }
     std::string_view line = text.substr(0, end);

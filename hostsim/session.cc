@@ -27,8 +27,7 @@ Outcome Session::send(const std::string& group, const std::string& member,
     // nothing.
     outcome.keyword = warned_keyword(outcome.raw_reply);
     if (outcome.keyword.empty() && is_removal_reply(outcome.raw_reply)) {
-      const qunguan::GbkText list =
-          files_.read(store_path_, group, qunguan::kKeywordKey);
+      const qunguan::GbkText list = files_.read(store_path_, group, qunguan::kKeywordKey);
       outcome.keyword =
           std::string(qunguan::first_keyword_by_scan(list, text, qunguan::value_may_be_cut(list)));
     }

@@ -169,6 +169,7 @@ ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const 
 
 int demo(const Options& options, int argc, char** argv) {
   HostRequest request{options.module_path, options.home, false, to_gbk_file(demo_profile_utf8())};
+  request.check_home = true;
   return host_module(request, argc, argv, [](HostedModule& hosted) {
     write_out(
         u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n");
@@ -196,6 +197,7 @@ int replay(const Options& options, int argc, char** argv) {
   }
   const ChatLog log = parse_chat_log(bytes);
   HostRequest request{options.module_path, options.home, !options.dry_run, std::nullopt};
+  request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
     const ReplaySummary summary = replay_log(hosted, path_to_utf8(path), log, options.json);
     if (options.json) {
@@ -215,6 +217,7 @@ int chat(const Options& options, int argc, char** argv) {
     return 2;
   }
   HostRequest request{options.module_path, options.home, true, std::nullopt};
+  request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
     Session session(hosted);
     std::string group = options.group;
