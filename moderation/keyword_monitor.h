@@ -6,6 +6,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/moderation_policy.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
@@ -19,11 +20,20 @@ namespace qunguan {
 //   warning count, and nothing else is checked. From anyone else the message is checked like any
 //   other; when it holds no offence the command is refused.
 // - A sender on the group's whitelist is left alone.
-// - Otherwise the first keyword of the group's list (in list order) found anywhere in the
-//   content, bytes compared exactly, counts as one offence: the count rises by one and the
-//   sender is warned; when it passes 2 the sender is removed through `host` and the count
-//   starts again (the key stays, with an empty value). `matchers` finds the keyword. A count that
-//   cannot be written does not change the reply; it is reported on the diagnostic channel.
+// - Otherwise the message is checked by the group's policy (moderation_policy.h): the first
+//   keyword of the group's list (in list order) found anywhere in the content, bytes compared
+//   exactly, then the link, repeat and flood limits the group sets. An offence raises the count
+//   and the sender is warned; at the threshold (3 unless the group sets 警告上限) the sender is
+//   removed through `host` and the count starts again (the key stays, with an empty value).
+//   `matchers` finds the keyword; `moment` gives the windows of recent messages and the time.
+//   A count that cannot be written does not change the reply; it is reported on the
+//   diagnostic channel.
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member);
+
+// The same without windows of recent messages (no flood or repeat limit is checked), at the
+// module's clock.
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
 

@@ -146,11 +146,17 @@ bool stamp_later_than(HANDLE file, const FILETIME& before) {
 // Writes the change into the live file at `path` through the services, as they always do, after
 // the copy could not be moved over it (another program held it open); says so on the
 // diagnostic channel. Called right after the failed move, whose error it reports.
-bool write_in_place(const GbkText& path, const GbkText& section, const GbkText& key,
-                    const GbkText& value) {
+// Several keys are written one after the other: in place, the services give no single save.
+bool write_in_place(const GbkText& path, const GbkText& section,
+                    std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const std::string held_because = last_system_error();
-  const bool written =
-      ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != 0;
+  bool written = true;
+  for (const ProfileFiles::KeyValue& pair : pairs) {
+    const GbkText key = make_text(pair.key);
+    const GbkText value = make_text(pair.value);
+    written = written && ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                                      path.c_str()) != 0;
+  }
   if (written) ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
   report_problem(Problem::kStoreInPlace,
                  std::string(written ? "store written in place" : "store not written") +
@@ -186,10 +192,12 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
-  // Never a null value: that would delete the key instead of storing the empty text.
+  return write(path, section, {KeyValue{key, value}});
+}
+
+bool ProfileFiles::write(const GbkText& path, std::string_view section,
+                         std::initializer_list<KeyValue> pairs) {
   const GbkText section_name = make_text(section);
-  const GbkText key_name = make_text(key);
-  const GbkText value_text = make_text(value);
 
   // The live file, opened for writing as the services would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
@@ -226,9 +234,14 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   if (existed && !copy_bytes(live.get(), copy->get())) return false;
   if (!copy->close() || !live.close()) return false;
 
-  if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
-                                    temporary->path().c_str())) {
-    return false;
+  for (const KeyValue& pair : pairs) {
+    // Never a null value: that would delete the key instead of storing the empty text.
+    const GbkText key_name = make_text(pair.key);
+    const GbkText value_text = make_text(pair.value);
+    if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
+                                      temporary->path().c_str())) {
+      return false;
+    }
   }
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, temporary->path().c_str());
 
@@ -253,7 +266,7 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
         ::Sleep(static_cast<DWORD>(retry.pause().count()));
         break;
       case ReplaceRetry::Next::kWriteInPlace:
-        return write_in_place(path, section_name, key_name, value_text);
+        return write_in_place(path, section_name, pairs);
       case ReplaceRetry::Next::kFail:
         return false;
     }

@@ -77,7 +77,8 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, cons
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(
       ExportId::kKeywordMonitor, [&](ModuleState& state, FileStore& store) {
-        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers,
+        const qunguan::MessageMoment moment{&state.message_windows, qunguan::policy_clock_ms()};
+        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, moment,
                                         text_from_host(content), text_from_host(group),
                                         text_from_host(member));
       });

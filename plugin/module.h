@@ -10,6 +10,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/message_windows.h"
 #include "moderation/profile_store.h"
 #include "moderation/store_lock.h"
 #include "plugin/result_slot.h"
@@ -51,6 +52,7 @@ struct ModuleState {
   HostBinding host;                  // REQUIRES: lock held around kick_group
   ProfileFiles profile_files;        // thread-safe
   KeywordMatchers keyword_matchers;  // REQUIRES: lock held
+  MessageWindows message_windows;    // flood and repeat windows; thread-safe
   ResultSlots slots;                 // REQUIRES: lock held while a slot is read or changed
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 

@@ -379,6 +379,15 @@ class CheckTest(ToolCase):
                 if keys:
                     self.assertIn(problem, findings[0]["problem"])
 
+    def test_settings_are_checked_by_the_module_s_rules(self):
+        # A setting the module reads, bad in [群管] and in a group's section, good in another.
+        text = ADMINS + "警告上限=abc\n[20001]\n警告上限=0\n[20002]\n警告上限=3\n"
+        status, findings, err = self.check(gbk_ini(text))
+        self.assertEqual(status, 1, err)
+        self.assertEqual(finding_keys(findings), [(4, "群管", "警告上限"), (6, "20001", "警告上限")])
+        self.assertIn('"abc" is not valid', findings[0]["problem"])
+        self.assertIn("the group gets the default in [群管]", findings[1]["problem"])
+
     def test_repeats_are_counted_not_listed(self):
         # 20,000 repeated blocks, each listing a keyword twice: a few findings of each kind and
         # a count of the rest, whatever the size of the file.
