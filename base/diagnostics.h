@@ -21,6 +21,7 @@ enum class Problem {
   kStoreLock,        // the lock shared with other processes could not be taken
   kStoreInPlace,     // a write went into the live file, not through a copy (it was held open)
   kHostCallFailed,   // a call of the host API reported failure
+  kRecordUnwritten,  // a line of the moderation record could not be written
   kCount
 };
 

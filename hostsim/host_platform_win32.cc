@@ -7,6 +7,7 @@
 #include "base/module_paths.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/record_write_back.h"
 #include "hostsim/store_write_back.h"
 
 namespace hostsim {
@@ -343,6 +344,8 @@ int host_module(const HostRequest& request, int argc, char** argv,
     write_err("qunguan-host: cannot start " + path_to_utf8(program) + "\n");
     return 1;
   }
+  // The moderation record the module wrote in the folder goes to the home's, or away.
+  if (!take_record_back(folder.path(), request.home, request.keep_changes)) return 1;
   if (request.keep_changes) {
     // Under the store lock, and only over the file as it was copied: an edit made to the home's
     // file while the copy ran is never overwritten.

@@ -18,6 +18,7 @@
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/profile_check.h"
+#include "hostsim/record_commands.h"
 #include "hostsim/replay_summary.h"
 #include "hostsim/session.h"
 #include "moderation/profile_store.h"
@@ -325,6 +326,7 @@ int play(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "play") return play(argc, argv);
+  if (int status = 0; hostsim::run_record_command(argc, argv, status)) return status;
   const Options options = parse(argc, argv);
   if (options.ok) {
     if (options.command == "demo" && options.arguments.empty()) return demo(options, argc, argv);
@@ -335,6 +337,6 @@ int main(int argc, char** argv) {
       return describe(options, argc, argv);
     }
   }
-  write_err(kUsage);
+  write_err(std::string(kUsage) + hostsim::kRecordUsage);
   return 2;
 }

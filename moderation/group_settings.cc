@@ -1,5 +1,6 @@
 #include "moderation/group_settings.h"
 
+#include "moderation/moderation_record.h"
 #include "moderation/policy_settings.h"
 #include "text/ascii_trim.h"
 
@@ -15,6 +16,8 @@ GbkText group_setting(const ModerationStore& store, std::string_view group, std:
 // One rule per setting; each feature adds its keys here, with the check of their values beside
 // the code that reads them.
 const SettingRule kSettingRules[] = {
+    {kRecordEnabledKey, SettingPlace::kDefaultOnly, record_enabled_problem},
+    {kRecordKeepMonthsKey, SettingPlace::kDefaultOnly, record_keep_months_problem},
     {kThresholdKey, SettingPlace::kGroupOrDefault, &threshold_problem},
     {kExpiryDaysKey, SettingPlace::kGroupOrDefault, &expiry_days_problem},
     {kFloodLimitKey, SettingPlace::kGroupOrDefault, &flood_limit_problem},

@@ -6,6 +6,7 @@
 #include "moderation/list_text.h"
 #include "moderation/moderation_policy.h"
 #include "moderation/replies.h"
+#include "moderation/warning_query.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
@@ -23,7 +24,8 @@ GbkText warning_key(std::string_view member) { return txt_join({member, kWarning
 
 // Empties the target's count, and in the same save the times of its offences where there are
 // any. REQUIRES: the sender is an administrator.
-GbkText clear_warnings(ModerationStore& store, std::string_view content, std::string_view group) {
+GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                       std::string_view group, std::string_view admin) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
   const std::string_view target = trim_ascii_space(between);
   if (!is_decimal_number(target)) return make_text(kReplyClearFormat);
@@ -31,6 +33,9 @@ GbkText clear_warnings(ModerationStore& store, std::string_view content, std::st
   const bool saved = store.store_read(group, times_key).empty()
                          ? store.store_write(group, warning_key(target), "")
                          : store.store_write_pair(group, warning_key(target), "", times_key, "");
+  // The record names the administrator who cleared the count in front of the command.
+  const GbkText by = txt_join({"管理员", admin, "：", content});
+  record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});
   if (!saved) return make_text(kReplySaveFailed);
   return make_text(kReplyCleared);
 }
@@ -48,13 +53,13 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
 // The policy's check of one message: the warning or removal reply for an offence, the empty
 // text for none.
 GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                      MessageMoment moment, std::string_view content, std::string_view group,
-                      std::string_view member) {
+                      ModerationRecord& record, MessageMoment moment, std::string_view content,
+                      std::string_view group, std::string_view member) {
   if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
   const std::optional<Offence> offence =
       find_offence(store, matchers, moment, content, group, member);
   if (!offence) return GbkText();
-  return punish_offence(store, host, *offence, moment.now_ms, group, member);
+  return punish_offence(store, host, record, *offence, moment.now_ms, content, group, member);
 }
 
 }  // namespace
@@ -66,8 +71,22 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
 }
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        MessageMoment moment, std::string_view content, std::string_view group_text,
-                        std::string_view member_text) {
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member) {
+  NoRecord none;
+  return keyword_monitor(store, host, matchers, none, moment, content, group, member);
+}
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, std::string_view content, std::string_view group,
+                        std::string_view member) {
+  return keyword_monitor(store, host, matchers, record, MessageMoment{nullptr, policy_clock_ms()},
+                         content, group, member);
+}
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, MessageMoment moment, std::string_view content,
+                        std::string_view group_text, std::string_view member_text) {
   const std::optional<std::string_view> group = store_number(group_text);
   const std::optional<std::string_view> member = store_number(member_text);
   if (!group || !member) return GbkText();
@@ -75,8 +94,10 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
   // Only an administrator's command skips the check: anyone else could put "清空警告#" into
   // any message to pass a keyword.
   const bool clear_command = txt_find(content, kClearCommand) != -1;
-  if (clear_command && store.store_is_admin(*member)) return clear_warnings(store, content, *group);
-  GbkText reply = check_message(store, host, matchers, moment, content, *group, *member);
+  const bool admin = (clear_command || is_warning_query(content)) && store.store_is_admin(*member);
+  if (clear_command && admin) return clear_warnings(store, record, content, *group, *member);
+  if (admin && is_warning_query(content)) return query_warnings(store, record, content, *group);
+  GbkText reply = check_message(store, host, matchers, record, moment, content, *group, *member);
   if (reply.empty() && clear_command) return make_text(kReplyClearRefused);
   return reply;
 }

@@ -6,6 +6,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/moderation_record.h"
 #include "moderation/moderation_policy.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
@@ -36,6 +37,16 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
 // module's clock.
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
+
+// The same, with each action written to `record` (warnings, removals, cleared counts, counts
+// that could not be saved), and an administrator's "查询警告#<number>#" answered from the store
+// and the record (warning_query.h). A non-administrator's query is checked like any message.
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, std::string_view content, std::string_view group,
+                        std::string_view member);
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, MessageMoment moment, std::string_view content,
+                        std::string_view group, std::string_view member);
 
 }  // namespace qunguan
 

@@ -16,6 +16,8 @@ const AdministeredList kKeywordList = {
     "该关键字不存在，不用删除",
     "尊敬的管理员[name]，非法关键字已经成功删除了",
     "关键字列表已满，无法添加",
+    kActionKeywordAdded,
+    kActionKeywordDeleted,
 };
 
 const AdministeredList kWhitelist = {
@@ -27,6 +29,8 @@ const AdministeredList kWhitelist = {
     "该白名单成员不存在，不用删除",
     "尊敬的管理员[name]，该白名单已经成功删除了",
     "白名单已满，无法添加",
+    kActionWhitelistAdded,
+    kActionWhitelistDeleted,
 };
 
 namespace {
@@ -44,8 +48,15 @@ bool is_storable_item(std::string_view item) {
 }  // namespace
 
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
-                        std::string_view content, std::string_view group_text,
-                        std::string_view member_text) {
+                        std::string_view content, std::string_view group,
+                        std::string_view member) {
+  NoRecord none;
+  return administer_list(store, none, list, content, group, member);
+}
+
+GbkText administer_list(ModerationStore& store, ModerationRecord& record,
+                        const AdministeredList& list, std::string_view content,
+                        std::string_view group_text, std::string_view member_text) {
   const std::optional<std::string_view> member = store_number(member_text);
   if (!member || !store.store_is_admin(*member)) return make_text(list.not_admin);
   // The group becomes a section name: anything but a number could add lines of its own.
@@ -80,7 +91,10 @@ GbkText administer_list(ModerationStore& store, const AdministeredList& list,
     if (!list_has_item(current, item)) return make_text(list.absent);
     changed = list_without_item(current, item);
   }
-  if (!store.store_write(group, list.key, changed)) return make_text(kReplySaveFailed);
+  const bool saved = store.store_write(group, list.key, changed);
+  const std::string_view action = adding ? list.added_action : list.deleted_action;
+  record.record({saved ? action : kActionSaveFailed, group, *member, item, "", content});
+  if (!saved) return make_text(kReplySaveFailed);
   return make_text(adding ? list.added : list.deleted);
 }
 
@@ -89,9 +103,19 @@ GbkText keyword_admin(ModerationStore& store, std::string_view content, std::str
   return administer_list(store, kKeywordList, content, group, member);
 }
 
+GbkText keyword_admin(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                      std::string_view group, std::string_view member) {
+  return administer_list(store, record, kKeywordList, content, group, member);
+}
+
 GbkText whitelist_admin(ModerationStore& store, std::string_view content, std::string_view group,
                         std::string_view member) {
   return administer_list(store, kWhitelist, content, group, member);
+}
+
+GbkText whitelist_admin(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                        std::string_view group, std::string_view member) {
+  return administer_list(store, record, kWhitelist, content, group, member);
 }
 
 }  // namespace qunguan

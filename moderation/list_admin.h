@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "moderation/moderation_record.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
@@ -21,6 +22,8 @@ struct AdministeredList {
   std::string_view absent;  // delete: the item is not listed
   std::string_view deleted;
   std::string_view full;  // the list is at the store's limit
+  std::string_view added_action;    // the moderation record's 动作 for an add
+  std::string_view deleted_action;  // and for a delete
 };
 
 extern const AdministeredList kKeywordList;
@@ -35,13 +38,23 @@ extern const AdministeredList kWhitelist;
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
                         std::string_view content, std::string_view group, std::string_view member);
 
+// The same, with each change (or change that could not be saved) written to `record`: the
+// administrator as QQ号, the item as 规则, the content as 内容.
+GbkText administer_list(ModerationStore& store, ModerationRecord& record,
+                        const AdministeredList& list, std::string_view content,
+                        std::string_view group, std::string_view member);
+
 // The group's forbidden keywords.
 GbkText keyword_admin(ModerationStore& store, std::string_view content, std::string_view group,
                       std::string_view member);
+GbkText keyword_admin(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                      std::string_view group, std::string_view member);
 
 // The group's whitelist of members the keyword monitor leaves alone.
 GbkText whitelist_admin(ModerationStore& store, std::string_view content, std::string_view group,
                         std::string_view member);
+GbkText whitelist_admin(ModerationStore& store, ModerationRecord& record, std::string_view content,
+                        std::string_view group, std::string_view member);
 
 }  // namespace qunguan
 

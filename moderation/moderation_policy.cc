@@ -40,16 +40,17 @@ bool has_forbidden_link(const ModerationStore& store, std::string_view group,
 // Writes the count (and, with an expiry, the times beside it in the same save). A failure
 // cannot be told in the reply (the offender is warned all the same), but left unnoticed it
 // would warn the offender "1次" forever: it goes to the diagnostic channel instead.
-void write_count(ModerationStore& store, std::string_view group, std::string_view member,
+bool write_count(ModerationStore& store, std::string_view group, std::string_view member,
                  std::string_view count, const std::optional<GbkText>& times) {
   const bool saved = times ? store.store_write_pair(group, warning_key(member), count,
                                                     offence_times_key(member), *times)
                            : store.store_write(group, warning_key(member), count);
-  if (saved) return;
+  if (saved) return true;
   const std::string error = last_system_error();
   report_problem(Problem::kStoreUnsaved,
                  "warning count of " + std::string(member) + " in group " + std::string(group) +
                      " not saved: " + std::string(store.describe()) + ": " + error);
+  return false;
 }
 
 std::string_view warning_start(OffenceKind kind) {
@@ -109,19 +110,30 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
 
 GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& offence,
                        std::int64_t now_ms, std::string_view group, std::string_view member) {
+  NoRecord none;
+  return punish_offence(store, host, none, offence, now_ms, std::string_view(), group, member);
+}
+
+GbkText punish_offence(ModerationStore& store, HostApi& host, ModerationRecord& record,
+                       const Offence& offence, std::int64_t now_ms, std::string_view content,
+                       std::string_view group, std::string_view member) {
+  const GbkText rule_text = offence_rule(offence);
   const CountingRules rules = read_counting_rules(store, group);
   const GbkText stored_times =
       rules.expiry_days ? store.store_read(group, offence_times_key(member)) : GbkText();
   const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)), stored_times,
                                          now_ms / 1000, rules.expiry_days);
-  write_count(store, group, member, raised.count, raised.times);
+  const bool saved = write_count(store, group, member, raised.count, raised.times);
 
   if (raised.number >= rules.threshold) {
+    record.record({kActionRemoval, group, member, rule_text, raised.count, content});
     host.kick_group(make_text(group), make_text(member));
     write_count(store, group, member, "",
                 raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt);
     return make_text(kReplyRemoved);
   }
+  record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,
+                 content});
   const std::string_view rule = offence.kind == OffenceKind::kKeyword
                                     ? std::string_view(offence.keyword)
                                     : std::string_view();

@@ -12,6 +12,7 @@
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/message_windows.h"
+#include "moderation/moderation_record.h"
 #include "moderation/offence.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
@@ -43,6 +44,12 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
 // be written does not change the reply; it is reported on the diagnostic channel.
 GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& offence,
                        std::int64_t now_ms, std::string_view group, std::string_view member);
+
+// The same, with the warning, the removal (written before the host is called) or the count that
+// could not be saved written to `record`, naming offence_rule and `content`.
+GbkText punish_offence(ModerationStore& store, HostApi& host, ModerationRecord& record,
+                       const Offence& offence, std::int64_t now_ms, std::string_view content,
+                       std::string_view group, std::string_view member);
 
 // The key of the member's offence times (offence_count.h).
 GbkText offence_times_key(std::string_view member);

@@ -2,13 +2,14 @@
 
 #include <mutex>
 
+#include "base/fatal_error.h"
 #include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/moderation_record.h"
 #include "moderation/store.h"
 #include "moderation/store_lock.h"
 #include "plugin/description.h"
-#include "base/fatal_error.h"
 #include "plugin/module.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
@@ -66,10 +67,12 @@ const char* QUNGUAN_EXPORT_CALL export_info() {
 const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const char* /*unused2*/,
                                                      const char* group, const char* member,
                                                      const char* /*unused5*/) {
-  return qunguan::run_store_operation(ExportId::kKeywordAdmin, [&](ModuleState&, FileStore& store) {
-    return qunguan::keyword_admin(store, text_from_host(content), text_from_host(group),
-                                  text_from_host(member));
-  });
+  return qunguan::run_store_operation(
+      ExportId::kKeywordAdmin, [&](ModuleState& state, FileStore& store) {
+        qunguan::FileRecord record(store, state.record_folder);
+        return qunguan::keyword_admin(store, record, text_from_host(content), text_from_host(group),
+                                      text_from_host(member));
+      });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, const char* /*unused2*/,
@@ -77,8 +80,9 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, cons
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(
       ExportId::kKeywordMonitor, [&](ModuleState& state, FileStore& store) {
+        qunguan::FileRecord record(store, state.record_folder);
         const qunguan::MessageMoment moment{&state.message_windows, qunguan::policy_clock_ms()};
-        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, moment,
+        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, record, moment,
                                         text_from_host(content), text_from_host(group),
                                         text_from_host(member));
       });
@@ -88,9 +92,10 @@ const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, cons
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(
-      ExportId::kWhitelistAdmin, [&](ModuleState&, FileStore& store) {
-        return qunguan::whitelist_admin(store, text_from_host(content), text_from_host(group),
-                                        text_from_host(member));
+      ExportId::kWhitelistAdmin, [&](ModuleState& state, FileStore& store) {
+        qunguan::FileRecord record(store, state.record_folder);
+        return qunguan::whitelist_admin(store, record, text_from_host(content),
+                                        text_from_host(group), text_from_host(member));
       });
 }
 

@@ -5,6 +5,9 @@
 #include <type_traits>
 
 #include "base/module_paths.h"
+#include "moderation/file_store.h"
+#include "moderation/moderation_record.h"
+#include "moderation/record_file.h"
 #include "text/primitives.h"
 #include "utility/nickname.h"
 
@@ -49,6 +52,8 @@ ModuleState::ModuleState(GbkText host_program_dir, GbkText module_dir, GbkText n
       module_dir(std::move(module_dir)),
       store_path(
           txt_join({this->host_program_dir, std::string_view(&kPathSeparator, 1), kStoreFileName})),
+      record_folder(txt_join(
+          {this->host_program_dir, std::string_view(&kPathSeparator, 1), kRecordFolderName})),
       nickname_endpoint(std::move(nickname_endpoint)),
       host(this->host_program_dir, this->module_dir) {}
 
@@ -59,6 +64,8 @@ void module_start(GbkText host_program_dir, GbkText module_dir) {
   // Temporary files of saves that a crash interrupted (this host's or another's) are of no
   // use to anyone; those of a save still under way elsewhere are left alone.
   remove_stale_temporary_files(state->store_path);
+  // Month files of the moderation record older than 日志保留月数 go at load.
+  remove_expired_records(FileStore(state->profile_files, state->store_path), state->record_folder);
   current_state.store(state.release());
   holds.store(1);
   load_held.store(true);

@@ -47,6 +47,7 @@ struct ModuleState {
   const GbkText host_program_dir;    // the store's directory
   const GbkText module_dir;          // a search place for the host API library
   const GbkText store_path;          // host_program_dir, a separator and 群管.ini
+  const GbkText record_folder;       // host_program_dir, a separator and 群管日志
   const GbkText nickname_endpoint;   // the host, or "host:port", that lookups ask
   HttpClient http_client;            // shared by the nickname lookups; thread-safe
   HostBinding host;                  // REQUIRES: lock held around kick_group

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "base/module_paths.h"
+#include "moderation/record_file.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"
@@ -45,6 +46,8 @@ const std::string kAdded = "尊敬的管理员[name]，非法关键字已经添�
 const std::string kSaveFailed = "保存失败，请检查群管.ini是否可写";
 const std::string kStoreName = qunguan::kStoreFileName;  // UTF-8 bytes, as on the disk
 const std::string kLockName = "." + kStoreName + ".lock";
+// The folder of the moderation record, which commands write beside the store: no temporary.
+const std::string kRecordFolder = qunguan::kRecordFolderName;
 
 // The Windows build's folder when the hosts run under Wine, or the empty text.
 std::string wine_build() {
@@ -124,7 +127,8 @@ class StoreHome {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
       const std::string name = entry.path().filename().string();
-      if (name != kStoreName && name != kLockName && program_files_.count(name) == 0) {
+      if (name != kStoreName && name != kLockName && name != kRecordFolder &&
+          program_files_.count(name) == 0) {
         names.push_back(name);
       }
     }

@@ -1,0 +1,150 @@
+#include "hostsim/record_commands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hostsim/host_platform.h"
+#include "hostsim/json_text.h"
+#include "hostsim/record_reader.h"
+#include "hostsim/record_report.h"
+
+namespace hostsim {
+
+const char* const kRecordUsage =
+    u8"  log [--group N] [--member N] [--since YYYY-MM-DD] [--json]\n"
+    u8"                          the lines of the moderation record (群管日志), oldest first\n"
+    u8"  report [--since YYYY-MM-DD] [--html FILE]\n"
+    u8"                          offences, removals, rules, groups and members of the record;\n"
+    u8"                          --html writes the report page with charts to FILE\n";
+
+namespace {
+
+struct RecordOptions {
+  std::string command;
+  std::string home = ".";
+  std::string group;
+  std::string member;
+  std::string since;
+  std::string html;
+  bool json = false;
+  bool ok = true;
+};
+
+RecordOptions parse_record_options(int argc, char** argv) {
+  RecordOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 < argc) {
+        into = argv[++i];
+      } else {
+        options.ok = false;
+      }
+    };
+    std::string ignored;
+    if (arg == "--home") {
+      value(options.home);
+    } else if (arg == "--module") {
+      value(ignored);
+    } else if (arg == "--group" && options.command == "log") {
+      value(options.group);
+    } else if (arg == "--member" && options.command == "log") {
+      value(options.member);
+    } else if (arg == "--since" && !options.command.empty()) {
+      value(options.since);
+    } else if (arg == "--json" && options.command == "log") {
+      options.json = true;
+    } else if (arg == "--html" && options.command == "report") {
+      value(options.html);
+    } else if (options.command.empty() && (arg == "log" || arg == "report")) {
+      options.command = arg;
+    } else if (options.command.empty() && arg.rfind("--", 0) != 0) {
+      return RecordOptions{};  // another command: not ours
+    } else {
+      options.ok = false;
+    }
+  }
+  if (!options.since.empty() && !is_day_text(options.since)) options.ok = false;
+  return options;
+}
+
+// A column for the CSV the log prints: quoted when it holds a comma, a quote or a line end.
+std::string csv_column(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void report_unreadable(const RecordLines& read) {
+  if (read.unreadable == 0) return;
+  write_err("qunguan-host: " + std::to_string(read.unreadable) +
+            " line(s) of the record could not be read:\n");
+  for (const std::string& problem : read.problems) write_err("  " + problem + "\n");
+}
+
+int show_log(const RecordOptions& options) {
+  const RecordLines read = read_record_lines(options.home, options.since);
+  report_unreadable(read);
+  std::string out = options.json ? "[" : u8"时间,群号,QQ号,动作,规则,次数,内容\n";
+  bool first = true;
+  for (const qunguan::RecordEntry& e : read.entries) {
+    if (!options.group.empty() && e.group != options.group) continue;
+    if (!options.member.empty() && e.member != options.member) continue;
+    if (options.json) {
+      out += std::string(first ? "\n" : ",\n") + "  {\"time\": " + json_string(e.time) +
+             ", \"group\": " + json_string(e.group) + ", \"member\": " + json_string(e.member) +
+             ", \"action\": " + json_string(e.action) + ", \"rule\": " + json_string(e.rule) +
+             ", \"count\": " + json_string(e.count) + ", \"content\": " + json_string(e.content) +
+             "}";
+    } else {
+      out += e.time + "," + e.group + "," + e.member + "," + csv_column(e.action) + "," +
+             csv_column(e.rule) + "," + e.count + "," + csv_column(e.content) + "\n";
+    }
+    first = false;
+  }
+  if (options.json) out += first ? "]\n" : "\n]\n";
+  write_out(out);
+  return 0;
+}
+
+int show_report(const RecordOptions& options) {
+  const RecordLines read = read_record_lines(options.home, options.since);
+  report_unreadable(read);
+  const RecordReport report = make_record_report(read);
+  write_out("month files read: " + std::to_string(read.files) + "\n" + record_report_text(report));
+  if (options.html.empty()) return 0;
+  std::string note = u8"读取 " + std::to_string(read.files) + u8" 个月份文件";
+  if (!options.since.empty()) note += u8"，自 " + options.since + u8" 起";
+  const std::string page = record_report_html(report, note);
+  std::FILE* file = std::fopen(options.html.c_str(), "wb");
+  const bool written =
+      file != nullptr && std::fwrite(page.data(), 1, page.size(), file) == page.size();
+  if (file != nullptr && std::fclose(file) != 0) return 2;
+  if (!written) {
+    write_err("qunguan-host: cannot write " + path_to_utf8(options.html) + "\n");
+    return 2;
+  }
+  write_out("report page: " + path_to_utf8(options.html) + "\n");
+  return 0;
+}
+
+}  // namespace
+
+bool run_record_command(int argc, char** argv, int& status) {
+  const RecordOptions options = parse_record_options(argc, argv);
+  if (options.command.empty()) return false;
+  if (!options.ok) {
+    write_err(std::string("usage: qunguan-host [--home DIR]\n") + kRecordUsage);
+    status = 2;
+    return true;
+  }
+  status = options.command == "log" ? show_log(options) : show_report(options);
+  return true;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""qunguan-host's log, report and replay on the moderation record, as subprocesses, and the
+report page opened in headless Chromium.
+
+  record_tool_test.py linux BUILD     build/linux/qunguan-host
+  record_tool_test.py win32 BUILD     build/win32/qunguan-host.exe under Wine (no browser part)
+
+The page check needs Debian's chromium (scripts/setup.sh installs it); a screenshot of the page
+is left in BUILD/record_report.png for a person to look at.
+"""
+import datetime
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+KIND = sys.argv[1] if len(sys.argv) > 1 else "linux"
+BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "build", KIND))
+TIMEOUT = 300 if KIND == "win32" else 60
+FOLDER = "群管日志"
+HEADER = "时间,群号,QQ号,动作,规则,次数,内容"
+
+
+def tool():
+    if KIND == "win32":
+        return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
+    return [os.path.join(BUILD, "qunguan-host")]
+
+
+def month_file(lines):
+    """A month file as the module writes it: GBK, CR LF, the header row first."""
+    return ("\r\n".join([HEADER] + lines) + "\r\n").encode("gbk")
+
+
+# Two months of a small record: 7 offences (5 warnings, 2 removals) in two groups, a list change,
+# and one line that cannot be read.
+NOVEMBER = [
+    '2026-11-30 21:00:00,20001,30003,警告,"代练",1,"找代练"',
+    '2026-11-30 22:00:00,20001,30003,警告,"代练",2,"代练,便宜"',
+    '2026-11-30 23:00:00,20001,10001,添加关键字,"广告",,"+广告"',
+]
+DECEMBER = [
+    '2026-12-01 08:00:00,20001,30003,踢出,"代练",3,"他说""代练""，私聊"',
+    '2026-12-01 09:00:00,20002,30004,警告,"链接",1,"http://x"',
+    'this line is torn',
+    '2026-12-02 10:00:00,20002,30004,警告,"代练",2,"代练"',
+    '2026-12-02 11:00:00,20002,30005,警告,"代练",1,"代练"',
+    '2026-12-03 12:00:00,20002,30004,踢出,"广告",3,"广告"',
+]
+
+
+class RecordToolCase(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="record-tool-")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def path(self, *names):
+        return os.path.join(self.folder, *names)
+
+    def write_record(self):
+        os.makedirs(self.path(FOLDER))
+        with open(self.path(FOLDER, "2026-11.csv"), "wb") as f:
+            f.write(month_file(NOVEMBER))
+        with open(self.path(FOLDER, "2026-12.csv"), "wb") as f:
+            f.write(month_file(DECEMBER))
+        with open(self.path(FOLDER, "notes.csv"), "wb") as f:  # not a month file: not read
+            f.write(month_file(['2026-12-05 00:00:00,20001,39999,警告,"x",1,"x"']))
+
+    def run_tool(self, *args, stdin=None):
+        result = subprocess.run(tool() + list(args), cwd=self.folder, input=stdin,
+                                capture_output=True, timeout=TIMEOUT)
+        return (result.returncode, result.stdout.decode("utf-8"),
+                result.stderr.decode("utf-8", "replace"))
+
+
+class LogTest(RecordToolCase):
+    def test_lines_oldest_first_with_filters(self):
+        self.write_record()
+        cases = [  # options, lines shown, whether December's torn line is read
+            ([], 8, True),
+            (["--group", "20002"], 4, True),
+            (["--member", "30003"], 3, True),
+            (["--group", "20002", "--member", "30004"], 3, True),
+            (["--since", "2026-12-02"], 3, True),
+            (["--since", "2027-01-01"], 0, False),
+        ]
+        for extra, count, torn_read in cases:
+            status, out, err = self.run_tool("log", *extra)
+            self.assertEqual(status, 0, err)
+            lines = out.splitlines()
+            self.assertEqual(lines[0], HEADER)
+            self.assertEqual(len(lines) - 1, count, (extra, out))
+            times = [line[:19] for line in lines[1:]]
+            self.assertEqual(times, sorted(times), extra)
+            if torn_read:
+                self.assertIn("1 line(s) of the record could not be read", err)
+                self.assertIn("2026-12.csv:4", err)
+            else:
+                self.assertEqual(err, "")
+        status, out, _ = self.run_tool("log", "--member", "30003")
+        self.assertIn('2026-12-01 08:00:00,20001,30003,踢出,代练,3,"他说""代练""，私聊"', out)
+
+    def test_json(self):
+        self.write_record()
+        status, out, err = self.run_tool("--home", self.folder, "log", "--member", "30003", "--json")
+        self.assertEqual(status, 0, err)
+        lines = json.loads(out)
+        self.assertEqual([l["action"] for l in lines], ["警告", "警告", "踢出"])
+        self.assertEqual(lines[1]["content"], "代练,便宜")
+        self.assertEqual(lines[2]["content"], '他说"代练"，私聊')
+        self.assertEqual(lines[2]["count"], "3")
+
+    def test_no_record_and_bad_options(self):
+        status, out, err = self.run_tool("log")
+        self.assertEqual((status, out.strip()), (0, HEADER))
+        for args in (["log", "--since", "2026-13-01"], ["report", "--member", "1"],
+                     ["log", "--html", "x.html"], ["log", "--group"]):
+            status, _, err = self.run_tool(*args)
+            self.assertEqual(status, 2, args)
+            self.assertIn("usage", err)
+
+
+class ReportTest(RecordToolCase):
+    def test_summary(self):
+        self.write_record()
+        status, out, err = self.run_tool("report")
+        self.assertEqual(status, 0, err)
+        for piece in ["month files read: 2", "lines: 8", "offences: 7", "removals: 2",
+                      "unreadable lines: 1", "offences per rule:\n  5  代练\n  1  广告\n  1  链接",
+                      "offences per group:\n  4  20002\n  3  20001",
+                      "  3  20001 30003\n  3  20002 30004\n  1  20002 30005"]:
+            self.assertIn(piece, out)
+        status, out, err = self.run_tool("report", "--since", "2026-12-02")
+        self.assertIn("offences: 3", out)
+        self.assertIn("removals: 1", out)
+
+    @unittest.skipIf(KIND != "linux", "the browser runs beside the Linux build")
+    def test_page_in_a_browser(self):
+        self.write_record()
+        page = self.path("report.html")
+        status, out, err = self.run_tool("report", "--html", page)
+        self.assertEqual(status, 0, err)
+        with open(page, encoding="utf-8") as f:
+            html = f.read()
+        self.assertNotIn("<script", html.lower())
+        self.assertIsNone(re.search(r"(src|href)\s*=", html), "the page links to nothing")
+        self.assertGreaterEqual(html.count("<svg"), 3)
+
+        browser = shutil.which("chromium")
+        self.assertIsNotNone(browser, "chromium is missing: run scripts/setup.sh")
+        profile = tempfile.mkdtemp(prefix="record-chromium-")
+        common = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                  "--user-data-dir=" + profile, "--enable-logging=stderr", "--v=0"]
+        try:
+            dom = subprocess.run(common + ["--dump-dom", "file://" + page],
+                                 capture_output=True, timeout=120)
+            self.assertEqual(dom.returncode, 0, dom.stderr.decode("utf-8", "replace"))
+            text = dom.stdout.decode("utf-8")
+            log = dom.stderr.decode("utf-8", "replace")
+            # Console messages and failed loads of the page itself.
+            self.assertNotRegex(log, r"CONSOLE\(|Uncaught|net::ERR_|Failed to load")
+            self.assertRegex(text, r'id="offences">违规 <b>7</b> 次')
+            self.assertRegex(text, r'id="removals">踢出 <b>2</b> 次')
+            self.assertIn("最常触发的规则：代练（5 次）", text)
+            self.assertIn("<td>他说\"代练\"，私聊</td>", text)
+            shot = os.path.join(BUILD, "record_report.png")
+            if os.path.exists(shot):
+                os.remove(shot)
+            run = subprocess.run(common + ["--window-size=1000,1400", "--screenshot=" + shot,
+                                           "file://" + page], capture_output=True, timeout=120)
+            self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace"))
+            self.assertTrue(os.path.getsize(shot) > 10000, "the screenshot shows something")
+            shutil.copy(page, os.path.join(BUILD, "record_report.html"))
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+class ReplayTest(RecordToolCase):
+    def setUp(self):
+        super().setUp()
+        with open(self.path("群管.ini"), "wb") as f:
+            f.write("[群管]\r\n管理员=10001，\r\n[20001]\r\n关键字=广告，\r\n".encode("gbk"))
+        with open(self.path("chat.log"), "w", encoding="utf-8") as f:
+            f.write("20001\t30003\t买广告\n20001\t30003\t你好\n20001\t30003\t广告\n")
+
+    def month_lines(self):
+        name = datetime.date.today().strftime("%Y-%m.csv")
+        with open(self.path(FOLDER, name), "rb") as f:
+            return f.read().decode("gbk").split("\r\n")
+
+    def test_replay_writes_the_record_like_a_host(self):
+        status, _, err = self.run_tool("replay", "chat.log")
+        self.assertEqual(status, 0, err)
+        lines = self.month_lines()
+        self.assertEqual(lines[0], HEADER)
+        self.assertEqual([l[19:] for l in lines[1:-1]],
+                         [',20001,30003,警告,"广告",1,"买广告"', ',20001,30003,警告,"广告",2,"广告"'])
+        # A second replay appends under the same header.
+        self.run_tool("replay", "chat.log")
+        self.assertEqual(len(self.month_lines()), 1 + 4 + 1)
+
+    def test_dry_run_writes_no_record_in_the_home(self):
+        status, _, err = self.run_tool("replay", "chat.log", "--dry-run")
+        self.assertEqual(status, 0, err)
+        self.assertFalse(os.path.exists(self.path(FOLDER)))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
