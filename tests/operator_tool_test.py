@@ -263,8 +263,10 @@ class WriteBackTest(ToolCase):
         status, out, err = self.run_tool("chat", stdin="#关键字+刷单\n".encode("utf-8"))
         self.assertEqual(status, 0, err)
         self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
-        self.assertEqual(sorted(n for n in os.listdir(self.folder) if not n.startswith(".")),
-                         ["群管.ini"])
+        # No result kept beside it, no temporary file left (the module's own record folder and
+        # hidden lock file may lie there).
+        self.assertEqual([n for n in os.listdir(self.folder)
+                          if "qunguan-host" in n or n.endswith(".tmp")], [])
 
 
 class CheckBeforeStartTest(ToolCase):
