@@ -14,6 +14,7 @@
 
 #include "moderation/keyword_automaton.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/match_rule.h"
 
 namespace qunguan {
 namespace {
@@ -50,7 +51,13 @@ class TextMaker {
         }
       }
       content.resize(bytes, ' ');
-      if (first_keyword_by_scan(list, content, false).empty()) return content;
+      // Clean for both modes, so that the loose rows look at everything too.
+      KeywordMatchers loose;
+      if (first_keyword_by_scan(list, content, false).empty() &&
+          loose.first_keyword(list, content, false, MatchSettings{MatchMode::kLoose, GbkText()})
+              .empty()) {
+        return content;
+      }
     }
   }
 
@@ -109,6 +116,33 @@ void BM_CompileList(benchmark::State& state, const Workload& (*get)()) {
   state.counters["list_bytes"] = w.list.size();
 }
 
+// The loose mode on the same lists and contents: the compiled matcher, and the plain rule
+// (first_keyword_by_rule: per keyword, per start position).
+const MatchSettings kLoose{MatchMode::kLoose, GbkText()};
+
+void BM_LooseMatcher(benchmark::State& state, const Workload& (*get)()) {
+  const Workload& w = get();
+  KeywordMatchers matchers;
+  if (!matchers.first_keyword(w.list, w.content, false, kLoose).empty()) std::abort();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(matchers.first_keyword(w.list, w.content, false, kLoose));
+  }
+  state.SetBytesProcessed(state.iterations() * w.content.size());
+}
+
+void BM_LooseRule(benchmark::State& state, const Workload& (*get)()) {
+  const Workload& w = get();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        first_keyword_by_rule(w.list, "", w.content, MatchMode::kLoose, false, false));
+  }
+  state.SetBytesProcessed(state.iterations() * w.content.size());
+}
+
+BENCHMARK_CAPTURE(BM_LooseMatcher, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LooseRule, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LooseMatcher, kw1700_content200B, full_list)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LooseRule, kw1700_content200B, full_list)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PlainScan, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Matcher, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CompileList, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,8 @@
 // only the entries an operation may write (the group's lists and warning counts, under decimal
 // numbers), never a line break that the value did not hold before, which a file would take for a
 // line of its own; and a list that an add or delete reports changed holds one item more, or only
-// items it held before.
+// items it held before. With the group's match settings (either mode, exceptions) the compiled
+// keyword matcher must give what the plain rule gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
 #include "moderation/list_text.h"
+#include "moderation/match_rule.h"
+#include "moderation/match_settings.h"
 #include "moderation/memory_store.h"
 
 namespace {
@@ -116,6 +119,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   seed("10001", "关键字", input.text(64));
   seed("10001", "白名单", input.text(64));
   seed("10001", "30003警告记录", input.text(4));
+  // The match settings: mostly one of the two modes, now and then any value; exceptions often
+  // cut from the keyword list, so that they shield its keywords.
+  const int mode = input.choice(4);
+  if (mode != 0) {
+    seed("10001", "匹配方式",
+         mode == 1   ? GbkText("宽松")
+         : mode == 2 ? GbkText("精确")
+                     : input.text(8));
+  }
+  const int exceptions = input.choice(3);
+  if (exceptions != 0) {
+    const GbkText keywords = qunguan::make_text(*store.find("10001", "关键字"));
+    seed("10001", "例外词", exceptions == 1 ? input.text(48) : keywords + input.text(16));
+  }
   const GbkText content = input.rest();
 
   const auto before = entries_of(store, keys);
@@ -125,9 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoHost host;
   const qunguan::AdministeredList* list = nullptr;
   switch (operation) {
-    case 0:
+    case 0: {
       reply = qunguan::keyword_monitor(store, host, matchers, content, group, member);
+      // The compiled matcher gives what the plain rule gives, with the group's settings.
+      const GbkText keywords = store.store_read("10001", qunguan::kKeywordKey);
+      const qunguan::MatchSettings settings = qunguan::read_match_settings(store, "10001");
+      const bool drop = qunguan::value_may_be_cut(keywords);
+      FUZZ_REQUIRE(matchers.first_keyword(keywords, content, drop, settings) ==
+                   qunguan::first_keyword_by_rule(keywords, settings.exceptions, content,
+                                                  settings.mode, drop,
+                                                  qunguan::value_may_be_cut(settings.exceptions)));
       break;
+    }
     case 1:
       list = &qunguan::kKeywordList;
       reply = qunguan::keyword_admin(store, content, group, member);

@@ -1,5 +1,6 @@
 #include "moderation/group_settings.h"
 
+#include "moderation/match_settings.h"
 #include "moderation/moderation_record.h"
 #include "moderation/policy_settings.h"
 #include "text/ascii_trim.h"
@@ -18,6 +19,8 @@ GbkText group_setting(const ModerationStore& store, std::string_view group, std:
 const SettingRule kSettingRules[] = {
     {kRecordEnabledKey, SettingPlace::kDefaultOnly, record_enabled_problem},
     {kRecordKeepMonthsKey, SettingPlace::kDefaultOnly, record_keep_months_problem},
+    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem},
+    {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem},
     {kThresholdKey, SettingPlace::kGroupOrDefault, &threshold_problem},
     {kExpiryDaysKey, SettingPlace::kGroupOrDefault, &expiry_days_problem},
     {kFloodLimitKey, SettingPlace::kGroupOrDefault, &flood_limit_problem},

@@ -6,9 +6,21 @@
 namespace qunguan {
 namespace {
 
-// What an entry costs beyond its automaton and list text: the list node, the index node and
-// its share of the index's buckets, rounded up.
+// What an entry costs beyond its automaton and texts: the list node, the index node and its
+// share of the index's buckets, rounded up.
 constexpr std::size_t kEntryOverhead = 128;
+
+std::variant<KeywordAutomaton, PhraseAutomaton> compile(std::string_view list,
+                                                        bool drop_unterminated_last, MatchMode mode,
+                                                        std::string_view exceptions) {
+  if (mode == MatchMode::kExact && exceptions.empty()) {
+    return std::variant<KeywordAutomaton, PhraseAutomaton>(std::in_place_type<KeywordAutomaton>,
+                                                           list, drop_unterminated_last);
+  }
+  return std::variant<KeywordAutomaton, PhraseAutomaton>(std::in_place_type<PhraseAutomaton>, mode,
+                                                         list, drop_unterminated_last, exceptions,
+                                                         value_may_be_cut(exceptions));
+}
 
 }  // namespace
 
@@ -20,57 +32,66 @@ GbkText first_keyword_by_scan(std::string_view list, std::string_view content,
   return GbkText();
 }
 
-KeywordMatchers::Compiled::Compiled(std::string_view list, bool drop_unterminated_last)
-    : list(make_text(list)),
-      drop_unterminated_last(drop_unterminated_last),
-      automaton(list, drop_unterminated_last),
-      charge(automaton.memory_bytes() + this->list.capacity() + kEntryOverhead) {}
+KeywordMatchers::Compiled::Compiled(const Key& key)
+    : list(make_text(key.list)),
+      drop_unterminated_last(key.drop_unterminated_last),
+      mode(key.mode),
+      exceptions(make_text(key.exceptions)),
+      automaton(compile(key.list, key.drop_unterminated_last, key.mode, key.exceptions)),
+      charge(std::visit([](const auto& a) { return a.memory_bytes(); }, automaton) +
+             list.capacity() + exceptions.capacity() + kEntryOverhead) {}
 
 std::size_t KeywordMatchers::KeyHash::operator()(const Key& key) const {
   return std::hash<std::string_view>()(key.list) ^
-         static_cast<std::size_t>(key.drop_unterminated_last);
+         (std::hash<std::string_view>()(key.exceptions) * 31) ^
+         static_cast<std::size_t>(key.drop_unterminated_last) ^
+         (static_cast<std::size_t>(key.mode) << 1);
 }
 
 KeywordMatchers::KeywordMatchers(std::size_t memory_budget) : memory_budget_(memory_budget) {}
 
 GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view content,
                                        bool drop_unterminated_last) {
+  return first_keyword(list, content, drop_unterminated_last, MatchSettings());
+}
+
+GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view content,
+                                       bool drop_unterminated_last, const MatchSettings& settings) {
   // No list, or nothing to look in: nothing worth compiling or keeping.
   if (list.empty() || content.empty()) return GbkText();
-  return make_text(compiled(list, drop_unterminated_last).first_keyword(content));
+  const Compiled& entry =
+      compiled(Key{list, drop_unterminated_last, settings.mode, settings.exceptions});
+  if (const auto* exact = std::get_if<KeywordAutomaton>(&entry.automaton)) {
+    return make_text(exact->first_keyword(content));
+  }
+  return make_text(std::get<PhraseAutomaton>(entry.automaton).first_keyword(content, scratch_));
 }
 
-bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_last) const {
-  return index_.count(Key{list, drop_unterminated_last}) != 0;
+bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_last,
+                                const MatchSettings& settings) const {
+  return index_.count(Key{list, drop_unterminated_last, settings.mode, settings.exceptions}) != 0;
 }
 
-const KeywordAutomaton& KeywordMatchers::compiled(std::string_view list,
-                                                  bool drop_unterminated_last) {
+const KeywordMatchers::Compiled& KeywordMatchers::compiled(const Key& key) {
   // The list of the last message first: in a busy group it is asked for again and again, and
   // comparing it costs less than hashing it.
-  if (!entries_.empty()) {
-    const Compiled& recent = entries_.front();
-    if (recent.drop_unterminated_last == drop_unterminated_last &&
-        std::string_view(recent.list) == list) {
-      return recent.automaton;
-    }
-  }
-  const auto found = index_.find(Key{list, drop_unterminated_last});
+  if (!entries_.empty() && entries_.front().key() == key) return entries_.front();
+  const auto found = index_.find(key);
   if (found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
-    return found->second->automaton;
+    return *found->second;
   }
-  entries_.emplace_front(list, drop_unterminated_last);
+  entries_.emplace_front(key);
   const Compiled& entry = entries_.front();
-  index_.emplace(Key{entry.list, entry.drop_unterminated_last}, entries_.begin());
+  index_.emplace(entry.key(), entries_.begin());
   cached_bytes_ += entry.charge;
   while (cached_bytes_ > memory_budget_ && entries_.size() > 1) {
     const Compiled& oldest = entries_.back();
-    index_.erase(Key{oldest.list, oldest.drop_unterminated_last});
+    index_.erase(oldest.key());
     cached_bytes_ -= oldest.charge;
     entries_.pop_back();
   }
-  return entry.automaton;
+  return entry;
 }
 
 }  // namespace qunguan

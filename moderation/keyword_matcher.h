@@ -8,8 +8,11 @@
 #include <list>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 
 #include "moderation/keyword_automaton.h"
+#include "moderation/match_settings.h"
+#include "moderation/phrase_automaton.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -22,10 +25,12 @@ namespace qunguan {
 GbkText first_keyword_by_scan(std::string_view list, std::string_view content,
                               bool drop_unterminated_last);
 
-// The same result as first_keyword_by_scan, for the keyword lists of a running module: each
-// distinct list (its bytes and `drop_unterminated_last`) is compiled into a KeywordAutomaton
-// at its first message and kept for the next ones, so a message costs one pass over its
-// content, and a list changed by a command or by hand is compiled at its next message.
+// The same result as first_keyword_by_scan (with match settings: as first_keyword_by_rule), for
+// the keyword lists of a running module: each distinct list (its bytes,
+// `drop_unterminated_last`, the match mode and the exceptions' bytes) is compiled at its first
+// message and kept for the next ones, so a message costs one pass over its content, and a list
+// or setting changed by a command or by hand is compiled at its next message. A list in exact
+// mode without exceptions is compiled into a KeywordAutomaton, any other into a PhraseAutomaton.
 //
 // Memory: the compiled lists are kept least recently used first out, within `memory_budget`
 // bytes (counting the automata, the list texts and the bookkeeping of each); the list of the
@@ -45,28 +50,40 @@ class KeywordMatchers {
 
   GbkText first_keyword(std::string_view list, std::string_view content,
                         bool drop_unterminated_last);
+  // With a group's match settings; the exceptions' last item is dropped when the value may have
+  // been cut (value_may_be_cut).
+  GbkText first_keyword(std::string_view list, std::string_view content,
+                        bool drop_unterminated_last, const MatchSettings& settings);
 
   // What the cache holds now: the number of compiled lists, the bytes charged for them, and
   // whether one list is among them (for tests and measurements).
   std::size_t cached_lists() const { return entries_.size(); }
   std::size_t cached_bytes() const { return cached_bytes_; }
-  bool is_cached(std::string_view list, bool drop_unterminated_last) const;
+  bool is_cached(std::string_view list, bool drop_unterminated_last,
+                 const MatchSettings& settings = MatchSettings()) const;
 
  private:
-  struct Compiled {
-    Compiled(std::string_view list, bool drop_unterminated_last);
-    GbkText list;
-    bool drop_unterminated_last;
-    KeywordAutomaton automaton;
-    std::size_t charge;  // the bytes this entry counts against the budget
-  };
-  // Views the list text of its entry, which stays in place as long as the entry does.
+  // Views the list and exception texts of its entry, which stay in place as long as the entry
+  // does.
   struct Key {
     std::string_view list;
     bool drop_unterminated_last;
+    MatchMode mode;
+    std::string_view exceptions;
     bool operator==(const Key& other) const {
-      return drop_unterminated_last == other.drop_unterminated_last && list == other.list;
+      return drop_unterminated_last == other.drop_unterminated_last && mode == other.mode &&
+             list == other.list && exceptions == other.exceptions;
     }
+  };
+  struct Compiled {
+    explicit Compiled(const Key& key);
+    Key key() const { return Key{list, drop_unterminated_last, mode, exceptions}; }
+    GbkText list;
+    bool drop_unterminated_last;
+    MatchMode mode;
+    GbkText exceptions;
+    std::variant<KeywordAutomaton, PhraseAutomaton> automaton;
+    std::size_t charge;  // the bytes this entry counts against the budget
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
@@ -75,12 +92,13 @@ class KeywordMatchers {
   using Index = std::unordered_map<Key, Entries::iterator, KeyHash, std::equal_to<Key>,
                                    TextAllocator<std::pair<const Key, Entries::iterator>>>;
 
-  const KeywordAutomaton& compiled(std::string_view list, bool drop_unterminated_last);
+  const Compiled& compiled(const Key& key);
 
   std::size_t memory_budget_;
   std::size_t cached_bytes_ = 0;
   Entries entries_;
   Index index_;
+  PhraseAutomaton::Scratch scratch_;  // reused by every walk, so a message allocates nothing
 };
 
 }  // namespace qunguan

@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "moderation/link_detector.h"
+#include "moderation/match_settings.h"
 #include "moderation/offence_count.h"
 #include "moderation/policy_settings.h"
 #include "text/primitives.h"
@@ -92,7 +93,10 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
 
   std::optional<Offence> offence;
   const GbkText keywords = store.store_read(group, kKeywordKey);
-  GbkText keyword = matchers.first_keyword(keywords, content, value_may_be_cut(keywords));
+  GbkText keyword = keywords.empty() ? GbkText()
+                                     : matchers.first_keyword(
+                                           keywords, content, value_may_be_cut(keywords),
+                                           read_match_settings(store, group));
   if (!keyword.empty()) {
     offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
   } else if (limits.forbid_links && has_forbidden_link(store, group, content, limits.loose)) {
