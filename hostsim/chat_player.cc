@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "base/export_abi.h"
 #include "hostsim/routes.h"
 #include "moderation/profile_store.h"
-#include "base/export_abi.h"
 
 namespace hostsim {
 namespace {
@@ -25,12 +25,16 @@ const KnownRoute kRoutes[] = {
 }  // namespace
 
 std::string FileRemovalLog::take_new_lines() {
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
-  std::string fresh = text.size() > seen_ ? text.substr(seen_) : std::string();
-  seen_ = text.size();
+  // Only what was added since the last call is read: the log only grows.
+  std::ifstream in(path_, std::ios::binary | std::ios::ate);
+  if (!in) return std::string();
+  const std::streamoff size = in.tellg();
+  if (size <= static_cast<std::streamoff>(seen_)) return std::string();
+  std::string fresh(static_cast<std::size_t>(size) - seen_, '\0');
+  in.seekg(static_cast<std::streamoff>(seen_));
+  in.read(fresh.data(), static_cast<std::streamsize>(fresh.size()));
+  fresh.resize(static_cast<std::size_t>(in.gcount()));
+  seen_ += fresh.size();
   return fresh;
 }
 

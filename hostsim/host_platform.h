@@ -72,6 +72,8 @@ struct HostRequest {
   bool keep_changes = true;
   // When set, these bytes are the 群管.ini the module starts with instead of home's.
   std::optional<std::string> seed;
+  // Before the module starts, say on standard error what `check` finds in home's 群管.ini.
+  bool check_home = false;
 };
 
 // Sets up the host's home, loads the module and runs `body` with it. On Linux the module is

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "hostsim/host_platform.h"
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "hostsim/home_check.h"
+#include "hostsim/host_platform.h"
+#include "hostsim/store_write_back.h"
 
 namespace hostsim {
 namespace {
@@ -174,6 +176,11 @@ int host_module(const HostRequest& request, int, char**,
   } else if (!fs::is_directory(home, error)) {
     write_err("qunguan-host: no such folder: " + home + "\n");
     return 1;
+  }
+  if (request.check_home) {
+    if (const std::optional<std::string> bytes = platform_store_files().read(home_store)) {
+      write_err(home_check_note(home_store, *bytes, !request.seed));
+    }
   }
   if (!request.seed && !fs::exists(home_store, error)) {
     write_err(u8"qunguan-host: note: there is no 群管.ini in " + request.home +

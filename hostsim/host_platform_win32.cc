@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/record_write_back.h"
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "hostsim/home_check.h"
+#include "hostsim/host_platform.h"
+#include "hostsim/record_write_back.h"
+#include "hostsim/store_write_back.h"
 
 namespace hostsim {
 namespace {
@@ -125,17 +127,6 @@ class Win32Module final : public ModuleLibrary {
   }
   HMODULE handle_;
 };
-
-bool read_whole(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  bytes.clear();
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    bytes.append(buffer, n);
-  std::fclose(file);
-  return true;
-}
 
 bool write_whole(const std::string& path, std::string_view bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -325,15 +316,19 @@ int host_module(const HostRequest& request, int argc, char** argv,
   }
   const std::string program = folder.path() + "\\" + kProgramCopyName;
   const std::string store = folder.path() + "\\" + qunguan::kStoreFileName;
-  std::string original;
+  std::optional<std::string> original;
   if (!::CopyFileA(own_file_name().c_str(), program.c_str(), FALSE) ||
       !write_stand_in(folder.path() + "\\" + kStandInName)) {
     write_err("qunguan-host: cannot prepare " + path_to_utf8(folder.path()) + "\n");
     return 1;
   }
-  const bool had_store = request.seed
-                             ? write_whole(store, *request.seed)
-                             : read_whole(home_store, original) && write_whole(store, original);
+  if (!request.seed || request.check_home) original = platform_store_files().read(home_store);
+  if (request.check_home && original) {
+    write_err(home_check_note(path_to_utf8(home_store), *original, !request.seed));
+  }
+  if (request.seed) original.reset();
+  const bool had_store =
+      request.seed ? write_whole(store, *request.seed) : original && write_whole(store, *original);
   if (!request.seed && !had_store) {
     write_err(u8"qunguan-host: note: there is no 群管.ini in " + path_to_utf8(request.home) +
               u8"; the module starts without administrators or keywords\n");
@@ -351,12 +346,14 @@ int host_module(const HostRequest& request, int argc, char** argv,
   }
   // The moderation record the module wrote in the folder goes to the home's, or away.
   if (!take_record_back(folder.path(), request.home, request.keep_changes)) return 1;
-  std::string changed;
-  if (request.keep_changes && read_whole(store, changed) && (!had_store || changed != original)) {
-    if (!write_whole(home_store, changed)) {
-      write_err("qunguan-host: cannot write back " + path_to_utf8(home_store) + "\n");
-      return 1;
-    }
+  if (request.keep_changes) {
+    // Under the store lock, and only over the file as it was copied: an edit made to the home's
+    // file while the copy ran is never overwritten.
+    const WriteBackOutcome outcome = write_back(platform_store_files(), home_store, original,
+                                                platform_store_files().read(store));
+    write_err(
+        write_back_message(outcome, path_to_utf8(home_store), path_to_utf8(outcome.kept_path)));
+    if (!outcome.ok) return 1;
   }
   return status;
 }

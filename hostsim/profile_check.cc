@@ -1,14 +1,20 @@
 #include "hostsim/profile_check.h"
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <optional>
-#include <set>
+#include <tuple>
+#include <unordered_set>
 
 #include "hostsim/chat_log.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
 #include "moderation/ini_document.h"
 #include "moderation/list_text.h"
+#include "moderation/profile_store.h"
 #include "moderation/store.h"
+#include "text/ascii_trim.h"
 #include "text/primitives.h"
 
 namespace hostsim {
@@ -17,7 +23,11 @@ namespace {
 using qunguan::is_lead_byte;
 using qunguan::profile_names_equal;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Blanks and line ends as the module's profile reading sees them (moderation/ini_document.cc):
+// VT, FF and ^Z count as blanks, and a lone CR ends a line as LF and CR LF do.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1a';
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -25,20 +35,39 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A section or key name as profile_names_equal compares it: ASCII letters folded, two-byte
+// characters as they are. Equal names give equal texts, so names can be looked up in a hash set.
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (is_lead_byte(out[i])) {
+      ++i;
+    } else if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] + ('a' - 'A'));
+    }
+  }
+  return out;
 }
 
 // The lines of the file the way the module reads them (see moderation/ini_document.h).
 struct KeyLine {
   int line;
-  std::string name;
-  bool first;  // the first key of this name in its section: the one that counts
+  std::string_view name;
+  std::string_view value;  // as the module reads it: trimmed, up to a NUL, without quotes
+  bool has_equals;         // false: a line without "=", reported as unreadable
+  bool first;              // the first key of this name in its section: the one that counts
 };
 struct SectionLines {
   int line;
-  std::string name;
+  std::string_view name;
   bool first;  // the first section of this name: the one that counts
+  // The key lines of a first section; later sections of the name are never read.
   std::vector<KeyLine> keys;
 };
 struct Scan {
@@ -56,46 +85,64 @@ std::size_t last_closing_bracket(std::string_view text) {
   return found;
 }
 
+// The value of a key line as a read returns it.
+std::string_view read_value(std::string_view raw) {
+  std::string_view value = up_to_nul(trim(raw));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// One pass over the lines; names are looked up in hash sets, so the time grows with the size of
+// the file however often sections and keys repeat.
 Scan scan(std::string_view text) {
   Scan result;
+  std::unordered_set<std::string> section_names;
+  std::unordered_set<std::string> key_names;  // of the last first section
   int number = 0;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
+    // Two memchr passes instead of one loop over bytes: a line may be megabytes long.
+    std::size_t end = text.find('\n');
+    if (const void* cr = std::memchr(text.data(), '\r', std::min(end, text.size()));
+        cr != nullptr) {
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    }
     std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+      ++next;
+    }
+    text.remove_prefix(next);
     ++number;
     line = trim(line);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t bracket = last_closing_bracket(line.substr(1));
       if (bracket != std::string_view::npos) {
-        const std::string name(trim(line.substr(1, bracket)));
-        bool first = true;
-        for (const SectionLines& earlier : result.sections) {
-          first = first && !profile_names_equal(earlier.name, name);
-        }
+        const std::string_view name = up_to_nul(trim(line.substr(1, bracket)));
+        const bool first = section_names.insert(folded(name)).second;
+        if (first) key_names.clear();
         result.sections.push_back(SectionLines{number, name, first, {}});
         continue;
       }
     }
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      result.unreadable_lines.push_back(number);
-      continue;
-    }
+    if (equals == std::string_view::npos) result.unreadable_lines.push_back(number);
     if (result.sections.empty()) {
-      result.keys_outside_sections.push_back(number);
+      if (equals != std::string_view::npos) result.keys_outside_sections.push_back(number);
       continue;
     }
     SectionLines& section = result.sections.back();
-    const std::string name(trim(line.substr(0, equals)));
-    bool first = true;
-    for (const SectionLines& each : result.sections) {
-      if (!profile_names_equal(each.name, section.name)) continue;
-      for (const KeyLine& earlier : each.keys)
-        first = first && !profile_names_equal(earlier.name, name);
-    }
-    section.keys.push_back(KeyLine{number, name, first});
+    if (!section.first) continue;
+    // A line without "=" still names a key for the module's reads, which then find it empty.
+    const bool has_equals = equals != std::string_view::npos;
+    const std::string_view name = up_to_nul(trim(line.substr(0, equals)));
+    const std::string_view value = has_equals ? read_value(line.substr(equals + 1)) : "";
+    const bool first = key_names.insert(folded(name)).second;
+    section.keys.push_back(KeyLine{number, name, value, has_equals, first});
   }
   return result;
 }
@@ -173,9 +220,64 @@ bool ends_in_half_character(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The kinds of finding that one key, one section or the whole file may give many times over. Of
+// each kind only the first few are listed; one more finding counts the rest.
+enum class Kind {
+  kKeyOutsideSection,
+  kUnreadableLine,
+  kSectionAgain,
+  kKeyAgain,
+  kAdminFullWidth,
+  kAdminNotNumber,
+  kAdminNotPlain,
+  kEmptyEntry,
+  kBlanks,
+  kComma,
+  kTwice,
+  kHalfCharacter,
+  kMemberFullWidth,
+  kMemberNotNumber,
+};
+
+// How the count of the findings not listed names them.
+const char* kind_label(Kind kind) {
+  switch (kind) {
+    case Kind::kKeyOutsideSection:
+      return "keys before the first section heading";
+    case Kind::kUnreadableLine:
+      return "lines that are no section heading, no key=value and no comment";
+    case Kind::kSectionAgain:
+      return "later appearances of the section";
+    case Kind::kKeyAgain:
+      return "later lines of the key";
+    case Kind::kAdminFullWidth:
+      return "entries in full-width digits";
+    case Kind::kAdminNotNumber:
+      return "entries that are not numbers";
+    case Kind::kAdminNotPlain:
+      return "entries that are not plain numbers";
+    case Kind::kEmptyEntry:
+      return "empty entries";
+    case Kind::kBlanks:
+      return "entries with blanks at their ends";
+    case Kind::kComma:
+      return "entries holding an ASCII comma";
+    case Kind::kTwice:
+      return "entries listed twice";
+    case Kind::kHalfCharacter:
+      return "entries ending in half a character";
+    case Kind::kMemberFullWidth:
+      return "entries in full-width digits";
+    case Kind::kMemberNotNumber:
+      return "entries that are not QQ numbers";
+  }
+  return "";
+}
+
 class Checker {
  public:
-  explicit Checker(std::vector<Finding>& findings) : findings_(findings) {}
+  Checker(std::vector<Finding>& findings, std::size_t shown_per_kind)
+      : findings_(findings), shown_per_kind_(shown_per_kind) {}
 
   void add(int line, std::string_view section, std::string_view key, std::string problem,
            std::string fix) {
@@ -183,12 +285,47 @@ class Checker {
         Finding{line, std::string(section), std::string(key), std::move(problem), std::move(fix)});
   }
 
+  // A finding of a kind that may repeat: listed while fewer than the first few of its kind for
+  // this section and key are, counted otherwise.
+  void add(Kind kind, int line, std::string_view section, std::string_view key, std::string problem,
+           std::string fix) {
+    Repeats& repeats = repeats_[{std::string(section), std::string(key), kind}];
+    if (repeats.shown < shown_per_kind_) {
+      ++repeats.shown;
+      add(line, section, key, std::move(problem), std::move(fix));
+      repeats.last_shown = findings_.size() - 1;
+      return;
+    }
+    if (repeats.hidden++ == 0) repeats.first_hidden_line = line;
+  }
+
+  // Puts the count of what was not listed right after the last finding listed of its kind.
+  void count_hidden() {
+    std::vector<std::pair<std::size_t, Finding>> counts;
+    for (const auto& [where, repeats] : repeats_) {
+      if (repeats.hidden == 0) continue;
+      const auto& [section, key, kind] = where;
+      const std::string more = std::to_string(repeats.hidden) + " more " + kind_label(kind);
+      counts.emplace_back(repeats.last_shown + 1,
+                          Finding{repeats.first_hidden_line, section, key,
+                                  "and " + more + ", not listed one by one (the first on line " +
+                                      std::to_string(repeats.first_hidden_line) + ")",
+                                  "fix them as the ones above, then check again"});
+    }
+    // From the back, so that each position still means what it meant.
+    std::sort(counts.begin(), counts.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [at, finding] : counts) {
+      findings_.insert(findings_.begin() + static_cast<std::ptrdiff_t>(at), std::move(finding));
+    }
+  }
+
   void check_admin_list(int line, std::string_view key, std::string_view value) {
     for (const qunguan::GbkText& item : qunguan::list_items(value)) {
       const std::string_view entry = trim(item);
       if (entry.empty() || is_number(entry)) continue;
       if (has_full_width_digit(entry)) {
-        add(line, qunguan::kAdminSection, key,
+        add(Kind::kAdminFullWidth, line, qunguan::kAdminSection, key,
             "entry " + quoted(entry) +
                 " is written in full-width digits, which the module does not read",
             "write it with the digits 0-9: " + half_width(entry) + "，");
@@ -196,59 +333,63 @@ class Checker {
       }
       const std::vector<std::string> runs = digit_runs(entry);
       if (runs.empty()) {
-        add(line, qunguan::kAdminSection, key,
+        add(Kind::kAdminNotNumber, line, qunguan::kAdminSection, key,
             "entry " + quoted(entry) + " is not a number: it makes no one an administrator",
             "write the administrator's QQ number in digits 0-9, followed by \"，\"");
         continue;
       }
       std::string read_as;
       for (const std::string& run : runs) read_as += (read_as.empty() ? "" : " and ") + run;
-      add(line, qunguan::kAdminSection, key,
+      add(Kind::kAdminNotPlain, line, qunguan::kAdminSection, key,
           "entry " + quoted(entry) + " is not a plain number: the module reads it as " + read_as,
           "write only QQ numbers, each followed by \"，\"");
     }
   }
 
   // A keyword list or a whitelist: whole entries, each followed by "，".
+  // A value the read limit may have cut ends in the remains of an entry, which the module leaves
+  // out as well.
   void check_list(int line, std::string_view section, std::string_view key, std::string_view value,
                   bool numbers) {
-    const qunguan::TextArray items = qunguan::list_items(value);
-    const bool last_unterminated = qunguan::list_items(value, true).size() != items.size();
-    std::set<std::string> seen;
+    const bool cut = qunguan::value_may_be_cut(value);
+    const qunguan::TextArray items = qunguan::list_items(value, cut);
+    const bool last_unterminated = !cut && qunguan::list_items(value, true).size() != items.size();
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const std::string entry(items[i]);
+      const std::string_view entry(items[i]);
       if (entry.empty()) {
-        add(line, section, key,
+        add(Kind::kEmptyEntry, line, section, key,
             "entry " + std::to_string(i + 1) + " is empty (\"，\" twice in a row, or at the start)",
             "remove the extra \"，\"");
         continue;
       }
       if (trim(entry).size() != entry.size()) {
-        add(line, section, key,
+        add(Kind::kBlanks, line, section, key,
             "entry " + quoted(entry) + " has blanks at its ends, which count as part of it",
             "remove the blanks: " + std::string(trim(entry)) + "，");
       }
       if (entry.find(',') != std::string::npos) {
-        add(line, section, key,
+        add(Kind::kComma, line, section, key,
             "entry " + quoted(entry) + " holds an ASCII comma: it is one entry, not several",
             "separate entries with the full-width \"，\"");
       }
       if (!seen.insert(entry).second) {
-        add(line, section, key, "entry " + quoted(entry) + " is listed twice",
+        add(Kind::kTwice, line, section, key, "entry " + quoted(entry) + " is listed twice",
             "remove the second one");
       }
       if (!numbers && ends_in_half_character(entry)) {
-        add(line, section, key, "entry " + quoted(entry) + " ends in half a character",
+        add(Kind::kHalfCharacter, line, section, key,
+            "entry " + quoted(entry) + " ends in half a character",
             "write the keyword again, or remove it");
       }
       if (numbers && entry.find(',') == std::string::npos) {
         const std::string_view number = trim(entry);
         if (has_full_width_digit(number)) {
-          add(line, section, key,
+          add(Kind::kMemberFullWidth, line, section, key,
               "entry " + quoted(entry) + " is written in full-width digits and never matches",
               "write it with the digits 0-9: " + half_width(number) + "，");
         } else if (!is_number(number)) {
-          add(line, section, key,
+          add(Kind::kMemberNotNumber, line, section, key,
               "entry " + quoted(entry) + " is not a QQ number and never matches",
               "write the member's QQ number in digits 0-9");
         }
@@ -288,27 +429,81 @@ class Checker {
     }
   }
 
+  // A setting of the rule's key: where it stands and its value as the module reads it.
+  void check_setting(int line, std::string_view section, bool in_admin_section,
+                     std::string_view key, const qunguan::SettingRule& rule,
+                     std::string_view value) {
+    if (!in_admin_section && rule.place == qunguan::SettingPlace::kDefaultOnly) {
+      add(line, section, key,
+          "the setting is read only in [" + std::string(qunguan::kAdminSection) +
+              "], as every group's setting; in a group's section it is never read",
+          "move it to [" + std::string(qunguan::kAdminSection) + "], or remove it");
+      return;
+    }
+    const std::string_view taken = qunguan::trim_ascii_space(value);
+    if (taken.empty() || rule.problem == nullptr) return;  // blank: the setting is absent
+    const std::string problem = rule.problem(taken);
+    if (problem.empty()) return;
+    add(line, section, key,
+        "the value " + quoted(taken) + " is not valid (" + problem +
+            "): the module takes the setting as absent" +
+            (in_admin_section ? std::string()
+                              : ", and the group gets the default in [" +
+                                    std::string(qunguan::kAdminSection) + "]"),
+        "correct the value (" + problem + "), or remove the line");
+  }
+
  private:
+  struct Repeats {
+    std::size_t shown = 0;
+    std::size_t last_shown = 0;  // index in findings_
+    std::size_t hidden = 0;
+    int first_hidden_line = 0;
+  };
   std::vector<Finding>& findings_;
+  std::size_t shown_per_kind_;
+  std::map<std::tuple<std::string, std::string, Kind>, Repeats> repeats_;
 };
+
+const qunguan::SettingRule* find_rule(const qunguan::SettingRule* rules, std::string_view key) {
+  for (const qunguan::SettingRule* rule = rules; rule != nullptr && !rule->key.empty(); ++rule) {
+    if (profile_names_equal(rule->key, key)) return rule;
+  }
+  return nullptr;
+}
+
+// The keys a section may hold besides the module's own, for the unknown-key finding.
+std::string setting_keys(const qunguan::SettingRule* rules, bool in_admin_section) {
+  std::string keys;
+  for (const qunguan::SettingRule* rule = rules; rule != nullptr && !rule->key.empty(); ++rule) {
+    if (!in_admin_section && rule->place == qunguan::SettingPlace::kDefaultOnly) continue;
+    keys += ", " + std::string(rule->key);
+  }
+  return keys;
+}
 
 }  // namespace
 
 std::vector<Finding> check_profile(std::string_view bytes) {
+  return check_profile(bytes, CheckRules{});
+}
+
+std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rules) {
   std::vector<Finding> findings;
-  Checker checker(findings);
+  Checker checker(findings, rules.shown_per_kind);
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
     checker.add(0, "", "", "the file is saved as UTF-16 (Unicode); the module reads GBK",
                 "save it again as GBK (in Notepad: Save As, encoding ANSI)");
     return findings;
   }
-  std::string text(bytes);
+  std::string_view text = bytes;
+  std::string converted;  // the text in GBK when it was saved as UTF-8
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     checker.add(
         0, "", "",
         "the file begins with a UTF-8 byte-order mark, which hides its first section heading",
         "save it again as GBK (in Notepad: Save As, encoding ANSI)");
-    text.erase(0, 3);
+    text.remove_prefix(3);
   }
   bool multibyte = false;
   if (is_valid_utf8(text, multibyte) && multibyte) {
@@ -317,35 +512,36 @@ std::vector<Finding> check_profile(std::string_view bytes) {
                 "found (no administrator, no keyword, no error anywhere)",
                 "save it again as GBK (in Notepad: Save As, encoding ANSI)");
     // What follows is checked as it will read once saved as GBK.
-    if (std::optional<std::string> gbk = utf8_to_gbk(text)) text = std::move(*gbk);
+    if (std::optional<std::string> gbk = utf8_to_gbk(text)) {
+      converted = std::move(*gbk);
+      text = converted;
+    }
   }
 
   const Scan lines = scan(text);
-  const qunguan::IniDocument document{qunguan::make_text(text)};
-  auto value_of = [&](std::string_view section, std::string_view key) {
-    return std::string(document.find(section, key).value_or(std::string_view()));
-  };
 
   for (int line : lines.keys_outside_sections) {
-    checker.add(line, "", "", "a key before the first section heading is never read",
+    checker.add(Kind::kKeyOutsideSection, line, "", "",
+                "a key before the first section heading is never read",
                 "move it below its section heading, e.g. [群管]");
   }
   for (int line : lines.unreadable_lines) {
-    checker.add(line, "", "",
+    checker.add(Kind::kUnreadableLine, line, "", "",
                 "the line is no section heading, no key=value and no comment; it is ignored",
                 "join it to the value it belongs to, or begin it with \";\" to make it a comment");
   }
 
-  bool admin_section = false;
+  const SectionLines* admin_section = nullptr;
   for (const SectionLines& section : lines.sections) {
     if (!section.first) {
-      checker.add(section.line, section.name, "",
+      checker.add(Kind::kSectionAgain, section.line, section.name, "",
                   "the section appears again here; only its first appearance is read",
-                  "move these keys into the first [" + section.name + "] and remove this heading");
+                  "move these keys into the first [" + std::string(section.name) +
+                      "] and remove this heading");
       continue;
     }
     const bool is_admin_section = profile_names_equal(section.name, qunguan::kAdminSection);
-    admin_section = admin_section || is_admin_section;
+    if (is_admin_section) admin_section = &section;
     if (!is_admin_section && !is_number(section.name)) {
       checker.add(section.line, section.name, "",
                   "the section name is not a group number, so the module never reads it",
@@ -354,27 +550,32 @@ std::vector<Finding> check_profile(std::string_view bytes) {
     // Later appearances of the section are never read: only this one's keys count.
     for (const KeyLine& key : section.keys) {
       if (!key.first) {
-        checker.add(key.line, section.name, key.name,
+        checker.add(Kind::kKeyAgain, key.line, section.name, key.name,
                     "the key appears again here; only its first line is read",
                     "keep one line for the key");
         continue;
       }
-      const std::string value = value_of(section.name, key.name);
-      if (qunguan::value_may_be_cut(value)) {
+      if (!key.has_equals) continue;  // reported with the unreadable lines
+      if (qunguan::value_may_be_cut(key.value)) {
         checker.add(key.line, section.name, key.name,
-                    "the value is " + std::to_string(value.size()) +
+                    "the value is " + std::to_string(key.value.size()) +
                         " bytes long, at the module's read limit of " +
                         std::to_string(qunguan::kStoreValueLimit) +
                         " bytes: its end is not read and the list cannot change",
                     "shorten it, e.g. remove entries no longer needed");
       }
-      if (is_admin_section) {
+      // Only what a read returns is looked into.
+      const std::string_view value = key.value.substr(0, qunguan::kProfileValueLimit);
+      if (const qunguan::SettingRule* rule = find_rule(rules.settings, key.name)) {
+        checker.check_setting(key.line, section.name, is_admin_section, key.name, *rule, value);
+      } else if (is_admin_section) {
         if (profile_names_equal(key.name, qunguan::kAdminKey) ||
             profile_names_equal(key.name, qunguan::kSuperAdminKey)) {
           checker.check_admin_list(key.line, key.name, value);
         } else {
           checker.add(key.line, section.name, key.name,
-                      "unknown key: the module reads only 管理员 and 超级管理员 here",
+                      "unknown key: the module reads only 管理员, 超级管理员" +
+                          setting_keys(rules.settings, true) + " here",
                       "check the key's spelling");
         }
       } else if (profile_names_equal(key.name, qunguan::kKeywordKey)) {
@@ -385,23 +586,33 @@ std::vector<Finding> check_profile(std::string_view bytes) {
         checker.check_count(key.line, section.name, key.name, value);
       } else {
         checker.add(key.line, section.name, key.name,
-                    "unknown key: a group's section holds 关键字, 白名单 and <QQ>警告记录",
+                    "unknown key: a group's section holds 关键字, 白名单, <QQ>警告记录" +
+                        setting_keys(rules.settings, false),
                     "check the key's spelling");
       }
     }
   }
 
-  if (!admin_section) {
+  // The administrator lists as the module reads them: the first line of each key.
+  auto admin_value = [&](std::string_view name) {
+    for (const KeyLine& key : admin_section->keys) {
+      if (key.first && profile_names_equal(key.name, name))
+        return key.value.substr(0, qunguan::kProfileValueLimit);
+    }
+    return std::string_view();
+  };
+  if (admin_section == nullptr) {
     checker.add(
         0, qunguan::kAdminSection, "",
         "there is no [群管] section, so there is no administrator: every command is refused",
         "add [群管] with 管理员=<QQ>， and 超级管理员=<QQ>，");
-  } else if (trim(value_of(qunguan::kAdminSection, qunguan::kAdminKey)).empty() &&
-             trim(value_of(qunguan::kAdminSection, qunguan::kSuperAdminKey)).empty()) {
+  } else if (trim(admin_value(qunguan::kAdminKey)).empty() &&
+             trim(admin_value(qunguan::kSuperAdminKey)).empty()) {
     checker.add(0, qunguan::kAdminSection, "",
                 "both administrator lists are empty: every command is refused",
                 "write at least one QQ number under 管理员= or 超级管理员=, followed by \"，\"");
   }
+  checker.count_hidden();
   return findings;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "moderation/group_settings.h"
+
 namespace hostsim {
 
 // One problem. Texts are GBK; `line` is 1-based, 0 for the whole file; `section` and `key` are
@@ -21,9 +23,21 @@ struct Finding {
   std::string fix;
 };
 
+// What the check knows besides the module's own keys.
+struct CheckRules {
+  // The settings operators may write, ending with a rule whose key is empty.
+  const qunguan::SettingRule* settings = qunguan::kSettingRules;
+  // Of the findings of one kind for one key (an entry listed twice, say), or for one section
+  // (a later heading of it), or for the whole file (an unreadable line), this many are listed;
+  // one more finding counts the rest.
+  std::size_t shown_per_kind = 3;
+};
+
 // Every problem found in the bytes of a 群管.ini, in the order of the file (problems of the
-// whole file first).
+// whole file first). The time taken grows with the size of the file alone; inside a value only
+// what the module reads (kProfileValueLimit bytes) is looked into.
 std::vector<Finding> check_profile(std::string_view bytes);
+std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rules);
 
 // The findings for the terminal (UTF-8), "no problems found" when there are none.
 std::string findings_text(const std::string& file_utf8, const std::vector<Finding>& findings);

@@ -1,5 +1,6 @@
 #include "hostsim/session.h"
 
+#include "hostsim/replay_summary.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/profile_store.h"
 #include "moderation/store.h"
@@ -9,7 +10,8 @@ namespace hostsim {
 Session::Session(HostedModule& hosted)
     : hosted_(hosted),
       routes_(Routes::from_description(hosted.module.info())),
-      removals_(hosted.removal_log) {}
+      removals_(hosted.removal_log),
+      store_path_(qunguan::make_text(hosted.store_path)) {}
 
 Outcome Session::send(const std::string& group, const std::string& member,
                       const std::string& text) {
@@ -17,14 +19,19 @@ Outcome Session::send(const std::string& group, const std::string& member,
   const RoutedMessage routed = routes_.route(text);
   if (routed.route == nullptr) return outcome;
   outcome.monitored = routed.route->command_word.empty();
-  if (outcome.monitored) {
-    const qunguan::GbkText list =
-        qunguan::profile_read(qunguan::make_text(hosted_.store_path), group, qunguan::kKeywordKey);
-    outcome.keyword =
-        std::string(qunguan::first_keyword_by_scan(list, text, qunguan::value_may_be_cut(list)));
-  }
   outcome.raw_reply =
       hosted_.module.command(routed.route->export_name.c_str(), routed.content, group, member);
+  if (outcome.monitored) {
+    // A warning names the keyword; a removal reply does not, and the list it was found in is
+    // read once the reply is there (a removal writes no keyword list). Clean messages read
+    // nothing.
+    outcome.keyword = warned_keyword(outcome.raw_reply);
+    if (outcome.keyword.empty() && is_removal_reply(outcome.raw_reply)) {
+      const qunguan::GbkText list = files_.read(store_path_, group, qunguan::kKeywordKey);
+      outcome.keyword =
+          std::string(qunguan::first_keyword_by_scan(list, text, qunguan::value_may_be_cut(list)));
+    }
+  }
   outcome.reply = fill_name(outcome.raw_reply, member);
   const std::string kicked = removals_.take_new_lines();
   for (std::size_t start = 0; start < kicked.size();) {

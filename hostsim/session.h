@@ -9,6 +9,7 @@
 #include "hostsim/chat_player.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/routes.h"
+#include "moderation/profile_store.h"
 
 namespace hostsim {
 
@@ -18,8 +19,8 @@ struct Outcome {
   std::string raw_reply;   // as the module returned it, "[name]" unfilled; "" for none
   std::string reply;       // as the group sees it
   std::vector<std::string> removals;  // "group member", one per call of api_kick_group
-  // For a monitored message: the first keyword of the group's list that the message holds, read
-  // from 群管.ini just before the message was sent ("" when none).
+  // For a monitored message that offended: the keyword a warning names, or for a removal reply
+  // the first keyword of the group's list that the message holds ("" when none).
   std::string keyword;
 };
 
@@ -37,6 +38,9 @@ class Session {
   HostedModule& hosted_;
   Routes routes_;
   FileRemovalLog removals_;
+  // One reader for the session: it keeps what it learnt of the file between messages.
+  qunguan::ProfileFiles files_;
+  qunguan::GbkText store_path_;
 };
 
 // The chat lines printed for a message and its outcome, in UTF-8:

@@ -3,6 +3,7 @@
 // can be tried offline, a day's chat replayed, and a hand-edited 群管.ini checked before the
 // module is installed. The terminal and the operator's files are UTF-8; texts cross to the
 // module as GBK.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,11 +93,13 @@ Options parse(int argc, char** argv) {
 }
 
 bool read_file(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::stringstream all;
-  all << in.rdbuf();
-  bytes = all.str();
+  // Read in one piece into a string of the file's size: a 群管.ini may be megabytes long.
+  bytes.assign(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return !in.bad();
 }
 
@@ -167,6 +170,7 @@ ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const 
 
 int demo(const Options& options, int argc, char** argv) {
   HostRequest request{options.module_path, options.home, false, to_gbk_file(demo_profile_utf8())};
+  request.check_home = true;
   return host_module(request, argc, argv, [](HostedModule& hosted) {
     write_out(
         u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n");
@@ -194,6 +198,7 @@ int replay(const Options& options, int argc, char** argv) {
   }
   const ChatLog log = parse_chat_log(bytes);
   HostRequest request{options.module_path, options.home, !options.dry_run, std::nullopt};
+  request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
     const ReplaySummary summary = replay_log(hosted, path_to_utf8(path), log, options.json);
     if (options.json) {
@@ -213,6 +218,7 @@ int chat(const Options& options, int argc, char** argv) {
     return 2;
   }
   HostRequest request{options.module_path, options.home, true, std::nullopt};
+  request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
     Session session(hosted);
     std::string group = options.group;

@@ -218,6 +218,90 @@ class ChatTest(ToolCase):
         self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
 
 
+class WriteBackTest(ToolCase):
+    """A 群管.ini edited by hand while the tool runs: the edit is never lost."""
+
+    def test_an_edit_made_while_chat_runs_is_kept(self):
+        self.write("群管.ini", gbk_ini(ADMINS))
+        chat = subprocess.Popen(tool() + ["chat"], cwd=self.folder, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            chat.stdin.write("#关键字+刷单\n".encode("utf-8"))
+            chat.stdin.flush()
+            seen = b""
+            while "添加成功".encode("utf-8") not in seen:  # the module has written the store
+                line = chat.stdout.readline()
+                self.assertTrue(line, "chat ended early: " + seen.decode("utf-8", "replace"))
+                seen += line
+            edited = self.read("群管.ini") + gbk_ini("[20009]\n关键字=手改，\n")
+            self.write("群管.ini", edited)
+            out, err = chat.communicate("#关键字+代练\n".encode("utf-8"), timeout=TIMEOUT)
+        finally:
+            if chat.poll() is None:
+                chat.kill()
+        err = err.decode("utf-8", "replace")
+        self.assertEqual(chat.returncode, 0, err)
+        home = self.read("群管.ini")
+        if KIND == "linux":
+            # The module works on the home's file itself and reads the edit before it writes.
+            self.assertIn("[20009]\r\n关键字=手改，", home.decode("gbk"))
+            self.assertIn("关键字=刷单，代练，", home.decode("gbk"))
+            self.assertNotIn("qunguan-host-1", " ".join(os.listdir(self.folder)))
+        else:
+            # The module worked on a copy: the edited file stays as edited, and the copy's
+            # result is kept beside it under the name the tool prints.
+            self.assertEqual(home, edited)
+            kept = "群管.qunguan-host-1.ini"
+            self.assertIn(kept, err)
+            self.assertIn("changed while the module ran", err)
+            result = self.read(kept).decode("gbk")
+            self.assertIn("关键字=刷单，代练，", result)
+            self.assertNotIn("20009", result)
+
+    def test_an_unchanged_file_gets_the_result_and_no_file_beside(self):
+        self.write("群管.ini", gbk_ini(ADMINS))
+        status, out, err = self.run_tool("chat", stdin="#关键字+刷单\n".encode("utf-8"))
+        self.assertEqual(status, 0, err)
+        self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
+        # No result kept beside it, no temporary file left (the module's own record folder and
+        # hidden lock file may lie there).
+        self.assertEqual([n for n in os.listdir(self.folder)
+                          if "qunguan-host" in n or n.endswith(".tmp")], [])
+
+
+class CheckBeforeStartTest(ToolCase):
+    """demo, chat and replay say what check finds in the home's 群管.ini before they start."""
+
+    def test_a_file_saved_as_utf8_is_named_before_each_command(self):
+        self.write("day.log", "20001\t30001\t你好\n")
+        commands = [("demo",), ("chat",), ("replay", "day.log", "--json"),
+                    ("replay", "day.log", "--dry-run")]
+        for command in commands:
+            with self.subTest(command=command):
+                self.write("群管.ini", (ADMINS + "[20001]\n关键字=广告，\n").encode("utf-8"))
+                status, out, err = self.run_tool(*command, stdin=b"")
+                self.assertEqual(status, 0, err)
+                self.assertIn("1 problem, as qunguan-host check finds", err)
+                self.assertIn("saved as UTF-8", err)
+                if command[-1] == "--json":
+                    json.loads(out)  # the note stays out of the output
+                # A clean file gives no note.
+                self.write("群管.ini", gbk_ini(ADMINS))
+                status, out, err = self.run_tool(*command, stdin=b"")
+                self.assertEqual(status, 0, err)
+                self.assertNotIn("check finds", err)
+
+    def test_many_problems_show_the_first_few(self):
+        text = ADMINS + "".join("[20001]\n" for _ in range(5)) + \
+            "".join("[2000%d]\n关键字=a，a，\n白名单=x，\n" % g for g in range(2, 9))
+        self.write("群管.ini", gbk_ini(text))
+        status, out, err = self.run_tool("chat", stdin=b"")
+        self.assertEqual(status, 0, err)
+        self.assertIn("problems, as qunguan-host check finds", err)
+        self.assertIn("more: qunguan-host check lists them all", err)
+        self.assertEqual(err.count("  fix: "), 10)
+
+
 def finding_keys(findings):
     return [(f["line"], f["section"], f["key"]) for f in findings]
 
@@ -296,6 +380,29 @@ class CheckTest(ToolCase):
                 self.assertEqual(finding_keys(findings), keys)
                 if keys:
                     self.assertIn(problem, findings[0]["problem"])
+
+    def test_settings_are_checked_by_the_module_s_rules(self):
+        # A setting the module reads, bad in [群管] and in a group's section, good in another.
+        text = ADMINS + "警告上限=abc\n[20001]\n警告上限=0\n[20002]\n警告上限=3\n"
+        status, findings, err = self.check(gbk_ini(text))
+        self.assertEqual(status, 1, err)
+        self.assertEqual(finding_keys(findings), [(4, "群管", "警告上限"), (6, "20001", "警告上限")])
+        self.assertIn('"abc" is not valid', findings[0]["problem"])
+        self.assertIn("the group gets the default in [群管]", findings[1]["problem"])
+
+    def test_repeats_are_counted_not_listed(self):
+        # 20,000 repeated blocks, each listing a keyword twice: a few findings of each kind and
+        # a count of the rest, whatever the size of the file.
+        block = "[20001]\n关键字=广告，广告，\n白名单=abc，\n"
+        status, findings, err = self.check(gbk_ini(ADMINS + block * 20000))
+        self.assertEqual(status, 1, err)
+        problems = [f["problem"] for f in findings]
+        self.assertEqual(len(findings), 1 + 1 + 3 + 1, problems)
+        self.assertIn('"广告" is listed twice', problems[0])
+        self.assertIn('"abc" is not a QQ number', problems[1])
+        self.assertIn("only its first appearance is read", problems[2])
+        self.assertIn("and 19996 more later appearances of the section", problems[5])
+        self.assertEqual(findings[5]["line"], 4 + 3 * 4)  # the first heading not listed
 
     def test_text_output_and_exit_status_for_an_unreadable_file(self):
         self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n"))

@@ -1,0 +1,128 @@
+#include "hostsim/profile_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "moderation/profile_store.h"
+
+namespace hostsim {
+namespace {
+
+using Where = std::tuple<int, std::string, std::string>;
+
+std::vector<Where> where(const std::vector<Finding>& findings) {
+  std::vector<Where> out;
+  for (const Finding& f : findings) out.emplace_back(f.line, f.section, f.key);
+  return out;
+}
+
+// A rule table of the test's own, in the shape features give theirs.
+std::string limit_problem(std::string_view value) {
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '9') return std::string();
+  return "应为 1 到 9 的整数";
+}
+std::string switch_problem(std::string_view value) {
+  return value == "开" || value == "关" ? std::string() : "应为 开 或 关";
+}
+const qunguan::SettingRule kRules[] = {
+    {"警告上限", qunguan::SettingPlace::kGroupOrDefault, limit_problem},
+    {"日志", qunguan::SettingPlace::kDefaultOnly, switch_problem},
+    {std::string_view(), qunguan::SettingPlace::kGroupOrDefault, nullptr},
+};
+
+constexpr const char* kAdmins = "[群管]\r\n管理员=10001，\r\n";
+
+TEST(ProfileCheckTest, SettingsAreCheckedByTheirRules) {
+  const std::string file = std::string(kAdmins) +
+                           "警告上限=x\r\n"  // 3: bad default
+                           "日志= 开 \r\n"   // 4: good (blanks do not count)
+                           "[20001]\r\n"
+                           "警告上限=0\r\n"  // 6: bad in a group
+                           "[20002]\r\n"
+                           "警告上限=3\r\n"  // 8: good
+                           "日志=开\r\n"     // 9: only [群管] may hold it
+                           "[20003]\r\n"
+                           "警告上限= \r\n"  // 11: blank: absent, nothing to say
+                           "WARN=1\r\n";     // 12: unknown
+  const std::vector<Finding> findings = check_profile(file, CheckRules{kRules});
+  const std::vector<Where> expected = {{3, "群管", "警告上限"},
+                                       {6, "20001", "警告上限"},
+                                       {9, "20002", "日志"},
+                                       {12, "20003", "WARN"}};
+  ASSERT_EQ(where(findings), expected);
+  EXPECT_NE(findings[0].problem.find("\"x\" is not valid (应为 1 到 9 的整数)"), std::string::npos)
+      << findings[0].problem;
+  EXPECT_EQ(findings[0].problem.find("default in [群管]"), std::string::npos);
+  EXPECT_NE(findings[0].fix.find("应为 1 到 9 的整数"), std::string::npos);
+  EXPECT_NE(findings[1].problem.find("the group gets the default in [群管]"), std::string::npos);
+  EXPECT_NE(findings[2].problem.find("read only in [群管]"), std::string::npos);
+  EXPECT_NE(findings[2].fix.find("move it to [群管]"), std::string::npos);
+  // The unknown-key finding names the settings a group's section may hold, and only those.
+  EXPECT_NE(findings[3].problem.find("警告上限"), std::string::npos);
+  EXPECT_EQ(findings[3].problem.find("日志"), std::string::npos);
+
+  // Without rules the same keys are unknown.
+  const qunguan::SettingRule none[] = {{std::string_view(), {}, nullptr}};
+  EXPECT_EQ(where(check_profile(std::string(kAdmins) + "日志=开\r\n", CheckRules{none})),
+            (std::vector<Where>{{3, "群管", "日志"}}));
+}
+
+TEST(ProfileCheckTest, AFewFindingsOfAKindAndACountOfTheRest) {
+  std::string list = "关键字=";
+  for (int i = 0; i < 10; ++i) list += "广告，";
+  std::string file = std::string(kAdmins) + "[20001]\r\n" + list + "\r\n白名单=a，b，c，d，e，\r\n";
+  for (int i = 0; i < 50; ++i) file += "[20001]\r\n";
+  const std::vector<Finding> findings = check_profile(file, CheckRules{kRules, 3});
+  const std::vector<Where> expected = {
+      {4, "20001", "关键字"}, {4, "20001", "关键字"}, {4, "20001", "关键字"},
+      {4, "20001", "关键字"},  // the count of the six more
+      {5, "20001", "白名单"}, {5, "20001", "白名单"}, {5, "20001", "白名单"},
+      {5, "20001", "白名单"},  // the count of the two more
+      {6, "20001", ""},       {7, "20001", ""},       {8, "20001", ""},
+      {9, "20001", ""},  // the count of the 47 more headings, from line 9 on
+  };
+  ASSERT_EQ(where(findings), expected);
+  EXPECT_EQ(findings[3].problem,
+            "and 6 more entries listed twice, not listed one by one (the first on line 4)");
+  EXPECT_NE(findings[7].problem.find("2 more entries that are not QQ numbers"), std::string::npos);
+  EXPECT_NE(findings[11].problem.find("47 more later appearances of the section"),
+            std::string::npos);
+}
+
+TEST(ProfileCheckTest, ValuesAreLookedIntoUpToTheReadLimit) {
+  // A keyword listed twice, the second time within the read limit or beyond it.
+  const std::string filler(qunguan::kProfileValueLimit - 200, 'x');
+  for (const bool beyond : {false, true}) {
+    std::string list = "广告，" + filler + "，" + std::string(beyond ? 400 : 0, 'y') + "广告，";
+    const std::vector<Finding> findings =
+        check_profile(std::string(kAdmins) + "[20001]\r\n关键字=" + list + "\r\n");
+    // Beyond the limit the list is cut: that is said once, and neither the second 广告 nor the
+    // remains of the cut entry are looked at.
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].problem.find(beyond ? "read limit" : "\"广告\" is listed twice"),
+              std::string::npos)
+        << findings[0].problem;
+  }
+}
+
+TEST(ProfileCheckTest, LinesEndAndBlanksTrimAsTheModuleReadsThem) {
+  static const char kNulInName[] = "[群管\0x]\n管理员=10001，\n";
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"lone CR line ends", "[群管]\r管理员=10001，\r[20001]\r关键字=广告，\r"},
+      {"VT, FF and ^Z around names", "[群管]\v\n\f管理员\x1a=10001，\n"},
+      {"a NUL ends a name", std::string(kNulInName, sizeof kNulInName - 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(where(check_profile(c.file)), std::vector<Where>()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace hostsim
