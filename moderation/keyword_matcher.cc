@@ -37,10 +37,13 @@ GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view c
                                        bool drop_unterminated_last) {
   // No list, or nothing to look in: nothing worth compiling or keeping.
   if (list.empty() || content.empty()) return GbkText();
+  // Held through the scan: another call may drop the automaton from the cache once it is free.
+  const std::lock_guard<std::mutex> hold(mutex_);
   return make_text(compiled(list, drop_unterminated_last).first_keyword(content));
 }
 
 bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_last) const {
+  const std::lock_guard<std::mutex> hold(mutex_);
   return index_.count(Key{list, drop_unterminated_last}) != 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/monitor_locks.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
@@ -24,6 +25,17 @@ namespace qunguan {
 //   sender is warned; when it passes 2 the sender is removed through `host` and the count
 //   starts again (the key stays, with an empty value). `matchers` finds the keyword. A count that
 //   cannot be written does not change the reply; it is reported on the diagnostic channel.
+//
+// Locks (monitor_locks.h): a message that neither offends nor commands is decided from
+// `locks.fresh_store()` without any lock. An offence or a command takes `locks`, reads and
+// decides again from a store made under them, and writes. A removal writes the count under the
+// locks, lets go of them for the call of `host`, and takes them again to empty the count; an
+// offence of the same sender on another thread meanwhile waits for the removal to return, and
+// then counts as the first one after it.
+GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                        std::string_view content, std::string_view group, std::string_view member);
+
+// The same on one thread, where nothing else changes `store` (NoLocks).
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
 
