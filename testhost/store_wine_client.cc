@@ -8,6 +8,9 @@
 //   store_wine_client steps FIRST
 //       prints "ready", waits for a line on standard input, then makes the workload's steps
 //       FIRST, FIRST+1, ... for ever, printing each step's number once its reply acknowledged it
+//   store_wine_client run EXPORT CONTENT GROUP MEMBER [EXPORT CONTENT GROUP MEMBER]...
+//       calls each command (EXPORT: keyword, monitor or whitelist) and prints each reply on a
+//       line of its own
 #include <windows.h>
 
 #include <cstdio>
@@ -82,6 +85,23 @@ int main(int argc, char** argv) {
       say(std::to_string(i));
     }
   }
-  std::fprintf(stderr, "usage: store_wine_client add PREFIX COUNT GROUP | steps FIRST\n");
+  if (mode == "run" && argc >= 6 && (argc - 2) % 4 == 0) {
+    for (int i = 2; i + 3 < argc; i += 4) {
+      const std::string name = argv[i];
+      const char* export_name = name == "keyword"     ? QUNGUAN_NAME_KEYWORD_ADMIN
+                                : name == "monitor"   ? QUNGUAN_NAME_KEYWORD_MONITOR
+                                : name == "whitelist" ? QUNGUAN_NAME_WHITELIST_ADMIN
+                                                      : nullptr;
+      if (export_name == nullptr) {
+        std::fprintf(stderr, "unknown export %s\n", argv[i]);
+        ::ExitProcess(2);
+      }
+      say(call(module, export_name, argv[i + 1], argv[i + 2], argv[i + 3]));
+    }
+    ::ExitProcess(0);
+  }
+  std::fprintf(stderr,
+               "usage: store_wine_client add PREFIX COUNT GROUP | steps FIRST | "
+               "run EXPORT CONTENT GROUP MEMBER...\n");
   return 2;
 }
