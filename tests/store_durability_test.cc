@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "base/module_paths.h"
+#include "moderation/store_lock.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"
@@ -442,6 +444,27 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   EXPECT_EQ(*removed_count, "") << "the count starts again after the removal";
   EXPECT_EQ(*warned_count, "1");
   EXPECT_EQ(*list, "广告，新词，");
+}
+
+// Another process holds the store's lock (here the test itself, as a host in the middle of a
+// command would): a message that neither offends nor commands only reads, and is answered at
+// once; an offence must wait for the lock and is answered once it is let go.
+TEST(StoreLockHeld, CleanMessageIsServedAndAnOffenceWaits) {
+  if (!wine_build().empty()) GTEST_SKIP() << "the lock of a Linux host";
+  StoreHome home("lock_held");
+  std::ofstream(home.store(), std::ios::binary | std::ios::app) << "[20002]\r\n关键字=广告，\r\n";
+  std::optional<qunguan::StoreLock> held(std::in_place, qunguan::make_text(home.store().string()));
+  ASSERT_TRUE(held->held());
+  ChildProcess host(home.host({"run", "monitor", "今天天气不错", "20002", "30002",  //
+                               "monitor", "买广告", "20002", "30002"}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.read_line(60s).value_or("(nothing)"), "")
+      << "the clean message waited for the lock";
+  EXPECT_FALSE(host.read_line(300ms).has_value()) << "the offence did not wait for the lock";
+  held.reset();
+  EXPECT_EQ(host.read_line(60s).value_or("(nothing)"),
+            "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群");
+  EXPECT_EQ(host.wait(), 0) << host.errors();
 }
 
 }  // namespace
