@@ -19,6 +19,7 @@ enum class Problem {
   kStoreUnsaved,     // a value (a warning count) could not be written
   kStoreNotFlushed,  // a write landed, but the folder could not be flushed to disk
   kStoreLock,        // the lock shared with other processes could not be taken
+  kStoreInPlace,     // a write went into the live file, not through a copy (it was held open)
   kHostCallFailed,   // a call of the host API reported failure
   kCount
 };

@@ -16,4 +16,9 @@ bool FileStore::write_value(std::string_view section, std::string_view key,
   return files_.write(path_, section, key, value);
 }
 
+bool FileStore::write_pair(std::string_view section, std::string_view key1, std::string_view value1,
+                           std::string_view key2, std::string_view value2) {
+  return files_.write(path_, section, {{key1, value1}, {key2, value2}});
+}
+
 }  // namespace qunguan

@@ -22,6 +22,8 @@ class FileStore final : public ModerationStore {
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;
   bool write_value(std::string_view section, std::string_view key, std::string_view value) override;
+  bool write_pair(std::string_view section, std::string_view key1, std::string_view value1,
+                  std::string_view key2, std::string_view value2) override;
 
  private:
   ProfileFiles& files_;

@@ -6,6 +6,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/moderation_policy.h"
 #include "moderation/monitor_locks.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
@@ -20,11 +21,14 @@ namespace qunguan {
 //   warning count, and nothing else is checked. From anyone else the message is checked like any
 //   other; when it holds no offence the command is refused.
 // - A sender on the group's whitelist is left alone.
-// - Otherwise the first keyword of the group's list (in list order) found anywhere in the
-//   content, bytes compared exactly, counts as one offence: the count rises by one and the
-//   sender is warned; when it passes 2 the sender is removed through `host` and the count
-//   starts again (the key stays, with an empty value). `matchers` finds the keyword. A count that
-//   cannot be written does not change the reply; it is reported on the diagnostic channel.
+// - Otherwise the message is checked by the group's policy (moderation_policy.h): the first
+//   keyword of the group's list (in list order) found anywhere in the content, bytes compared
+//   exactly, then the link, repeat and flood limits the group sets. An offence raises the count
+//   and the sender is warned; at the threshold (3 unless the group sets 警告上限) the sender is
+//   removed through `host` and the count starts again (the key stays, with an empty value).
+//   `matchers` finds the keyword; `moment` gives the windows of recent messages and the time.
+//   A count that cannot be written does not change the reply; it is reported on the
+//   diagnostic channel.
 //
 // Locks (monitor_locks.h): a message that neither offends nor commands is decided from
 // `locks.fresh_store()` without any lock. An offence or a command takes `locks`, reads and
@@ -33,9 +37,16 @@ namespace qunguan {
 // offence of the same sender on another thread meanwhile waits for the removal to return, and
 // then counts as the first one after it.
 GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
-                        std::string_view content, std::string_view group, std::string_view member);
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member);
 
 // The same on one thread, where nothing else changes `store` (NoLocks).
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member);
+
+// The same without windows of recent messages (no flood or repeat limit is checked), at the
+// module's clock.
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
 

@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 constexpr const char* kGroup = "10001";
 const std::string kRemoved = "[name]因为违反群规被踢了";
 
+MessageMoment now() { return MessageMoment{nullptr, policy_clock_ms()}; }
+
 std::string warning(const char* keyword, const char* count) {
   return std::string("[name]你发送了非法内容：") + keyword + "已经被警告了" + count +
          "次，警告三次后将被踢出本群";
@@ -146,7 +148,7 @@ TEST(KeywordMonitorLocks, LocksOnlyForChangesAndNeverAroundTheHost) {
     LoggingLocks locks(store);
     LoggingHost host(locks);
     KeywordMatchers matchers;
-    keyword_monitor(locks, host, matchers, c.content, kGroup, c.member);
+    keyword_monitor(locks, host, matchers, now(), c.content, kGroup, c.member);
     EXPECT_EQ(locks.log(), c.log) << c.content << " from " << c.member;
   }
 }
@@ -185,8 +187,9 @@ TEST(KeywordMonitorLocks, DecidesAgainUnderTheLocks) {
     };
     LoggingHost host(locks);
     KeywordMatchers matchers;
-    EXPECT_EQ(std::string(keyword_monitor(locks, host, matchers, c.content, kGroup, c.member)),
-              c.reply)
+    EXPECT_EQ(
+        std::string(keyword_monitor(locks, host, matchers, now(), c.content, kGroup, c.member)),
+        c.reply)
         << c.what;
     EXPECT_EQ(store.get(kGroup, "30001警告记录"), c.count) << c.what;
   }
@@ -224,7 +227,7 @@ TEST(KeywordMonitorLocks, OffenceDuringARemovalOnAnotherThread) {
   BlockingHost host;
   auto send = [&](const char* member) {
     return std::async(std::launch::async, [&, member] {
-      return std::string(keyword_monitor(locks, host, matchers, "广告", kGroup, member));
+      return std::string(keyword_monitor(locks, host, matchers, now(), "广告", kGroup, member));
     });
   };
   std::future<std::string> removal, other, again;
@@ -260,7 +263,7 @@ class CallingBackHost final : public HostApi {
   void kick_group(const GbkText& group, const GbkText& member) override {
     ++kicks;
     if (kicks == 1)
-      inner = std::string(keyword_monitor(locks_, *this, matchers_, "广告", group, member));
+      inner = std::string(keyword_monitor(locks_, *this, matchers_, now(), "广告", group, member));
   }
   int kicks = 0;
   std::string inner;
@@ -277,7 +280,7 @@ TEST(KeywordMonitorLocks, SameMembersOffenceFromInsideTheRemovalIsServed) {
   KeywordMatchers matchers;
   CallingBackHost host(locks, matchers);
   std::future<std::string> reply = std::async(std::launch::async, [&] {
-    return std::string(keyword_monitor(locks, host, matchers, "广告", kGroup, "30003"));
+    return std::string(keyword_monitor(locks, host, matchers, now(), "广告", kGroup, "30003"));
   });
   ASSERT_EQ(reply.wait_for(10s), std::future_status::ready)
       << "the call back waits for the removal it is called from";

@@ -12,6 +12,7 @@
 #define QUNGUAN_MODERATION_PROFILE_STORE_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -50,6 +51,14 @@ class ProfileFiles {
   // whether the value reached the file.
   bool write(const GbkText& path, std::string_view section, std::string_view key,
              std::string_view value);
+
+  // Stores several keys of one section in one save: the file is replaced once, so a crash
+  // leaves either all of them or none. Returns whether they reached the file.
+  struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+  };
+  bool write(const GbkText& path, std::string_view section, std::initializer_list<KeyValue> pairs);
 
  private:
   class State;

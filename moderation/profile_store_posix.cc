@@ -343,6 +343,11 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
+  return write(path, section, {KeyValue{key, value}});
+}
+
+bool ProfileFiles::write(const GbkText& path, std::string_view section,
+                         std::initializer_list<KeyValue> pairs) {
   if (path.empty()) return false;
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
@@ -359,9 +364,11 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
     CachedFile* file = cache.current(path, status);
     if (file == nullptr) return false;
     // Changed in place: the cached copy is either what the write puts in the file or dropped.
-    if (!file->document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value))) {
-      return true;  // the file already says so
+    bool changed = false;
+    for (const KeyValue& pair : pairs) {
+      changed |= file->document.set(up_to_nul(section), up_to_nul(pair.key), up_to_nul(pair.value));
     }
+    if (!changed) return true;  // the file already says so
     document = std::move(file->document);
     keeping = file->keeping;
     watch = file->watch;
@@ -369,7 +376,9 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   } else if (errno != ENOENT) {
     return false;
   } else {
-    document.set(up_to_nul(section), up_to_nul(key), up_to_nul(value));
+    for (const KeyValue& pair : pairs) {
+      document.set(up_to_nul(section), up_to_nul(pair.key), up_to_nul(pair.value));
+    }
     // Armed before the file appears, so that an edit right after the write is seen.
     watch = cache.watch_for(path);
   }

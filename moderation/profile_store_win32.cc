@@ -12,6 +12,11 @@
 //     in place of the live file.
 // A failure at any step removes the copy and leaves the live file as it was. A crash leaves the
 // old or the new file, and at worst a temporary file that remove_stale_temporary_files removes.
+// One exception: while another program holds the live file open without delete sharing (a
+// reader, a virus scanner, an indexer, a backup tool) it cannot be replaced. The move is then
+// tried again for at most half a second (ReplaceRetry), and a hold that lasts longer gets the
+// change written into the live file in place by WritePrivateProfileStringA, as the services
+// always do, and reported on the diagnostic channel: a save that is not atomic beats a lost one.
 // Reads go to the live file through GetPrivateProfileStringA.
 #include <windows.h>
 
@@ -22,7 +27,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/diagnostics.h"
+#include "moderation/beside_store.h"
 #include "moderation/profile_store.h"
+#include "moderation/replace_retry.h"
 #include "moderation/store_lock.h"
 #include "text/primitives.h"
 
@@ -32,15 +40,10 @@ namespace {
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
 
-// The position just after the last path separator ('\\' or '/'), or 0. Scans character by
-// character: the trail byte of a GBK character may be 0x5C, a backslash.
-std::size_t name_start(const GbkText& path) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); i += is_lead_byte(path[i]) ? 2 : 1) {
-    if (path[i] == '\\' || path[i] == '/') start = i + 1;
-  }
-  return start;
-}
+static_assert(held_open_error::kAccessDenied == ERROR_ACCESS_DENIED &&
+              held_open_error::kSharingViolation == ERROR_SHARING_VIOLATION &&
+              held_open_error::kLockViolation == ERROR_LOCK_VIOLATION &&
+              held_open_error::kUserMappedFile == ERROR_USER_MAPPED_FILE);
 
 // 16 hexadecimal digits that differ between processes, threads and calls. CREATE_NEW catches
 // the rare name that exists all the same, so they need not be unpredictable.
@@ -140,6 +143,29 @@ bool stamp_later_than(HANDLE file, const FILETIME& before) {
   return ::SetFileTime(file, nullptr, nullptr, &written) != 0;
 }
 
+// Writes the change into the live file at `path` through the services, as they always do, after
+// the copy could not be moved over it (another program held it open); says so on the
+// diagnostic channel. Called right after the failed move, whose error it reports.
+// Several keys are written one after the other: in place, the services give no single save.
+bool write_in_place(const GbkText& path, const GbkText& section,
+                    std::initializer_list<ProfileFiles::KeyValue> pairs) {
+  const std::string held_because = last_system_error();
+  bool written = true;
+  for (const ProfileFiles::KeyValue& pair : pairs) {
+    const GbkText key = make_text(pair.key);
+    const GbkText value = make_text(pair.value);
+    written = written && ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                                      path.c_str()) != 0;
+  }
+  if (written) ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+  report_problem(Problem::kStoreInPlace,
+                 std::string(written ? "store written in place" : "store not written") +
+                     ", not through a copy: another program holds it open for more than " +
+                     std::to_string(ReplaceRetry::kMaxWait.count()) + " ms: " + std::string(path) +
+                     ": " + held_because);
+  return written;
+}
+
 }  // namespace
 
 // The system's services keep nothing between calls that the module would have to own.
@@ -167,10 +193,12 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
-  // Never a null value: that would delete the key instead of storing the empty text.
+  return write(path, section, {KeyValue{key, value}});
+}
+
+bool ProfileFiles::write(const GbkText& path, std::string_view section,
+                         std::initializer_list<KeyValue> pairs) {
   const GbkText section_name = make_text(section);
-  const GbkText key_name = make_text(key);
-  const GbkText value_text = make_text(value);
 
   // The live file, opened for writing as the services would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
@@ -207,9 +235,14 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
   if (existed && !copy_bytes(live.get(), copy->get())) return false;
   if (!copy->close() || !live.close()) return false;
 
-  if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
-                                    temporary->path().c_str())) {
-    return false;
+  for (const KeyValue& pair : pairs) {
+    // Never a null value: that would delete the key instead of storing the empty text.
+    const GbkText key_name = make_text(pair.key);
+    const GbkText value_text = make_text(pair.value);
+    if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
+                                      temporary->path().c_str())) {
+      return false;
+    }
   }
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, temporary->path().c_str());
 
@@ -226,9 +259,18 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
     ::SetFileAttributesA(temporary->path().c_str(), live_attributes & kKeptAttributes);
   }
 
-  if (!::MoveFileExA(temporary->path().c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return false;
+  ReplaceRetry retry;
+  while (!::MoveFileExA(temporary->path().c_str(), path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    switch (retry.after_failure(::GetLastError())) {
+      case ReplaceRetry::Next::kRetry:
+        ::Sleep(static_cast<DWORD>(retry.pause().count()));
+        break;
+      case ReplaceRetry::Next::kWriteInPlace:
+        return write_in_place(path, section_name, pairs);
+      case ReplaceRetry::Next::kFail:
+        return false;
+    }
   }
   temporary->keep();
   return true;
@@ -237,7 +279,8 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 void remove_stale_temporary_files(const GbkText& store_path) {
   // Every write holds the store lock while its temporary file exists. Holding it here means
   // that no other process is in the middle of a write; when another one holds it, the files
-  // are left for the next start.
+  // are left for the next start. The lock is a range lock on the lock file itself, so a host
+  // that reaches this folder by another path is seen holding it too.
   const StoreLock lock(store_path, StoreLock::Wait::kNo);
   if (!lock.held()) return;
   const std::size_t start = name_start(store_path);

@@ -54,6 +54,12 @@ bool ModerationStore::store_write(std::string_view section, std::string_view key
   return write_value(section, key, value);
 }
 
+bool ModerationStore::store_write_pair(std::string_view section, std::string_view key1,
+                                       std::string_view value1, std::string_view key2,
+                                       std::string_view value2) {
+  return write_pair(section, key1, value1, key2, value2);
+}
+
 bool ModerationStore::store_is_admin(std::string_view member) const {
   if (!is_decimal_number(member)) return false;
   return admin_list_holds(store_read(kAdminSection, kAdminKey), member) ||

@@ -36,6 +36,11 @@ class ModerationStore {
   // `section`, names passed unchanged. Returns whether the value reached the file.
   bool store_write(std::string_view section, std::string_view key, std::string_view value);
 
+  // Stores two keys of `section` in one save: a crash leaves both or neither. Returns whether
+  // both reached the file.
+  bool store_write_pair(std::string_view section, std::string_view key1, std::string_view value1,
+                        std::string_view key2, std::string_view value2);
+
   // True when `member` is not empty and equals one of the numbers in the 管理员 value or in the
   // 超级管理员 value. A number is a run of ASCII digits; any other byte separates numbers, so
   // hand-written lists like '111，222，', '111,222' or '111 222' all work, and a member whose
@@ -52,6 +57,11 @@ class ModerationStore {
   virtual GbkText read_value(std::string_view section, std::string_view key) const = 0;
   virtual bool write_value(std::string_view section, std::string_view key,
                            std::string_view value) = 0;
+  // Two keys in one save. The default writes one after the other, for stores without saves.
+  virtual bool write_pair(std::string_view section, std::string_view key1, std::string_view value1,
+                          std::string_view key2, std::string_view value2) {
+    return write_value(section, key1, value1) && write_value(section, key2, value2);
+  }
 };
 
 // The longest value a store read returns; a longer stored value comes back cut to this length.

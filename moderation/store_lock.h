@@ -3,13 +3,15 @@
 // it back) holds this lock, so neither loses the other's change. The lock is advisory: an
 // operator who edits the file by hand is not locked out.
 //
-// On POSIX systems it is an flock(2) on a lock file beside the store: ".群管.ini.lock" in the
-// store's folder (beside the file a symbolic link leads to, when the store is one), created on
-// first use and never removed, since a process may be waiting on it. On Windows it is a named
-// mutex whose name is derived from the store's full path, so nothing is left on disk.
+// It is a lock on a lock file beside the store, ".群管.ini.lock" in the store's folder, created
+// on first use and never removed, since a process may be waiting on it. On POSIX systems it is
+// an flock(2) (the lock file lies beside the file a symbolic link leads to, when the store is
+// one); on Windows a byte-range lock (LockFileEx), which belongs to the file whatever path
+// opened it, so hosts that reach one folder by different paths (a folder link or junction, a
+// mapped drive, short names) share it. The file is hidden on Windows.
 //
-// A lock that cannot be set up (a read-only folder without a lock file, a mutex the system
-// refuses) is reported on the diagnostic channel and the operation goes on unguarded: reads
+// A lock that cannot be set up (a read-only folder without a lock file) is reported on the
+// diagnostic channel and the operation goes on unguarded: reads
 // still work, and a write fails or succeeds as it would without the lock. Taking the lock
 // never fails in a way that stops the module.
 #ifndef QUNGUAN_MODERATION_STORE_LOCK_H_
@@ -23,9 +25,9 @@
 namespace qunguan {
 
 // One hold of the lock of one store file, from construction to destruction.
-// A second StoreLock of the same store in the same process waits for the first on POSIX
-// systems (an flock on a second descriptor); use NestedStoreLock for holds that may nest.
-// On Windows the hold belongs to the thread that took it and is released by the same thread.
+// A second StoreLock of the same store in the same process waits for the first (an flock on a
+// second descriptor, a range lock through a second handle); use NestedStoreLock for holds that
+// may nest.
 class StoreLock {
  public:
   enum class Wait {
@@ -43,8 +45,8 @@ class StoreLock {
   // another process held it, and after release().
   bool held() const { return held_ != nullptr && holding_; }
 
-  // Lets go of the lock but keeps the lock file (POSIX) or the mutex (Windows) open, so that
-  // retake() can hold it again without looking it up. REQUIRES: held().
+  // Lets go of the lock but keeps the lock file open, so that retake() can hold it again
+  // without looking it up. REQUIRES: held().
   void release();
 
   // Holds the lock again after release(), waiting as long as another process holds it. False,

@@ -1,118 +1,109 @@
+// The store lock on Windows: a byte-range lock (LockFileEx) on the lock file beside the store.
+// A range lock belongs to the file itself, whichever path opened it, so hosts that reach one
+// folder by different spellings (a folder link or junction, a mapped drive, short 8.3 names, a
+// network share's path) all wait for one another. A lock named after the spelling of the path
+// would not.
 #include <windows.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "moderation/store_lock.h"
 #include "base/diagnostics.h"
+#include "moderation/beside_store.h"
+#include "moderation/store_lock.h"
 
 namespace qunguan {
 namespace {
 
-// The store's path as one spelling of it: full, with long names for any short (8.3) ones that
-// exist, in upper case, since the file system ignores case. The file need not exist yet.
-std::wstring canonical_path(const GbkText& store_path) {
-  std::string full(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = ::GetFullPathNameA(store_path.c_str(), static_cast<DWORD>(full.size()),
-                                            full.data(), nullptr);
-    if (length == 0) {
-      full = store_path;
-      break;
-    }
-    if (length < full.size()) {
-      full.resize(length);
-      break;
-    }
-    full.resize(length);
-  }
-  std::string long_name(full.size() + MAX_PATH, '\0');
-  const DWORD long_length =
-      ::GetLongPathNameA(full.c_str(), long_name.data(), static_cast<DWORD>(long_name.size()));
-  if (long_length > 0 && long_length < long_name.size()) full.assign(long_name.data(), long_length);
+// The locked range: one byte at the start. Nothing ever reads or writes the lock file, so the
+// range bars nothing but other locks.
+constexpr DWORD kRangeLength = 1;
 
-  const int wide_length =
-      ::MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, full.data(), static_cast<int>(full.size()), wide.data(),
-                        wide_length);
-  ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-  return wide;
+// Opens the lock file, creating it (hidden, beside the operator's files) if need be. Delete
+// sharing is left out on purpose: while any host has the lock file open nobody can remove or
+// rename it, so an open lock file stays the one every host finds by the store's path. A lock file
+// that exists but may not be written (another user's, or in a read-only folder) still takes a
+// lock when opened for reading.
+HANDLE open_lock_file(const GbkText& path) {
+  constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, kSharing, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) return file;
+  const DWORD first_error = ::GetLastError();
+  file = ::CreateFileA(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+    ::SetLastError(first_error);  // the file could not be created
+  }
+  return file;
 }
 
-// "qunguan-store-" and a 64-bit FNV-1a hash of the canonical path in hexadecimal: a mutex name
-// may not hold backslashes, and a path may be longer than a name may be. Two stores whose
-// hashes meet only share a lock, which costs a little waiting and loses nothing.
-std::string mutex_name(const GbkText& store_path) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (wchar_t unit : canonical_path(store_path)) {
-    for (int shift = 0; shift < 16; shift += 8) {
-      hash ^= (static_cast<std::uint64_t>(unit) >> shift) & 0xFF;
-      hash *= 1099511628211ULL;
-    }
-  }
-  char name[40];
-  std::snprintf(name, sizeof name, "qunguan-store-%016llx", static_cast<unsigned long long>(hash));
-  return name;
+// Locks the range, waiting for another holder unless `wait` is false. A process that dies
+// holding the lock loses it with its handles, and there is nothing to repair: the store is
+// replaced whole or not at all (the one exception, a write in place while another program holds
+// the file open, is the services' own write and no lock could make it whole).
+bool lock_range(HANDLE file, bool wait) {
+  OVERLAPPED at{};  // offset 0
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  return ::LockFileEx(file, flags, 0, kRangeLength, 0, &at) != 0;
 }
 
-void report_lock_failure(const std::string& name) {
+void unlock_range(HANDLE file) {
+  OVERLAPPED at{};
+  ::UnlockFileEx(file, 0, kRangeLength, 0, &at);
+}
+
+void report_lock_failure(const GbkText& path) {
   report_problem(Problem::kStoreLock,
-                 "store lock not taken, changes by other processes may be lost: mutex " + name +
-                     ": " + last_system_error());
+                 "store lock not taken, changes by other processes may be lost: " +
+                     std::string(path) + ": " + last_system_error());
 }
 
 }  // namespace
 
+// The open lock file.
 class StoreLock::Held {
  public:
-  explicit Held(HANDLE mutex) : mutex_(mutex) {}
+  explicit Held(HANDLE file) : file_(file) {}
   ~Held() {
-    if (owned_) ::ReleaseMutex(mutex_);
-    ::CloseHandle(mutex_);
+    if (locked_) unlock_range(file_);
+    ::CloseHandle(file_);
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
   void release() {
-    ::ReleaseMutex(mutex_);
-    owned_ = false;
+    unlock_range(file_);
+    locked_ = false;
   }
 
-  // The mutex's name depends on the store's path alone, so the open handle is always the one
-  // other processes use.
+  // The lock file cannot have been removed or replaced while it was open (no delete sharing),
+  // so the open handle is still the one other hosts lock.
   bool retake() {
-    const DWORD result = ::WaitForSingleObject(mutex_, INFINITE);
-    owned_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
-    return owned_;
+    locked_ = lock_range(file_, true);
+    return locked_;
   }
 
  private:
-  HANDLE mutex_;
-  bool owned_ = true;
+  HANDLE file_;
+  bool locked_ = true;
 };
 
 StoreLock::StoreLock(const GbkText& store_path, Wait wait) {
-  // The global namespace reaches hosts in other sessions of the same user; where the system
-  // refuses it, the session's own namespace still serves the hosts of this session.
-  const std::string name = mutex_name(store_path);
-  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str());
-  if (mutex == nullptr) mutex = ::CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
-  if (mutex == nullptr) {
-    report_lock_failure(name);
+  const GbkText path = lock_file_path(store_path);
+  const HANDLE file = open_lock_file(path);
+  if (file == INVALID_HANDLE_VALUE) {
+    report_lock_failure(path);
     return;
   }
-  // A mutex abandoned by a process that died holding it is ours now: the store was replaced
-  // whole or not at all, so there is nothing to repair.
-  const DWORD result = ::WaitForSingleObject(mutex, wait == Wait::kNo ? 0 : INFINITE);
-  if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
-    if (result == WAIT_FAILED) report_lock_failure(name);
-    ::CloseHandle(mutex);
+  if (!lock_range(file, wait == Wait::kUntilFree)) {
+    if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
+      report_lock_failure(path);
+    }
+    ::CloseHandle(file);
     return;
   }
-  held_ = std::make_unique<Held>(mutex);
+  held_ = std::make_unique<Held>(file);
   holding_ = true;
 }
 

@@ -58,8 +58,9 @@ const char* run_monitor_operation(const char* content, const char* group,
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
   ModuleLocks locks(*state);
+  const MessageMoment moment{&state->message_windows, policy_clock_ms()};
   GbkText result =
-      keyword_monitor(locks, state->host, state->keyword_matchers, text_from_host(content),
+      keyword_monitor(locks, state->host, state->keyword_matchers, moment, text_from_host(content),
                       text_from_host(group), text_from_host(member));
   return state->slot(ExportId::kKeywordMonitor).replace(std::move(result));
 } catch (...) {

@@ -10,6 +10,7 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
+#include "moderation/message_windows.h"
 #include "moderation/profile_store.h"
 #include "moderation/removals_underway.h"
 #include "moderation/store_lock.h"
@@ -52,6 +53,7 @@ struct ModuleState {
   HostBinding host;                  // thread-safe; called with no lock held
   ProfileFiles profile_files;        // thread-safe
   KeywordMatchers keyword_matchers;  // thread-safe
+  MessageWindows message_windows;    // flood and repeat windows; thread-safe
   RemovalsUnderway removals;         // thread-safe
   ResultSlots slots;                 // each slot guards itself
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held

@@ -7,9 +7,13 @@
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
 //   core_wine_test vector      (the same for a std::vector, through the module's operator new)
 //   core_wine_test store       (exit 0: values read back through the private-profile services)
-//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, and a
-//                               failed one leaves the file and no copy behind)
+//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, also
+//                               while a reader holds the file open, and a failed one leaves the
+//                               file and no copy behind)
 //   core_wine_test stale       (exit 0: leftover copies removed unless a write may be under way)
+//   core_wine_test stale-two-paths
+//                              (exit 0: the same when the write under way holds the lock through
+//                               another path to the folder, two_paths_link to two_paths)
 // from a directory holding standin/cqapi.dll and standin-cdecl/cqapi.dll.
 #include <windows.h>
 
@@ -94,6 +98,31 @@ int check_replace(testhost::Checks& checks) {
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the writes");
 
+  // A reader keeps the file open (fopen shares reading and writing, not deletion), so the copy
+  // cannot be moved over it: the writes land in place all the same, with the services' bytes,
+  // and the reader's handle sees them.
+  if (std::FILE* reader = std::fopen(ours.c_str(), "rb")) {
+    const Write held[] = {{"20001", "30002警告记录", "1"},
+                          {"20001", "关键字", "广告，代购，刷单，"}};
+    for (const Write& w : held) {
+      checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
+                    std::string("write while the file is held open: ") + w.key);
+      ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
+      checks.expect_equal(file_bytes(ours), file_bytes(theirs),
+                          std::string("the services' bytes after a held write of ") + w.key);
+    }
+    std::string seen;
+    std::fseek(reader, 0, SEEK_SET);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, reader)) > 0;)
+      seen.append(chunk, n);
+    checks.expect_equal(seen, file_bytes(theirs), "the reader's handle reads the written file");
+    std::fclose(reader);
+  } else {
+    checks.expect(false, "open the store for reading");
+  }
+  checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the held writes");
+
   const std::string before = file_bytes(ours);
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_READONLY);
   checks.expect(!qunguan::profile_write(qunguan::make_text(ours), "20001", "关键字", "x，"),
@@ -140,6 +169,49 @@ int check_stale(testhost::Checks& checks) {
   }
   for (const char* name : others) {
     checks.expect(exists(dir + "\\" + name), std::string("not ours, kept: ") + name);
+  }
+  ::CloseHandle(taken);
+  ::CloseHandle(release);
+  return checks.finish();
+}
+
+// One folder reached by two paths (two_paths and two_paths_link, a symbolic link to it): a
+// write under way through one path holds the lock that the other path's start-up clean-up and
+// writes wait for, so the clean-up leaves its copy alone.
+int check_stale_two_paths(testhost::Checks& checks) {
+  const std::string dir = full_path("two_paths");
+  const std::string link = full_path("two_paths_link");
+  const std::string store = dir + "\\群管.ini";
+  const std::string store_by_link = link + "\\群管.ini";
+  const std::string copy = "群管.ini.0123456789abcdef.tmp";
+  std::ofstream(dir + "\\" + copy) << "x";
+  checks.expect(exists(link + "\\" + copy), "the link leads to the folder");
+
+  HANDLE taken = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread writer([&] {
+    const qunguan::StoreLock lock(qunguan::make_text(store));
+    checks.expect(lock.held(), "the writer holds the lock");
+    ::SetEvent(taken);
+    ::WaitForSingleObject(release, INFINITE);
+  });
+  ::WaitForSingleObject(taken, INFINITE);
+  {
+    const qunguan::StoreLock other(qunguan::make_text(store_by_link),
+                                   qunguan::StoreLock::Wait::kNo);
+    checks.expect(!other.held(), "the lock taken through one path is held through the other");
+  }
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store_by_link));
+  checks.expect(exists(dir + "\\" + copy), "the copy of a write under way is kept");
+  ::SetEvent(release);
+  writer.join();
+
+  qunguan::remove_stale_temporary_files(qunguan::make_text(store_by_link));
+  checks.expect(!exists(dir + "\\" + copy), "the copy is removed once no write is under way");
+  {
+    const qunguan::StoreLock other(qunguan::make_text(store_by_link),
+                                   qunguan::StoreLock::Wait::kNo);
+    checks.expect(other.held(), "the lock is free through the other path once released");
   }
   ::CloseHandle(taken);
   ::CloseHandle(release);
@@ -197,6 +269,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "replace") return check_replace(checks);
   if (mode == "stale") return check_stale(checks);
+  if (mode == "stale-two-paths") return check_stale_two_paths(checks);
   if (mode == "missing") {
     qunguan::HostBinding host = host_in("nowhere");
     kick(host, "1", "2");

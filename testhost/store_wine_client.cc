@@ -11,6 +11,11 @@
 //   store_wine_client run EXPORT CONTENT GROUP MEMBER [EXPORT CONTENT GROUP MEMBER]...
 //       calls each command (EXPORT: keyword, monitor or whitelist) and prints each reply on a
 //       line of its own
+//   store_wine_client hold
+//       another program, not a host: opens 群管.ini with fopen("rb") and keeps it open (which
+//       shares reading and writing but not deletion), prints "held" and the number of bytes
+//       it read, waits for a line on standard input, then reads the file again through the same
+//       handle and prints its bytes in hexadecimal on one line
 #include <windows.h>
 
 #include <cstdio>
@@ -49,10 +54,52 @@ std::string call(const testhost::Module& module, const char* export_name,
   return result.text == nullptr ? "" : result.text;
 }
 
+const char* export_named(const std::string& name) {
+  if (name == "keyword") return QUNGUAN_NAME_KEYWORD_ADMIN;
+  if (name == "monitor") return QUNGUAN_NAME_KEYWORD_MONITOR;
+  if (name == "whitelist") return QUNGUAN_NAME_WHITELIST_ADMIN;
+  std::fprintf(stderr, "unknown export %s\n", name.c_str());
+  ::ExitProcess(2);
+}
+
+std::string read_from_start(std::FILE* file) {
+  std::string bytes;
+  if (std::fseek(file, 0, SEEK_SET) != 0) return bytes;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+  return bytes;
+}
+
+bool wait_for_line() {
+  char go = 0;
+  DWORD read = 0;
+  return ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &go, 1, &read, nullptr) && read == 1;
+}
+
+int hold() {
+  std::FILE* file = std::fopen((program_dir() + "群管.ini").c_str(), "rb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "cannot open 群管.ini\n");
+    return 2;
+  }
+  say("held " + std::to_string(read_from_start(file).size()));
+  if (!wait_for_line()) return 1;
+  std::string hex;
+  char digits[3];
+  for (unsigned char c : read_from_start(file)) {
+    std::snprintf(digits, sizeof digits, "%02x", c);
+    hex += digits;
+  }
+  say(hex);
+  std::fclose(file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "hold" && argc == 2) return hold();
   const testhost::Module module((program_dir() + "qunguan.dll").c_str());
   if (!module.loaded()) {
     std::fprintf(stderr, "cannot load qunguan.dll\n");
@@ -69,13 +116,15 @@ int main(int argc, char** argv) {
     }
     ::ExitProcess(0);
   }
+  if (mode == "run" && argc >= 6 && (argc - 2) % 4 == 0) {
+    for (int i = 2; i + 3 < argc; i += 4) {
+      say(call(module, export_named(argv[i]), argv[i + 1], argv[i + 2], argv[i + 3]));
+    }
+    ::ExitProcess(0);
+  }
   if (mode == "steps" && argc == 3) {
     say("ready");
-    char go = 0;
-    DWORD read = 0;
-    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &go, 1, &read, nullptr) || read != 1) {
-      ::ExitProcess(0);
-    }
+    if (!wait_for_line()) ::ExitProcess(0);
     for (int i = std::atoi(argv[2]);; ++i) {
       const workload::Step step = workload::step(i);
       if (call(module, step.export_name, step.content, step.group, step.member) != step.reply) {
@@ -85,23 +134,8 @@ int main(int argc, char** argv) {
       say(std::to_string(i));
     }
   }
-  if (mode == "run" && argc >= 6 && (argc - 2) % 4 == 0) {
-    for (int i = 2; i + 3 < argc; i += 4) {
-      const std::string name = argv[i];
-      const char* export_name = name == "keyword"     ? QUNGUAN_NAME_KEYWORD_ADMIN
-                                : name == "monitor"   ? QUNGUAN_NAME_KEYWORD_MONITOR
-                                : name == "whitelist" ? QUNGUAN_NAME_WHITELIST_ADMIN
-                                                      : nullptr;
-      if (export_name == nullptr) {
-        std::fprintf(stderr, "unknown export %s\n", argv[i]);
-        ::ExitProcess(2);
-      }
-      say(call(module, export_name, argv[i + 1], argv[i + 2], argv[i + 3]));
-    }
-    ::ExitProcess(0);
-  }
   std::fprintf(stderr,
                "usage: store_wine_client add PREFIX COUNT GROUP | steps FIRST | "
-               "run EXPORT CONTENT GROUP MEMBER...\n");
+               "run EXPORT CONTENT GROUP MEMBER... | hold\n");
   return 2;
 }

@@ -1,10 +1,12 @@
-// 群管.ini under the faults a host meets: two host processes on one store, a host killed at any
-// moment while it writes, and a store that cannot be written. Each test runs the module in host
+// 群管.ini under the faults a host meets: two host processes on one store (also when they reach
+// its folder by two paths), a host killed at any moment while it writes, a store that cannot be
+// written, and one that another program holds open. Each test runs the module in host
 // processes of its own, since a kill or a lost update only shows across processes.
 //
 // The hosts are store_client processes loading the shared object; with QUNGUAN_WINE_HOST set to
 // the folder of the Windows build they are store_wine_client.exe processes loading qunguan.dll
-// under Wine instead (the two-host and crash tests; the faults are POSIX ones).
+// under Wine instead (the two-host, two-path, crash and held-file tests; the faults are POSIX
+// ones, and only Windows keeps a file that is held open from being replaced).
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/mount.h>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -83,6 +86,27 @@ class StoreHome {
   const fs::path& dir() const { return dir_; }
   fs::path store() const { return dir_ / kStoreName; }
   const std::string& seed() const { return seed_; }
+
+  // Copies a file beside the host program (under Wine, e.g. the host API library).
+  void add_program_file(const fs::path& from, const std::string& name) {
+    fs::copy_file(from, dir_ / name);
+    program_files_.insert(name);
+  }
+
+  // The command line of a host process that reaches this home through another path: `folder`
+  // natively (given to the module in QUNGUAN_HOME), `dos_folder` under Wine (the host program
+  // is started from there, and its store lies beside it).
+  std::vector<std::string> host_through(const fs::path& folder, const std::string& dos_folder,
+                                        std::vector<std::string> args) const {
+    if (wine_build().empty()) {
+      args.insert(args.begin(), {"/usr/bin/env", "QUNGUAN_HOME=" + folder.string(), STORE_CLIENT,
+                                 QUNGUAN_MODULE});
+    } else {
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+                                 dos_folder + "\\store_wine_client.exe"});
+    }
+    return args;
+  }
 
   // The command line of a host process in this home, given its mode and arguments.
   std::vector<std::string> host(std::vector<std::string> args) const {
@@ -153,6 +177,206 @@ TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
   EXPECT_EQ(stored.size(), acknowledged.size());
   std::printf("two hosts: %zu additions acknowledged, %d missing from the file\n",
               acknowledged.size(), missing);
+}
+
+// The path by which Wine reaches a Linux path through its Z: drive, which maps the root.
+std::string dos_path(const fs::path& path) {
+  std::string dos = "Z:" + path.string();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+// Sets an environment variable for the processes started while it lives.
+class EnvironmentVariable {
+ public:
+  EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A second path to a home: made by `make` from the home's folder and a scratch name, undone
+// when it goes out of scope. `native` is empty where the case does not apply.
+struct SecondPath {
+  fs::path native;
+  std::string dos;
+  std::string why_not;  // why the case cannot run here, or empty
+  std::function<void()> undo;
+  ~SecondPath() {
+    if (undo) undo();
+  }
+};
+
+// A symbolic link to the folder, next to it: natively a path the lock must see through, under
+// Wine a folder of the Z: drive that is the same folder.
+void link_to_folder(const StoreHome& home, SecondPath& path) {
+  path.native = home.dir().string() + "_link";
+  fs::remove(path.native);
+  fs::create_directory_symlink(home.dir(), path.native);
+  path.dos = dos_path(path.native);
+  const fs::path link = path.native;
+  path.undo = [link] { fs::remove(link); };
+}
+
+// A drive letter of the Wine prefix mapped to the folder (Wine only).
+void drive_for_folder(const StoreHome& home, SecondPath& path) {
+  if (wine_build().empty()) {
+    path.why_not = "drive letters are Wine's";
+    return;
+  }
+  const char* prefix = std::getenv("QUNGUAN_WINEPREFIX");
+  const fs::path devices =
+      fs::path(prefix != nullptr ? prefix : QUNGUAN_SOURCE_DIR "/build/wineprefix") / "dosdevices";
+  if (!fs::is_directory(devices)) {
+    path.why_not = "no Wine prefix at " + devices.string();
+    return;
+  }
+  for (char letter = 'm'; letter <= 'y'; ++letter) {
+    const fs::path device = devices / (std::string(1, letter) + ":");
+    std::error_code error;
+    if (fs::symlink_status(device, error).type() != fs::file_type::not_found) continue;
+    fs::create_directory_symlink(home.dir(), device);
+    path.native = home.dir();
+    path.dos = std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
+    path.undo = [device] { fs::remove(device); };
+    return;
+  }
+  path.why_not = "no free drive letter from M: to Y:";
+}
+
+// Two hosts that reach one folder by two paths add 100 keywords each to one group at the same
+// time: they must take one lock, so that every acknowledged addition is in the list afterwards.
+TEST(TwoPaths, HostsReachingOneFolderByTwoPathsLoseNoAcknowledgedAdd) {
+  struct Case {
+    const char* name;
+    void (*make)(const StoreHome& home, SecondPath& path);
+  };
+  const Case cases[] = {
+      {"a symbolic link to the folder", link_to_folder},
+      {"a drive letter mapped to the folder", drive_for_folder},
+  };
+  constexpr int kEach = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreHome home("two_paths");
+    SecondPath second;
+    c.make(home, second);
+    if (!second.why_not.empty()) {
+      std::printf("skipped %s: %s\n", c.name, second.why_not.c_str());
+      continue;
+    }
+    ChildProcess first(home.host_through(home.dir(), dos_path(home.dir()),
+                                         {"add", "a", std::to_string(kEach), "20001"}));
+    ChildProcess other(
+        home.host_through(second.native, second.dos, {"add", "b", std::to_string(kEach), "20001"}));
+    ASSERT_TRUE(first.started() && other.started());
+    std::vector<std::string> acknowledged;
+    for (ChildProcess* host : {&first, &other}) {
+      int count = 0;
+      while (std::optional<std::string> keyword = host->read_line(120s)) {
+        acknowledged.push_back(*keyword);
+        ++count;
+      }
+      EXPECT_EQ(host->wait(), 0) << host->errors();
+      EXPECT_EQ(count, kEach) << "additions acknowledged by one host";
+    }
+    const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+    ASSERT_TRUE(parsed.whole) << parsed.problem;
+    const std::string* list = parsed.find("20001", "关键字");
+    ASSERT_NE(list, nullptr);
+    const std::set<std::string> stored = store_file::list_items(*list);
+    int missing = 0;
+    for (const std::string& keyword : acknowledged) missing += stored.count(keyword) == 0 ? 1 : 0;
+    EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged additions";
+    EXPECT_EQ(stored.size(), acknowledged.size());
+    EXPECT_TRUE(home.strays().empty()) << "e.g. " << home.strays().front();
+    std::printf("two paths, %s: %zu additions acknowledged, %d missing from the file\n", c.name,
+                acknowledged.size(), missing);
+  }
+}
+
+// Another program keeps 群管.ini open while a host saves (fopen "rb" shares reading and writing
+// but not deletion, so Windows refuses to move another file over it). Every save must land all
+// the same, written in place once the file stayed held, and say so on the diagnostic channel;
+// the offender's count climbs to removal at the third offence; the other program's handle
+// reads the whole file as it is on the disk.
+TEST(HeldOpen, SavesLandWhileAnotherProgramHoldsTheFileOpen) {
+  if (wine_build().empty()) {
+    GTEST_SKIP() << "only Windows refuses to replace a file that another program holds open";
+  }
+  StoreHome home("held_open");
+  {
+    std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+    store << "[20001]\r\n关键字=spam，\r\n";
+  }
+  home.add_program_file(fs::path(wine_build()) / "standin" / "cqapi.dll", "cqapi.dll");
+  // Wine writes what the module gives OutputDebugStringA to standard error on this channel.
+  const EnvironmentVariable debug("WINEDEBUG", "-all,+debugstr");
+  const EnvironmentVariable removals("CQAPI_LOG", dos_path(home.dir() / "removals.txt"));
+
+  ChildProcess holder(home.host({"hold"}));
+  ASSERT_TRUE(holder.started());
+  const std::string seed = store_file::read_bytes(home.store());
+  ASSERT_EQ(holder.read_line(60s).value_or("(nothing)"), "held " + std::to_string(seed.size()))
+      << holder.errors();
+
+  // Texts on the command line stay ASCII: Wine reads its arguments as UTF-8.
+  std::vector<std::string> commands = {"keyword", "+hold", "20001", workload::kAdmin};
+  for (int offence = 0; offence < 4; ++offence) {
+    commands.insert(commands.end(), {"monitor", "buy hold now", "20001", "30001"});
+  }
+  std::vector<std::string> args = home.host({"run"});
+  args.insert(args.end(), commands.begin(), commands.end());
+  ChildProcess saver(args);
+  ASSERT_TRUE(saver.started());
+  std::vector<std::string> replies;
+  while (std::optional<std::string> reply = saver.read_line(60s)) replies.push_back(*reply);
+  EXPECT_EQ(saver.wait(), 0);
+  const std::string warned = "[name]你发送了非法内容：hold已经被警告了";
+  const std::string rest = "次，警告三次后将被踢出本群";
+  const std::vector<std::string> want = {kAdded, warned + "1" + rest, warned + "2" + rest,
+                                         "[name]因为违反群规被踢了", warned + "1" + rest};
+  EXPECT_EQ(replies, want);
+  const std::string errors = saver.errors();
+  EXPECT_NE(errors.find("store written in place"), std::string::npos)
+      << "the write in place on the diagnostic channel: " << errors;
+  EXPECT_EQ(store_file::read_bytes(home.dir() / "removals.txt"), "20001 30001\n");
+
+  holder.write_line("read");
+  const std::string hex = holder.read_line(60s).value_or("");
+  EXPECT_EQ(holder.wait(), 0) << holder.errors();
+  std::string view;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    view += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  const std::string bytes = store_file::read_bytes(home.store());
+  EXPECT_EQ(view, bytes) << "the holder reads the file as it is on the disk";
+  const store_file::Parsed parsed = store_file::parse(bytes);
+  ASSERT_TRUE(parsed.whole) << parsed.problem;
+  const std::string* keywords = parsed.find("20001", "关键字");
+  ASSERT_NE(keywords, nullptr);
+  EXPECT_EQ(store_file::list_items(*keywords), (std::set<std::string>{"spam", "hold"}));
+  const std::string* count = parsed.find("20001", "30001警告记录");
+  EXPECT_EQ(count == nullptr ? "(missing)" : *count, "1") << "the fourth offence after removal";
+  const std::string* admins = parsed.find(workload::kAdminSection, workload::kAdminKey);
+  EXPECT_TRUE(admins != nullptr && *admins == std::string(workload::kAdmin) + "，");
+  std::vector<std::string> strays = home.strays();
+  strays.erase(std::remove(strays.begin(), strays.end(), "removals.txt"), strays.end());
+  EXPECT_TRUE(strays.empty()) << strays.size() << " files left beside the store, e.g. "
+                              << strays.front();
 }
 
 // What the workload's steps 0 ... last must have left in the store: the keyword list of each
