@@ -353,8 +353,8 @@ int main(int argc, char** argv) {
 
   // The store alone: the module's ProfileFiles code in this process, making the calls that the
   // monitor makes for a clean message (the whitelist, then the keyword list as that read found the
-  // file) and for an offence (the
-  // count read and written). Its own cache, so the module's copy and this one see the same edits.
+  // file) and for an offence (the count read and written). Its own cache, so the module's copy
+  // and this one see the same edits.
   qunguan::ProfileFiles files;
   const qunguan::GbkText store_path = qunguan::make_text(store);
   auto clean_store = [&] {
