@@ -16,8 +16,8 @@ namespace qunguan {
 namespace {
 
 // Runs a text operation, which touches no shared state (the nickname lookup may block for
-// seconds), and keeps its result in the export's slot, under the slot's own guard: no
-// module-wide lock is taken. Before module_start and after module_end there is no state: the
+// seconds), and keeps its result in the export's slot (ModuleState::keep_result): no lock is
+// held while the operation runs. Before module_start and after module_end there is no state: the
 // answer is the empty text (a null result). No exception leaves any runner: end_on_exception
 // ends the process instead.
 template <class Operation>
@@ -25,7 +25,7 @@ const char* run_text_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
-  return state->slot(id).replace(operation(*state));
+  return state->keep_result(id, operation(*state));
 } catch (...) {
   end_on_exception();
 }
@@ -45,7 +45,7 @@ const char* run_store_operation(ExportId id, Operation operation) noexcept try {
     const std::lock_guard<ModuleLocks> hold(locks);
     result = operation(locks.fresh_store());
   }
-  return state->slot(id).replace(std::move(result));
+  return state->keep_result(id, std::move(result));
 } catch (...) {
   end_on_exception();
 }
@@ -62,7 +62,7 @@ const char* run_monitor_operation(const char* content, const char* group,
   GbkText result =
       keyword_monitor(locks, state->host, state->keyword_matchers, moment, text_from_host(content),
                       text_from_host(group), text_from_host(member));
-  return state->slot(ExportId::kKeywordMonitor).replace(std::move(result));
+  return state->keep_result(ExportId::kKeywordMonitor, std::move(result));
 } catch (...) {
   end_on_exception();
 }

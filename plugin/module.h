@@ -64,6 +64,17 @@ struct ModuleState {
   // on its own thread or on another one that it waits for, never meets it held by the removal.
   std::mutex lock;
 
+  // Held only while a result slot is replaced, never around an operation: it orders every
+  // replacement after the ones before it, so that a text a host read before it called any
+  // export again is never overwritten under its eyes by another thread's call.
+  std::mutex slots_lock;
+
+  // Replaces the slot's text under slots_lock and returns the new text.
+  const char* keep_result(ExportId id, GbkText text) {
+    const std::lock_guard<std::mutex> hold(slots_lock);
+    return slots[static_cast<std::size_t>(id)].replace(std::move(text));
+  }
+
   ResultSlot& slot(ExportId id) { return slots[static_cast<std::size_t>(id)]; }
 };
 
