@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "moderation/keyword_matcher.h"
-#include "moderation/profile_store.h"
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "moderation/keyword_matcher.h"
+#include "moderation/profile_store.h"
 
 namespace {
 
@@ -352,13 +352,14 @@ int main(int argc, char** argv) {
       median_ns(samples(41), 20, [&] { matchers.first_keyword(full_list, content, false); }) / 1000;
 
   // The store alone: the module's ProfileFiles code in this process, making the calls that the
-  // monitor makes for a clean message (the whitelist, the keyword list) and for an offence (the
-  // count read and written). Its own cache, so the module's copy and this one see the same edits.
+  // monitor makes for a clean message (the whitelist, then the keyword list as that read found the
+  // file) and for an offence (the count read and written). Its own cache, so the module's copy
+  // and this one see the same edits.
   qunguan::ProfileFiles files;
   const qunguan::GbkText store_path = qunguan::make_text(store);
   auto clean_store = [&] {
     files.read(store_path, kGroup, "白名单");
-    files.read(store_path, kGroup, "关键字");
+    files.read(store_path, kGroup, "关键字", qunguan::ProfileFiles::Look::kAsLastSeen);
   };
   auto offend_store = [&] {
     const std::string key = std::to_string(++next_member) + "警告记录";
@@ -388,6 +389,9 @@ int main(int argc, char** argv) {
               floor_us, "<= 10x stat + memchr", 10});
       add(Row{"1", "  store alone (its two reads)", clean_store_us, floor_us,
               "<= 10x stat + memchr", 10});
+      // The same figure against the target of a message decided without any lock.
+      add(Row{"13.2", "clean message as above: no lock, one look at the file", clean_us, floor_us,
+              "<= 3x stat + memchr", 3});
       // Right after a write the processor's caches hold the megabyte just written, not the
       // store's index: the floor is measured right after the same write too.
       const double after_write_us = median_after_ns(samples(41), offend, clean) / 1000;

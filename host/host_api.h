@@ -2,6 +2,8 @@
 #ifndef QUNGUAN_HOST_HOST_API_H_
 #define QUNGUAN_HOST_HOST_API_H_
 
+#include <mutex>
+
 #include "host/dynamic_library.h"
 #include "text/gbk_text.h"
 
@@ -29,7 +31,9 @@ class HostApi {
 // (Problem::kHostCallFailed) with the group and the member, so that an operator can see why an
 // offender stayed in the group.
 //
-// Not thread-safe: the caller serialises kick_group and release (the module holds its lock).
+// kick_group may be called from several threads at once, and binds the library once; the call
+// of api_kick_group itself is made outside every lock, so the host may call the module back from
+// inside it. release() and the end of the object REQUIRE that no kick_group is under way.
 class HostBinding final : public HostApi {
  public:
   // `host_program_dir` without a trailing separator, `module_dir` with one.
@@ -48,6 +52,7 @@ class HostBinding final : public HostApi {
 
   const GbkText host_program_dir_;
   const GbkText module_dir_;
+  std::mutex binding_;  // guards library_ and function_ in kick_group
   LibraryHandle library_ = nullptr;
   KickFunction function_ = nullptr;
 };

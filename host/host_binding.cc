@@ -1,10 +1,11 @@
+#include <mutex>
 #include <string>
 
-#include "host/dynamic_library.h"
-#include "host/host_api.h"
 #include "base/diagnostics.h"
 #include "base/fatal_error.h"
 #include "base/module_paths.h"
+#include "host/dynamic_library.h"
+#include "host/host_api.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -43,8 +44,14 @@ void HostBinding::bind() {
 }
 
 void HostBinding::kick_group(const GbkText& group, const GbkText& member) {
-  if (function_ == nullptr) bind();
-  if (call_kick_function(function_, group.c_str(), member.c_str()) == 0) {
+  KickFunction function = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(binding_);
+    if (function_ == nullptr) bind();
+    function = function_;
+  }
+  // Called with no lock held: the host may call the module back, on this thread or another.
+  if (call_kick_function(function, group.c_str(), member.c_str()) == 0) {
     std::string what = "host API call failed: ";
     what += kKickFunctionName;
     what += "(group ";

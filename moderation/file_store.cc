@@ -5,7 +5,10 @@
 namespace qunguan {
 
 GbkText FileStore::read_value(std::string_view section, std::string_view key) const {
-  return files_.read(path_, section, key);
+  const ProfileFiles::Look look =
+      looked_ ? ProfileFiles::Look::kAsLastSeen : ProfileFiles::Look::kAgain;
+  looked_ = true;
+  return files_.read(path_, section, key, look);
 }
 
 bool FileStore::write_value(std::string_view section, std::string_view key,

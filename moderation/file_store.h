@@ -7,6 +7,10 @@
 
 namespace qunguan {
 
+// A FileStore serves one operation, or one part of one: its first read looks at the file for
+// changes by another hand, and its later reads take the file as that read found it (or as its
+// own writes left it), so that an operation's several reads cost one look. Make a new one
+// where the file must be looked at again, such as after taking the store's lock.
 class FileStore final : public ModerationStore {
  public:
   // The store in the INI file at `path`, read and written through `files`, which must outlive
@@ -24,6 +28,7 @@ class FileStore final : public ModerationStore {
  private:
   ProfileFiles& files_;
   GbkText path_;
+  mutable bool looked_ = false;  // a read has looked at the file
 };
 
 }  // namespace qunguan

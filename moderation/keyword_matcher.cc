@@ -59,6 +59,9 @@ GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view c
                                        bool drop_unterminated_last, const MatchSettings& settings) {
   // No list, or nothing to look in: nothing worth compiling or keeping.
   if (list.empty() || content.empty()) return GbkText();
+  // Held through the scan: another call may drop the automaton from the cache once it is free,
+  // and the scan's scratch buffers are shared.
+  const std::lock_guard<std::mutex> hold(mutex_);
   const Compiled& entry =
       compiled(Key{list, drop_unterminated_last, settings.mode, settings.exceptions});
   if (const auto* exact = std::get_if<KeywordAutomaton>(&entry.automaton)) {
@@ -69,6 +72,7 @@ GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view c
 
 bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_last,
                                 const MatchSettings& settings) const {
+  const std::lock_guard<std::mutex> hold(mutex_);
   return index_.count(Key{list, drop_unterminated_last, settings.mode, settings.exceptions}) != 0;
 }
 

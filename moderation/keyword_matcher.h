@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -38,8 +39,8 @@ GbkText first_keyword_by_scan(std::string_view list, std::string_view content,
 // whole budget. The default budget holds at least eleven lists of the store's longest value
 // (10,239 bytes: 100 to 350 KiB each once compiled) and hundreds of ordinary ones.
 //
-// One object lives from module_start to module_end. Not thread-safe: the module lock is held
-// around every call.
+// One object lives from module_start to module_end. Thread-safe: a guard of its own is held
+// for each call (the keyword monitor decides most messages without any other lock).
 class KeywordMatchers {
  public:
   static constexpr std::size_t kDefaultMemoryBudget = std::size_t{4} << 20;  // 4 MiB
@@ -57,8 +58,14 @@ class KeywordMatchers {
 
   // What the cache holds now: the number of compiled lists, the bytes charged for them, and
   // whether one list is among them (for tests and measurements).
-  std::size_t cached_lists() const { return entries_.size(); }
-  std::size_t cached_bytes() const { return cached_bytes_; }
+  std::size_t cached_lists() const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return entries_.size();
+  }
+  std::size_t cached_bytes() const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return cached_bytes_;
+  }
   bool is_cached(std::string_view list, bool drop_unterminated_last,
                  const MatchSettings& settings = MatchSettings()) const;
 
@@ -94,6 +101,7 @@ class KeywordMatchers {
 
   const Compiled& compiled(const Key& key);
 
+  mutable std::mutex mutex_;  // held by every public member
   std::size_t memory_budget_;
   std::size_t cached_bytes_ = 0;
   Entries entries_;

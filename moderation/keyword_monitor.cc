@@ -1,5 +1,6 @@
 #include "moderation/keyword_monitor.h"
 
+#include <mutex>
 #include <string>
 
 #include "base/diagnostics.h"
@@ -50,19 +51,111 @@ bool is_whitelisted(std::string_view whitelist, std::string_view member) {
   return false;
 }
 
-// The policy's check of one message: the warning or removal reply for an offence, the empty
-// text for none.
-GbkText check_message(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                      ModerationRecord& record, MessageMoment moment, std::string_view content,
+// What a message calls for, decided from the store's values (and the windows of recent
+// messages, which only the first decision of a message records into).
+struct Decision {
+  enum class Action {
+    kNothing,      // no offence, no command: the empty reply, nothing written
+    kClear,        // an administrator's clear-warnings command
+    kQuery,        // an administrator's warning query
+    kRefuseClear,  // a clear-warnings command from anyone else, without an offence
+    kOffence,      // `offence` found: the count rises
+  };
+  Action action = Action::kNothing;
+  std::optional<Offence> offence;
+};
+
+Decision decide(const ModerationStore& store, KeywordMatchers& matchers, MessageMoment moment,
+                std::string_view content, std::string_view group, std::string_view member) {
+  // Only an administrator's command skips the check: anyone else could put "清空警告#" into
+  // any message to pass a keyword.
+  const bool clear_command = txt_find(content, kClearCommand) != -1;
+  const bool query = is_warning_query(content);
+  const bool admin = (clear_command || query) && store.store_is_admin(member);
+  if (clear_command && admin) return {Decision::Action::kClear, {}};
+  if (query && admin) return {Decision::Action::kQuery, {}};
+  if (!is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
+    std::optional<Offence> offence = find_offence(store, matchers, moment, content, group, member);
+    if (offence) return {Decision::Action::kOffence, std::move(offence)};
+  }
+  if (clear_command) return {Decision::Action::kRefuseClear, {}};
+  return {};
+}
+
+// The decision again, under the locks. The message is already in the windows of recent
+// messages: a repeat or flood that the first decision found stands unless the store now shows
+// a keyword or link offence (which comes first) or the sender on the whitelist.
+Decision decide_again(const ModerationStore& store, KeywordMatchers& matchers,
+                      const Decision& first, std::int64_t now_ms, std::string_view content,
                       std::string_view group, std::string_view member) {
-  if (is_whitelisted(store.store_read(group, kWhitelistKey), member)) return GbkText();
-  const std::optional<Offence> offence =
-      find_offence(store, matchers, moment, content, group, member);
-  if (!offence) return GbkText();
-  return punish_offence(store, host, record, *offence, moment.now_ms, content, group, member);
+  Decision again = decide(store, matchers, MessageMoment{nullptr, now_ms}, content, group, member);
+  const bool windowed = first.offence && (first.offence->kind == OffenceKind::kRepeat ||
+                                          first.offence->kind == OffenceKind::kFlood);
+  if (windowed && again.action != Decision::Action::kOffence &&
+      again.action != Decision::Action::kClear && again.action != Decision::Action::kQuery &&
+      !is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
+    return first;
+  }
+  return again;
 }
 
 }  // namespace
+
+GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, MessageMoment moment, std::string_view content,
+                        std::string_view group_text, std::string_view member_text) {
+  const std::optional<std::string_view> group = store_number(group_text);
+  const std::optional<std::string_view> member = store_number(member_text);
+  if (!group || !member) return GbkText();
+
+  // Most messages neither offend nor command: they are decided without any lock.
+  const Decision first = decide(locks.fresh_store(), matchers, moment, content, *group, *member);
+  if (first.action == Decision::Action::kNothing) return GbkText();
+
+  // Under the locks, from a store made after they were taken, the decision is made again: the
+  // lists, the administrators or the count may have changed since.
+  std::unique_lock<MonitorLocks> held(locks);
+  for (;;) {
+    ModerationStore& store = locks.fresh_store();
+    const Decision decision =
+        decide_again(store, matchers, first, moment.now_ms, content, *group, *member);
+    switch (decision.action) {
+      case Decision::Action::kNothing:
+        return GbkText();
+      case Decision::Action::kClear:
+        return clear_warnings(store, record, content, *group, *member);
+      case Decision::Action::kQuery:
+        return query_warnings(store, record, content, *group);
+      case Decision::Action::kRefuseClear:
+        return make_text(kReplyClearRefused);
+      case Decision::Action::kOffence:
+        break;
+    }
+    // Another thread is removing this sender right now: this offence counts after it.
+    if (locks.removals().elsewhere(*group, *member)) {
+      held.unlock();
+      locks.removals().wait_elsewhere(*group, *member);
+      held.lock();
+      continue;
+    }
+    return punish_offence(held, store, host, record, *decision.offence, moment.now_ms, content,
+                          *group, *member);
+  }
+}
+
+GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member) {
+  NoRecord none;
+  return keyword_monitor(locks, host, matchers, none, moment, content, group, member);
+}
+
+GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member) {
+  NoLocks locks(store);
+  return keyword_monitor(locks, host, matchers, moment, content, group, member);
+}
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member) {
@@ -71,35 +164,11 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
 }
 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        MessageMoment moment, std::string_view content, std::string_view group,
-                        std::string_view member) {
-  NoRecord none;
-  return keyword_monitor(store, host, matchers, none, moment, content, group, member);
-}
-
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         ModerationRecord& record, std::string_view content, std::string_view group,
                         std::string_view member) {
-  return keyword_monitor(store, host, matchers, record, MessageMoment{nullptr, policy_clock_ms()},
+  NoLocks locks(store);
+  return keyword_monitor(locks, host, matchers, record, MessageMoment{nullptr, policy_clock_ms()},
                          content, group, member);
-}
-
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        ModerationRecord& record, MessageMoment moment, std::string_view content,
-                        std::string_view group_text, std::string_view member_text) {
-  const std::optional<std::string_view> group = store_number(group_text);
-  const std::optional<std::string_view> member = store_number(member_text);
-  if (!group || !member) return GbkText();
-
-  // Only an administrator's command skips the check: anyone else could put "清空警告#" into
-  // any message to pass a keyword.
-  const bool clear_command = txt_find(content, kClearCommand) != -1;
-  const bool admin = (clear_command || is_warning_query(content)) && store.store_is_admin(*member);
-  if (clear_command && admin) return clear_warnings(store, record, content, *group, *member);
-  if (admin && is_warning_query(content)) return query_warnings(store, record, content, *group);
-  GbkText reply = check_message(store, host, matchers, record, moment, content, *group, *member);
-  if (reply.empty() && clear_command) return make_text(kReplyClearRefused);
-  return reply;
 }
 
 }  // namespace qunguan

@@ -6,8 +6,9 @@
 
 #include "host/host_api.h"
 #include "moderation/keyword_matcher.h"
-#include "moderation/moderation_record.h"
 #include "moderation/moderation_policy.h"
+#include "moderation/moderation_record.h"
+#include "moderation/monitor_locks.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
 
@@ -29,6 +30,27 @@ namespace qunguan {
 //   `matchers` finds the keyword; `moment` gives the windows of recent messages and the time.
 //   A count that cannot be written does not change the reply; it is reported on the
 //   diagnostic channel.
+//
+// Locks (monitor_locks.h): a message that neither offends nor commands is decided from
+// `locks.fresh_store()` without any lock. An offence or a command takes `locks`, reads and
+// decides again from a store made under them, and writes. A removal writes the count under the
+// locks, lets go of them for the call of `host`, and takes them again to empty the count; an
+// offence of the same sender on another thread meanwhile waits for the removal to return, and
+// then counts as the first one after it.
+// Each action is written to `record` (warnings, removals, cleared counts, counts that could not
+// be saved), under the locks, and an administrator's "查询警告#<number>#" is answered from the
+// store and the record (warning_query.h). A non-administrator's query is checked like any
+// message.
+GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                        ModerationRecord& record, MessageMoment moment, std::string_view content,
+                        std::string_view group, std::string_view member);
+
+// The same with nothing recorded.
+GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                        MessageMoment moment, std::string_view content, std::string_view group,
+                        std::string_view member);
+
+// The same on one thread, where nothing else changes `store` (NoLocks).
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         MessageMoment moment, std::string_view content, std::string_view group,
                         std::string_view member);
@@ -38,15 +60,10 @@ GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& 
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         std::string_view content, std::string_view group, std::string_view member);
 
-// The same, with each action written to `record` (warnings, removals, cleared counts, counts
-// that could not be saved), and an administrator's "查询警告#<number>#" answered from the store
-// and the record (warning_query.h). A non-administrator's query is checked like any message.
+// The same on one thread at the module's clock, with each action written to `record`.
 GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
                         ModerationRecord& record, std::string_view content, std::string_view group,
                         std::string_view member);
-GbkText keyword_monitor(ModerationStore& store, HostApi& host, KeywordMatchers& matchers,
-                        ModerationRecord& record, MessageMoment moment, std::string_view content,
-                        std::string_view group, std::string_view member);
 
 }  // namespace qunguan
 

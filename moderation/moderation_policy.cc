@@ -93,10 +93,10 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
 
   std::optional<Offence> offence;
   const GbkText keywords = store.store_read(group, kKeywordKey);
-  GbkText keyword = keywords.empty() ? GbkText()
-                                     : matchers.first_keyword(
-                                           keywords, content, value_may_be_cut(keywords),
-                                           read_match_settings(store, group));
+  GbkText keyword = keywords.empty()
+                        ? GbkText()
+                        : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
+                                                 read_match_settings(store, group));
   if (!keyword.empty()) {
     offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
   } else if (limits.forbid_links && has_forbidden_link(store, group, content, limits.loose)) {
@@ -112,15 +112,9 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
   return offence;
 }
 
-GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& offence,
-                       std::int64_t now_ms, std::string_view group, std::string_view member) {
-  NoRecord none;
-  return punish_offence(store, host, none, offence, now_ms, std::string_view(), group, member);
-}
-
-GbkText punish_offence(ModerationStore& store, HostApi& host, ModerationRecord& record,
-                       const Offence& offence, std::int64_t now_ms, std::string_view content,
-                       std::string_view group, std::string_view member) {
+GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
+                       ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
+                       std::string_view content, std::string_view group, std::string_view member) {
   const GbkText rule_text = offence_rule(offence);
   const CountingRules rules = read_counting_rules(store, group);
   const GbkText stored_times =
@@ -130,9 +124,15 @@ GbkText punish_offence(ModerationStore& store, HostApi& host, ModerationRecord& 
   const bool saved = write_count(store, group, member, raised.count, raised.times);
 
   if (raised.number >= rules.threshold) {
+    // The removal is recorded while the store lock is held, before the host is called.
     record.record({kActionRemoval, group, member, rule_text, raised.count, content});
+    // No lock is held while the host removes: it may call any export meanwhile.
+    MonitorLocks& locks = *held.mutex();
+    const RemovalsUnderway::Mark removing(locks.removals(), group, member);
+    held.unlock();
     host.kick_group(make_text(group), make_text(member));
-    write_count(store, group, member, "",
+    held.lock();
+    write_count(locks.fresh_store(), group, member, "",
                 raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt);
     return make_text(kReplyRemoved);
   }

@@ -6,6 +6,7 @@
 #define QUNGUAN_MODERATION_MODERATION_POLICY_H_
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "moderation/keyword_matcher.h"
 #include "moderation/message_windows.h"
 #include "moderation/moderation_record.h"
+#include "moderation/monitor_locks.h"
 #include "moderation/offence.h"
 #include "moderation/store.h"
 #include "text/gbk_text.h"
@@ -42,14 +44,15 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
 // threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence the
 // removal through `host`, the count emptied and "[name]因为违反群规被踢了". A count that cannot
 // be written does not change the reply; it is reported on the diagnostic channel.
-GbkText punish_offence(ModerationStore& store, HostApi& host, const Offence& offence,
-                       std::int64_t now_ms, std::string_view group, std::string_view member);
-
-// The same, with the warning, the removal (written before the host is called) or the count that
-// could not be saved written to `record`, naming offence_rule and `content`.
-GbkText punish_offence(ModerationStore& store, HostApi& host, ModerationRecord& record,
-                       const Offence& offence, std::int64_t now_ms, std::string_view content,
-                       std::string_view group, std::string_view member);
+// The count is written in `store` under the locks `held` holds; a removal lets go of every lock
+// for the call of `host` (marked in the locks' removals under way), takes them again and
+// empties the count in a store made after that. The warning, the removal (written before the
+// host is called, under the locks) or the count that could not be saved goes to `record`,
+// naming offence_rule and `content`. REQUIRES: `held` holds the locks and `store` is the locks'
+// fresh_store() made under them.
+GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
+                       ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
+                       std::string_view content, std::string_view group, std::string_view member);
 
 // The key of the member's offence times (offence_count.h).
 GbkText offence_times_key(std::string_view member);

@@ -34,9 +34,18 @@ class ProfileFiles {
   ProfileFiles(const ProfileFiles&) = delete;
   ProfileFiles& operator=(const ProfileFiles&) = delete;
 
+  // Whether a read looks again at the file for changes by another hand.
+  enum class Look {
+    kAgain,       // the file as it is now
+    kAsLastSeen,  // the file as the last read or write of it in this process found it, if any
+                  // (POSIX; Windows always looks again): for reads that follow one that looked
+                  // again within one short operation, which then need no system call
+  };
+
   // The value under `key` in `section` of the INI file at `path`; the empty text when the
   // file, the section or the key does not exist. Cut to kProfileValueLimit bytes.
-  GbkText read(const GbkText& path, std::string_view section, std::string_view key);
+  GbkText read(const GbkText& path, std::string_view section, std::string_view key,
+               Look look = Look::kAgain);
 
   // Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
   // whether the value reached the file.

@@ -327,18 +327,22 @@ class ProfileFiles::State {
 ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
 
-GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key) {
+GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key,
+                           Look look) {
   if (path.empty()) return GbkText();
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  cache.apply_events();
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    // A file that comes back may reuse the inode number: no copy outlives its file.
-    cache.forget(path);
-    return GbkText();
+  const CachedFile* file = look == Look::kAsLastSeen ? cache.find(path) : nullptr;
+  if (file == nullptr || file->stale) {
+    cache.apply_events();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+      // A file that comes back may reuse the inode number: no copy outlives its file.
+      cache.forget(path);
+      return GbkText();
+    }
+    file = cache.current(path, status);
   }
-  const CachedFile* file = cache.current(path, status);
   if (file == nullptr) return GbkText();
   const std::optional<std::string_view> value =
       file->document.find(up_to_nul(section), up_to_nul(key));

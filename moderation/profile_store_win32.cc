@@ -174,7 +174,8 @@ class ProfileFiles::State {};
 ProfileFiles::ProfileFiles() = default;
 ProfileFiles::~ProfileFiles() = default;
 
-GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key) {
+GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key,
+                           Look /*look*/) {
   const GbkText section_name = make_text(section);
   const GbkText key_name = make_text(key);
   // One byte more than the longest value, for the terminating NUL.

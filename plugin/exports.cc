@@ -8,43 +8,66 @@
 #include "moderation/list_admin.h"
 #include "moderation/moderation_record.h"
 #include "moderation/store.h"
-#include "moderation/store_lock.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
+#include "plugin/module_locks.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
 
 namespace qunguan {
 namespace {
 
-// Runs a text operation outside the lock (it touches no shared state, and the nickname lookup
-// may block for seconds), then stores its result under the lock. Before module_start and after
-// module_end there is no state: the answer is the empty text (a null result). No exception
-// leaves either runner: end_on_exception ends the process instead.
+// Runs a text operation, which touches no shared state (the nickname lookup may block for
+// seconds), and keeps its result in the export's slot (ModuleState::keep_result): no lock is
+// held while the operation runs. Before module_start and after module_end there is no state: the
+// answer is the empty text (a null result). No exception leaves any runner: end_on_exception
+// ends the process instead.
 template <class Operation>
 const char* run_text_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
-  GbkText result = operation(*state);
-  std::lock_guard<std::recursive_mutex> hold(state->lock);
-  return state->slot(id).replace(std::move(result));
+  return state->keep_result(id, operation(*state));
 } catch (...) {
   end_on_exception();
 }
 
-// Runs a moderation operation and stores its result under one hold of the module lock and of
-// the store's lock shared with other processes, so neither concurrent calls nor another host
-// on the same 群管.ini interleave their read-change-write sequences with this one's.
+// Runs a moderation operation under one hold of the module lock and of the store's lock shared
+// with other processes (ModuleLocks), so neither concurrent calls nor another host on the same
+// 群管.ini interleave their read-change-write sequences with this one's. The store is made
+// after the locks were taken.
 template <class Operation>
 const char* run_store_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> hold(state->lock);
-  const NestedStoreLock::Hold shared(state->store_lock, state->store_path);
-  FileStore store(state->profile_files, state->store_path);
-  return state->slot(id).replace(operation(*state, store));
+  ModuleLocks locks(*state);
+  GbkText result;
+  {
+    const std::lock_guard<ModuleLocks> hold(locks);
+    result = operation(*state, locks.fresh_store());
+  }
+  return state->keep_result(id, std::move(result));
+} catch (...) {
+  end_on_exception();
+}
+
+// Runs the keyword monitor, which takes and lets go of the locks itself (keyword_monitor.h):
+// none is held while it decides a clean message or while it calls the host.
+const char* run_monitor_operation(const char* content, const char* group,
+                                  const char* member) noexcept try {
+  const ModuleCall call;
+  ModuleState* const state = call.state();
+  if (state == nullptr) return nullptr;
+  ModuleLocks locks(*state);
+  // The record reads its setting through a store of its own; it writes only under the locks.
+  const FileStore record_store(state->profile_files, state->store_path);
+  FileRecord record(record_store, state->record_folder);
+  const MessageMoment moment{&state->message_windows, policy_clock_ms()};
+  GbkText result =
+      keyword_monitor(locks, state->host, state->keyword_matchers, record, moment,
+                      text_from_host(content), text_from_host(group), text_from_host(member));
+  return state->keep_result(ExportId::kKeywordMonitor, std::move(result));
 } catch (...) {
   end_on_exception();
 }
@@ -53,7 +76,7 @@ const char* run_store_operation(ExportId id, Operation operation) noexcept try {
 }  // namespace qunguan
 
 using qunguan::ExportId;
-using qunguan::FileStore;
+using qunguan::ModerationStore;
 using qunguan::ModuleState;
 using qunguan::text_from_host;
 
@@ -68,7 +91,7 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
                                                      const char* group, const char* member,
                                                      const char* /*unused5*/) {
   return qunguan::run_store_operation(
-      ExportId::kKeywordAdmin, [&](ModuleState& state, FileStore& store) {
+      ExportId::kKeywordAdmin, [&](ModuleState& state, ModerationStore& store) {
         qunguan::FileRecord record(store, state.record_folder);
         return qunguan::keyword_admin(store, record, text_from_host(content), text_from_host(group),
                                       text_from_host(member));
@@ -78,21 +101,14 @@ const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const 
 const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(
-      ExportId::kKeywordMonitor, [&](ModuleState& state, FileStore& store) {
-        qunguan::FileRecord record(store, state.record_folder);
-        const qunguan::MessageMoment moment{&state.message_windows, qunguan::policy_clock_ms()};
-        return qunguan::keyword_monitor(store, state.host, state.keyword_matchers, record, moment,
-                                        text_from_host(content), text_from_host(group),
-                                        text_from_host(member));
-      });
+  return qunguan::run_monitor_operation(content, group, member);
 }
 
 const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
   return qunguan::run_store_operation(
-      ExportId::kWhitelistAdmin, [&](ModuleState& state, FileStore& store) {
+      ExportId::kWhitelistAdmin, [&](ModuleState& state, ModerationStore& store) {
         qunguan::FileRecord record(store, state.record_folder);
         return qunguan::whitelist_admin(store, record, text_from_host(content),
                                         text_from_host(group), text_from_host(member));

@@ -12,6 +12,7 @@
 #include "moderation/keyword_matcher.h"
 #include "moderation/message_windows.h"
 #include "moderation/profile_store.h"
+#include "moderation/removals_underway.h"
 #include "moderation/store_lock.h"
 #include "plugin/result_slot.h"
 #include "text/gbk_text.h"
@@ -50,19 +51,30 @@ struct ModuleState {
   const GbkText record_folder;       // host_program_dir, a separator and 群管日志
   const GbkText nickname_endpoint;   // the host, or "host:port", that lookups ask
   HttpClient http_client;            // shared by the nickname lookups; thread-safe
-  HostBinding host;                  // REQUIRES: lock held around kick_group
+  HostBinding host;                  // thread-safe; called with no lock held
   ProfileFiles profile_files;        // thread-safe
-  KeywordMatchers keyword_matchers;  // REQUIRES: lock held
+  KeywordMatchers keyword_matchers;  // thread-safe
   MessageWindows message_windows;    // flood and repeat windows; thread-safe
-  ResultSlots slots;                 // REQUIRES: lock held while a slot is read or changed
+  RemovalsUnderway removals;         // thread-safe
+  ResultSlots slots;                 // each slot guards itself
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 
-  // Serialises the moderation operations' read-change-write sequences, the binding and calling
-  // of the host API and every replacement of a result slot, for hosts that call from several
-  // threads. Recursive: a host whose api_kick_group calls an export on the same thread, while
-  // the keyword monitor holds this lock for the removal, is served instead of waiting for
-  // itself.
-  std::recursive_mutex lock;
+  // Serialises the moderation operations' read-change-write sequences among the host's threads
+  // (ModuleLocks takes it, then store_lock). Exports that touch no store never take it, and no
+  // call of the host is made while it is held, so a host whose api_kick_group calls an export,
+  // on its own thread or on another one that it waits for, never meets it held by the removal.
+  std::mutex lock;
+
+  // Held only while a result slot is replaced, never around an operation: it orders every
+  // replacement after the ones before it, so that a text a host read before it called any
+  // export again is never overwritten under its eyes by another thread's call.
+  std::mutex slots_lock;
+
+  // Replaces the slot's text under slots_lock and returns the new text.
+  const char* keep_result(ExportId id, GbkText text) {
+    const std::lock_guard<std::mutex> hold(slots_lock);
+    return slots[static_cast<std::size_t>(id)].replace(std::move(text));
+  }
 
   ResultSlot& slot(ExportId id) { return slots[static_cast<std::size_t>(id)]; }
 };

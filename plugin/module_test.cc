@@ -60,7 +60,7 @@ TEST(Module, StateEndsAtModuleEndOrWhenTheLastCallReturns) {
     {
       const ModuleCall call;
       ASSERT_NE(call.state(), nullptr);
-      const std::lock_guard<std::recursive_mutex> hold(call.state()->lock);
+      const std::lock_guard<std::mutex> hold(call.state()->lock);
       call.state()->host.kick_group(make_text("1"), make_text("2"));
       call.state()->slot(ExportId::kInfo).replace(make_text("held until the end"));
     }

@@ -7,6 +7,8 @@
 //                           api_kick_group; DLL is relative to this program's folder
 //   test_host callback      the same with a cqapi.dll whose api_kick_group calls the module's
 //                           keyword export back: both calls must return
+//   test_host handoff       the same with a cqapi.dll whose api_kick_group has another thread
+//                           call exports and waits for it: every call must return
 //   test_host guard       the moderation exports' guards, with 群管.ini beside this program:
 //                         group and member texts that are no numbers never reach the file, "€"
 //                         hides no keyword, and "清空警告#" is no way past the keyword check
@@ -18,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "base/export_abi.h"
 #include "hostsim/chat.h"
 #include "hostsim/chat_player.h"
 #include "moderation/profile_store.h"
-#include "base/export_abi.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
 
@@ -285,6 +287,58 @@ int callback() {
   return checks.finish();
 }
 
+// What the waiting cqapi.dll's other thread does: the monitor's removal hands the thread's calls
+// over and waits for them. Ten seconds without an answer end the host with the failure.
+DWORD WINAPI send_third_offence(void* reply) {
+  const HMODULE module = ::GetModuleHandleA("qunguan.dll");
+  using Command =
+      const char*(__stdcall*)(const char*, const char*, const char*, const char*, const char*);
+  const auto monitor = reinterpret_cast<Command>(reinterpret_cast<void*>(
+      module == nullptr ? nullptr : ::GetProcAddress(module, QUNGUAN_NAME_KEYWORD_MONITOR)));
+  const char* text =
+      monitor == nullptr ? "<no monitor export>" : monitor("广告", "", "20001", "30001", "");
+  *static_cast<std::string*>(reply) = text == nullptr ? "" : text;
+  return 0;
+}
+
+int hand_off() {
+  Checks checks;
+  const std::string home = program_dir();
+  const std::string store_path = fresh_host_home(home);
+  const qunguan::GbkText store = qunguan::make_text(store_path);
+  checks.expect(qunguan::profile_write(store, "群管", "管理员", "10001，") &&
+                    qunguan::profile_write(store, "20001", "关键字", "广告，") &&
+                    qunguan::profile_write(store, "20001", "30001警告记录", "2"),
+                "seed 群管.ini");
+  ::SetEnvironmentVariableA("CQAPI_HAND_OFF", "1");
+  Module module((home + "qunguan.dll").c_str());
+  if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+  std::string reply;
+  const HANDLE thread = ::CreateThread(nullptr, 0, send_third_offence, &reply, 0, nullptr);
+  if (!checks.expect(thread != nullptr, "CreateThread")) return checks.finish();
+  if (::WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) {
+    std::fprintf(stderr,
+                 "FAILED: the removal did not return: the host's other thread waits "
+                 "for a lock that the removal holds\n");
+    std::fflush(stderr);
+    ::ExitProcess(1);
+  }
+  ::CloseHandle(thread);
+  checks.expect_equal(reply, "[name]因为违反群规被踢了", "the third offence removes the sender");
+  hostsim::FileRemovalLog removals(home + "cqapi_calls.txt");
+  checks.expect_equal(removals.take_new_lines(),
+                      "20001 30001\ndate\n尊敬的管理员[name]，非法关键字已经添加成功了\n"
+                      "[name]你发送了非法内容：交接已经被警告了1次，警告三次后将被踢出本群\n",
+                      "the calls of the host's other thread were served during the removal");
+  checks.expect_equal(read_stored(store_path, "20001", "关键字"), "广告，交接，",
+                      "the keyword added by the other thread");
+  checks.expect_equal(read_stored(store_path, "20001", "30001警告记录"), "",
+                      "the count starts again");
+  checks.expect_equal(read_stored(store_path, "20001", "30002警告记录"), "1",
+                      "the other thread's offence counted");
+  return checks.finish();
+}
+
 std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -368,7 +422,10 @@ int main(int argc, char** argv) {
   if (mode == "play" && argc == 3) return play(argv[2]);
   if (mode == "offend" && argc <= 3) return offend(argc == 3 ? argv[2] : "qunguan.dll");
   if (mode == "callback" && argc == 2) return callback();
+  if (mode == "handoff" && argc == 2) return hand_off();
   if (mode == "guard" && argc == 2) return guard();
-  std::fprintf(stderr, "usage: test_host check DLL | play OUT | offend [DLL] | callback | guard\n");
+  std::fprintf(stderr,
+               "usage: test_host check DLL | play OUT | offend [DLL] | callback | handoff | "
+               "guard\n");
   return 2;
 }

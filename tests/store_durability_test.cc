@@ -33,6 +33,7 @@
 
 #include "base/module_paths.h"
 #include "moderation/record_file.h"
+#include "moderation/store_lock.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"
@@ -121,6 +122,16 @@ class StoreHome {
                                  (dir_ / "store_wine_client.exe").string()});
     }
     return args;
+  }
+
+  // Puts the stand-in host API library whose api_kick_group takes its time into the home, where
+  // the module looks first: libcqapi.so, or cqapi.dll under Wine.
+  void install_waiting_host_library() {
+    const fs::path library = wine_build().empty()
+                                 ? fs::path(WAITING_CQAPI_DIR) / "libcqapi.so"
+                                 : fs::path(wine_build()) / "standin-waiting" / "cqapi.dll";
+    fs::copy_file(library, dir_ / library.filename());
+    program_files_.insert(library.filename().string());
   }
 
   // Files in the folder other than the store, its lock file and the host's own: temporaries
@@ -650,6 +661,76 @@ TEST(UnchangedValues, ClearingAMemberWithoutWarningsLeavesTheStoreUntouched) {
   EXPECT_EQ(new_status.st_ino, old_status.st_ino) << "the file was replaced";
   EXPECT_EQ(new_status.st_mtim.tv_sec, old_status.st_mtim.tv_sec) << "the file was written";
   EXPECT_TRUE(home.strays().empty());
+}
+
+// One host removes a member, and its api_kick_group takes seconds; a second host on the same
+// folder, handling another group, sends a clean message, an offence and a keyword command
+// meanwhile. The module holds no lock while the host removes, so the second host is served
+// while the removal is still under way.
+TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
+  StoreHome home("slow_removal");
+  home.install_waiting_host_library();
+  std::ofstream(home.store(), std::ios::binary | std::ios::app)
+      << "[20001]\r\n关键字=广告，\r\n30001警告记录=2\r\n[20002]\r\n关键字=广告，\r\n";
+  // A Wine host takes a second or more to start: its removal lasts long enough for that.
+  ::setenv("CQAPI_REMOVAL_SECONDS", wine_build().empty() ? "2" : "20", 1);
+
+  ChildProcess removing(home.host({"run", "monitor", "广告", "20001", "30001"}));
+  ASSERT_TRUE(removing.started());
+  ASSERT_EQ(removing.read_line(60s).value_or("(nothing)"), "removing") << removing.errors();
+
+  ChildProcess other(home.host({"run", "monitor", "今天天气不错", "20002", "30002",  //
+                                "monitor", "买广告", "20002", "30002",               //
+                                "keyword", "+新词", "20002", workload::kAdmin}));
+  ASSERT_TRUE(other.started());
+  std::vector<std::string> replies;
+  while (std::optional<std::string> reply = other.read_line(60s)) replies.push_back(*reply);
+  EXPECT_EQ(other.wait(), 0) << other.errors();
+  // Asked at once, without waiting: the removal must still be under way.
+  const std::optional<std::string> meanwhile = removing.read_line(0ms);
+  EXPECT_FALSE(meanwhile.has_value())
+      << "the second host was served only after the removal had returned";
+
+  const std::vector<std::string> expected = {
+      "", "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群", kAdded};
+  EXPECT_EQ(replies, expected);
+  if (!meanwhile.has_value()) {
+    EXPECT_EQ(removing.read_line(60s).value_or("(nothing)"), "removed");
+  }
+  EXPECT_EQ(removing.read_line(60s).value_or("(nothing)"), "[name]因为违反群规被踢了");
+  EXPECT_EQ(removing.wait(), 0) << removing.errors();
+  ::unsetenv("CQAPI_REMOVAL_SECONDS");
+
+  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+  ASSERT_TRUE(parsed.whole) << parsed.problem;
+  const std::string* removed_count = parsed.find("20001", "30001警告记录");
+  const std::string* warned_count = parsed.find("20002", "30002警告记录");
+  const std::string* list = parsed.find("20002", "关键字");
+  ASSERT_TRUE(removed_count != nullptr && warned_count != nullptr && list != nullptr);
+  EXPECT_EQ(*removed_count, "") << "the count starts again after the removal";
+  EXPECT_EQ(*warned_count, "1");
+  EXPECT_EQ(*list, "广告，新词，");
+}
+
+// Another process holds the store's lock (here the test itself, as a host in the middle of a
+// command would): a message that neither offends nor commands only reads, and is answered at
+// once; an offence must wait for the lock and is answered once it is let go.
+TEST(StoreLockHeld, CleanMessageIsServedAndAnOffenceWaits) {
+  if (!wine_build().empty()) GTEST_SKIP() << "the lock of a Linux host";
+  StoreHome home("lock_held");
+  std::ofstream(home.store(), std::ios::binary | std::ios::app) << "[20002]\r\n关键字=广告，\r\n";
+  std::optional<qunguan::StoreLock> held(std::in_place, qunguan::make_text(home.store().string()));
+  ASSERT_TRUE(held->held());
+  ChildProcess host(home.host({"run", "monitor", "今天天气不错", "20002", "30002",  //
+                               "monitor", "买广告", "20002", "30002"}));
+  ASSERT_TRUE(host.started());
+  EXPECT_EQ(host.read_line(60s).value_or("(nothing)"), "")
+      << "the clean message waited for the lock";
+  EXPECT_FALSE(host.read_line(300ms).has_value()) << "the offence did not wait for the lock";
+  held.reset();
+  EXPECT_EQ(host.read_line(60s).value_or("(nothing)"),
+            "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群");
+  EXPECT_EQ(host.wait(), 0) << host.errors();
 }
 
 }  // namespace
