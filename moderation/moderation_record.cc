@@ -5,21 +5,12 @@
 #include "base/diagnostics.h"
 #include "moderation/record_file.h"
 #include "text/ascii_trim.h"
-#include "utility/local_time.h"
+#include "utility/local_date.h"
 
 namespace qunguan {
 namespace {
 
 constexpr int kLargestKeepMonths = 1200;
-
-std::string two_digits(int n) {
-  return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10);
-}
-
-std::string time_text(const LocalTime& t) {
-  return std::to_string(t.year) + "-" + two_digits(t.month) + "-" + two_digits(t.day) + " " +
-         two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
-}
 
 int month_index(int year, int month) { return year * 12 + (month - 1); }
 
@@ -39,9 +30,9 @@ GbkText setting(const ModerationStore& store, std::string_view key) {
 
 void FileRecord::record(const RecordedAction& action) {
   if (!record_enabled(store_)) return;
-  const LocalTime now = local_time_now();
+  const LocalDateTime now = local_date_time_now();
   const std::string line = format_record_line(
-      RecordEntry{time_text(now), std::string(action.group), std::string(action.member),
+      RecordEntry{date_time_text(now), std::string(action.group), std::string(action.member),
                   std::string(action.action), std::string(action.rule), std::string(action.count),
                   std::string(action.content)});
   const std::string name = record_file_name(now.year, now.month);
@@ -54,7 +45,7 @@ void FileRecord::record(const RecordedAction& action) {
 }
 
 std::optional<RecordEntry> FileRecord::last_of(std::string_view group, std::string_view member) {
-  const LocalTime now = local_time_now();
+  const LocalDateTime now = local_date_time_now();
   const int current = month_index(now.year, now.month);
   std::optional<RecordEntry> last;
   for (int index : {current - 1, current}) {
@@ -98,7 +89,7 @@ std::vector<std::string> expired_record_files(const std::vector<std::string>& na
 }
 
 void remove_expired_records(const ModerationStore& store, const GbkText& folder) {
-  const LocalTime now = local_time_now();
+  const LocalDateTime now = local_date_time_now();
   for (const std::string& name : expired_record_files(list_record_folder(folder), now.year,
                                                       now.month, record_keep_months(store))) {
     if (const std::optional<std::string> failure = remove_record(folder, name)) {

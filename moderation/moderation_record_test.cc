@@ -16,7 +16,7 @@
 #include "moderation/list_admin.h"
 #include "moderation/memory_store.h"
 #include "moderation/record_file.h"
-#include "utility/local_time.h"
+#include "utility/local_date.h"
 
 namespace qunguan {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(RecordedActionsTest, AnOffenceOfThePolicyNamesItsKind) {
   store.set(kGroup, "禁止链接", "1");
   monitor("看这里 http://example.com/x", "30003");
   ASSERT_EQ(record.lines.size(), 1u);
-  EXPECT_EQ(record.lines[0],
-            (MemoryRecord::Line{"警告", kGroup, "30003", "链接", "1", "看这里 http://example.com/x"}));
+  EXPECT_EQ(record.lines[0], (MemoryRecord::Line{"警告", kGroup, "30003", "链接", "1",
+                                                 "看这里 http://example.com/x"}));
 }
 
 TEST_F(RecordedActionsTest, TheRemovalLineIsWrittenBeforeTheHostIsCalled) {
@@ -218,7 +218,7 @@ class FileRecordTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string month_file() {
-    const LocalTime now = local_time_now();
+    const LocalDateTime now = local_date_time_now();
     std::ifstream in(dir / kRecordFolderName / record_file_name(now.year, now.month),
                      std::ios::binary);
     std::stringstream bytes;
@@ -268,7 +268,7 @@ TEST_F(FileRecordTest, AnUnwritableFolderIsReportedOnceAMinute) {
 }
 
 TEST_F(FileRecordTest, RetentionRemovesOnlyOldMonthFilesOfOurName) {
-  const LocalTime now = local_time_now();
+  const LocalDateTime now = local_date_time_now();
   const int current = now.year * 12 + now.month - 1;
   auto name_of = [](int index) { return record_file_name(index / 12, index % 12 + 1); };
   fs::create_directories(dir / kRecordFolderName);

@@ -46,11 +46,7 @@ std::vector<std::int64_t> parse_offence_times(std::string_view value) {
 GbkText format_offence_times(const std::vector<std::int64_t>& times) {
   GbkText value;
   for (const std::int64_t time : times) {
-    const LocalDateTime local = local_date_time_of(time);
-    char item[64];
-    std::snprintf(item, sizeof item, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month,
-                  local.day, local.hour, local.minute, local.second);
-    value += item;
+    value += date_time_text(local_date_time_of(time));
     value += kListSeparator;
   }
   return value;

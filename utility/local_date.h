@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace qunguan {
 
@@ -28,6 +29,13 @@ struct LocalDateTime {
 
 // The local date and time of `unix_seconds` (seconds since 1970-01-01 00:00 UTC).
 LocalDateTime local_date_time_of(std::int64_t unix_seconds);
+
+// The local date and time now, to the second.
+LocalDateTime local_date_time_now();
+
+// The moment as the store and the record write it: "YYYY-MM-DD HH:MM:SS".
+//   date_time_text({2026, 12, 12, 18, 0, 5}) == "2026-12-12 18:00:05".
+std::string date_time_text(const LocalDateTime& moment);
 
 // The moment a local date and time names, in seconds since 1970-01-01 00:00 UTC; nothing when
 // the platform cannot tell (a date out of its range). An hour that daylight saving time skips
