@@ -671,17 +671,18 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   StoreHome home("slow_removal");
   home.install_waiting_host_library();
   std::ofstream(home.store(), std::ios::binary | std::ios::app)
-      << "[20001]\r\n关键字=广告，\r\n30001警告记录=2\r\n[20002]\r\n关键字=广告，\r\n";
+      << "[20001]\r\n关键字=ad，\r\n30001警告记录=2\r\n[20002]\r\n关键字=ad，\r\n";
   // A Wine host takes a second or more to start: its removal lasts long enough for that.
   ::setenv("CQAPI_REMOVAL_SECONDS", wine_build().empty() ? "2" : "20", 1);
 
-  ChildProcess removing(home.host({"run", "monitor", "广告", "20001", "30001"}));
+  // Texts on the command line stay ASCII: Wine reads its arguments as UTF-8.
+  ChildProcess removing(home.host({"run", "monitor", "buy ad", "20001", "30001"}));
   ASSERT_TRUE(removing.started());
   ASSERT_EQ(removing.read_line(60s).value_or("(nothing)"), "removing") << removing.errors();
 
-  ChildProcess other(home.host({"run", "monitor", "今天天气不错", "20002", "30002",  //
-                                "monitor", "买广告", "20002", "30002",               //
-                                "keyword", "+新词", "20002", workload::kAdmin}));
+  ChildProcess other(home.host({"run", "monitor", "nice day", "20002", "30002",  //
+                                "monitor", "buy ad now", "20002", "30002",      //
+                                "keyword", "+spam", "20002", workload::kAdmin}));
   ASSERT_TRUE(other.started());
   std::vector<std::string> replies;
   while (std::optional<std::string> reply = other.read_line(60s)) replies.push_back(*reply);
@@ -692,7 +693,7 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
       << "the second host was served only after the removal had returned";
 
   const std::vector<std::string> expected = {
-      "", "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群", kAdded};
+      "", "[name]你发送了非法内容：ad已经被警告了1次，警告三次后将被踢出本群", kAdded};
   EXPECT_EQ(replies, expected);
   if (!meanwhile.has_value()) {
     EXPECT_EQ(removing.read_line(60s).value_or("(nothing)"), "removed");
@@ -709,7 +710,7 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   ASSERT_TRUE(removed_count != nullptr && warned_count != nullptr && list != nullptr);
   EXPECT_EQ(*removed_count, "") << "the count starts again after the removal";
   EXPECT_EQ(*warned_count, "1");
-  EXPECT_EQ(*list, "广告，新词，");
+  EXPECT_EQ(*list, "ad，spam，");
 }
 
 // Another process holds the store's lock (here the test itself, as a host in the middle of a
