@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/export_abi.h"
@@ -377,6 +379,9 @@ int main(int argc, char** argv) {
   for (const Size& size : sizes) {
     std::fprintf(stderr, "%s store\n", size.label);
     install_store(home, *size.bytes);
+    // "Unchanged for a while": the file's change time, which no program can set back, must lie
+    // more than the store's settling time (2 s) back before its copy is trusted on a stat alone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     for (int i = 0; i < 5; ++i) clean();
     const double floor_us =
         median_ns(samples(41), 1000, [&] { stat_and_memchr(store, content); }) / 1000;

@@ -115,6 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Name& name : others) before.push_back(find(doc, name));
   find(doc, written);
 
+  // Many keys of one section in one pass (more than a pass takes, to cross its chunks) read as
+  // each key alone does.
+  std::vector<std::string_view> keys;
+  for (const Name& name : others) keys.push_back(name.second);
+  std::vector<std::optional<std::string_view>> each(keys.size());
+  const std::string& section = others.front().first;
+  doc.find_each(section, keys.data(), each.data(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    FUZZ_REQUIRE(each[i] == doc.find(section, keys[i]));
+  }
+
   if (!is_writable_name(written.first) || !is_writable_name(written.second) ||
       !is_writable_value(value)) {
     return 0;

@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reply = qunguan::keyword_monitor(store, host, matchers, content, group, member);
       // The compiled matcher gives what the plain rule gives, with the group's settings.
       const GbkText keywords = store.store_read("10001", qunguan::kKeywordKey);
-      const qunguan::MatchSettings settings = qunguan::read_match_settings(store, "10001");
+      const qunguan::MatchSettings settings =
+          qunguan::read_match_settings(qunguan::GroupSettings(store, "10001"));
       const bool drop = qunguan::value_may_be_cut(keywords);
       FUZZ_REQUIRE(matchers.first_keyword(keywords, content, drop, settings) ==
                    qunguan::first_keyword_by_rule(keywords, settings.exceptions, content,

@@ -4,11 +4,20 @@
 
 namespace qunguan {
 
-GbkText FileStore::read_value(std::string_view section, std::string_view key) const {
+ProfileFiles::Look FileStore::next_look() const {
   const ProfileFiles::Look look =
       looked_ ? ProfileFiles::Look::kAsLastSeen : ProfileFiles::Look::kAgain;
   looked_ = true;
-  return files_.read(path_, section, key, look);
+  return look;
+}
+
+GbkText FileStore::read_value(std::string_view section, std::string_view key) const {
+  return files_.read(path_, section, key, next_look());
+}
+
+void FileStore::read_values(std::string_view section, const std::string_view* keys, GbkText* values,
+                            std::size_t count) const {
+  files_.read_each(path_, section, keys, values, count, next_look());
 }
 
 bool FileStore::write_value(std::string_view section, std::string_view key,

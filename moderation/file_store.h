@@ -21,11 +21,16 @@ class FileStore final : public ModerationStore {
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;
+  void read_values(std::string_view section, const std::string_view* keys, GbkText* values,
+                   std::size_t count) const override;
   bool write_value(std::string_view section, std::string_view key, std::string_view value) override;
   bool write_pair(std::string_view section, std::string_view key1, std::string_view value1,
                   std::string_view key2, std::string_view value2) override;
 
  private:
+  // How the next read looks at the file: again for the first, as last seen after that.
+  ProfileFiles::Look next_look() const;
+
   ProfileFiles& files_;
   GbkText path_;
   mutable bool looked_ = false;  // a read has looked at the file

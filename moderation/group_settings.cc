@@ -1,5 +1,7 @@
 #include "moderation/group_settings.h"
 
+#include <utility>
+
 #include "moderation/match_settings.h"
 #include "moderation/moderation_record.h"
 #include "moderation/policy_settings.h"
@@ -7,11 +9,36 @@
 
 namespace qunguan {
 
-GbkText group_setting(const ModerationStore& store, std::string_view group, std::string_view key) {
-  GbkText own = store.store_read(group, key);
-  if (!trim_ascii_space(own).empty()) return make_text(trim_ascii_space(own));
-  const GbkText fallback = store.store_read(kAdminSection, key);
-  return make_text(trim_ascii_space(fallback));
+namespace {
+
+// The settings that may stand in a group's section, in the order of GroupSettings' arrays.
+constexpr std::array<std::string_view, kGroupSettingCount> kGroupSettingKeys = {
+    kMatchModeKey,  kExceptionsKey,  kThresholdKey,   kExpiryDaysKey,
+    kFloodLimitKey, kRepeatLimitKey, kForbidLinksKey, kLinkWhitelistKey,
+};
+
+}  // namespace
+
+GroupSettings::GroupSettings(const ModerationStore& store, std::string_view group) {
+  auto own = store.store_read_each(group, kGroupSettingKeys);
+  auto defaults = store.store_read_each(kAdminSection, kGroupSettingKeys);
+  for (std::size_t i = 0; i < kGroupSettingCount; ++i) {
+    own_[i] = std::move(own[i]);
+    defaults_[i] = std::move(defaults[i]);
+  }
+}
+
+std::size_t GroupSettings::index_of(std::string_view key) {
+  for (std::size_t i = 0; i < kGroupSettingCount; ++i) {
+    if (kGroupSettingKeys[i] == key) return i;
+  }
+  return kGroupSettingCount;
+}
+
+std::string_view GroupSettings::value(std::string_view key) const {
+  const std::size_t i = index_of(key);
+  const std::string_view own = trim_ascii_space(own_[i]);
+  return own.empty() ? trim_ascii_space(defaults_[i]) : own;
 }
 
 // One rule per setting; each feature adds its keys here, with the check of their values beside

@@ -4,19 +4,53 @@
 #ifndef QUNGUAN_MODERATION_GROUP_SETTINGS_H_
 #define QUNGUAN_MODERATION_GROUP_SETTINGS_H_
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "moderation/store.h"
+#include "text/ascii_trim.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
 
-// The value of setting `key` for `group`: the group section's value when it has the key with a
-// value that is not blank, else the value in [群管], else the empty text (absent). Blanks at the
-// value's ends do not count.
-//   group_setting(store, "10001", "警告上限") == "2" with [10001] 警告上限=2 and [群管] 警告上限=5.
-GbkText group_setting(const ModerationStore& store, std::string_view group, std::string_view key);
+// How many settings may stand in a group's section as well as in [群管] (the rules below with
+// SettingPlace::kGroupOrDefault).
+inline constexpr std::size_t kGroupSettingCount = 8;
+
+// The settings of one group as the store holds them at one moment: each setting that may stand
+// in a group's section or in [群管], read with one lookup of each of the two sections. The
+// checks of a message take everything they need from one of these, so their cost does not grow
+// with the number of settings, nor with the warning counts kept beside them.
+class GroupSettings {
+ public:
+  GroupSettings(const ModerationStore& store, std::string_view group);
+
+  // The value of setting `key`: the group section's value when it is not blank, else the value
+  // in [群管], else the empty text (absent). Blanks at the value's ends do not count. A key that
+  // is not a group setting reads as absent.
+  //   value("警告上限") == "2" with [10001] 警告上限=2 and [群管] 警告上限=5.
+  std::string_view value(std::string_view key) const;
+
+  // Setting `key` read with `parse` (which gets the value without the blanks at its ends): the
+  // group's value when `parse` takes it, else the [群管] value when `parse` takes that, else
+  // nothing. An invalid value acts as if its key were absent, so a group with a mistyped value
+  // keeps the default every other group has.
+  template <class Parse>
+  auto parsed(std::string_view key, Parse parse) const -> decltype(parse(std::string_view())) {
+    const std::size_t i = index_of(key);
+    if (auto value = parse(trim_ascii_space(own_[i]))) return value;
+    return parse(trim_ascii_space(defaults_[i]));
+  }
+
+ private:
+  // The place of `key` in the arrays; kGroupSettingCount (always empty) for any other key.
+  static std::size_t index_of(std::string_view key);
+
+  std::array<GbkText, kGroupSettingCount + 1> own_;       // the group's section
+  std::array<GbkText, kGroupSettingCount + 1> defaults_;  // [群管]
+};
 
 // Where a setting may stand.
 enum class SettingPlace {

@@ -109,6 +109,17 @@ std::optional<KeyLine> key_line(std::string_view text, std::size_t begin, std::s
                  true};
 }
 
+// A value as a read gives it: up to its first NUL and, when it is then wrapped in a pair of
+// matching quotes (" or '), without them.
+std::string_view read_value_of(std::string_view raw) {
+  std::string_view value = up_to_nul(raw);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 std::size_t table_size_for(std::size_t entries) {
   std::size_t size = 8;
   while (size < 2 * entries) size *= 2;
@@ -148,12 +159,43 @@ std::optional<std::string_view> IniDocument::find(std::string_view section,
   if (found_section == nullptr) return std::nullopt;
   const std::optional<FoundKey> found_key = find_key(*found_section, trim(key));
   if (!found_key) return std::nullopt;
-  std::string_view value = up_to_nul(found_key->value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
+  return read_value_of(found_key->value);
+}
+
+void IniDocument::find_each(std::string_view section, const std::string_view* keys,
+                            std::optional<std::string_view>* values, std::size_t count) const {
+  if (count > kKeysAtOnce) {
+    find_each(section, keys + kKeysAtOnce, values + kKeysAtOnce, count - kKeysAtOnce);
+    count = kKeysAtOnce;
   }
-  return value;
+  for (std::size_t i = 0; i < count; ++i) values[i].reset();
+  Section* found_section = find_section(trim(section));
+  if (found_section == nullptr) return;
+  if (!found_section->keys_indexed) index_keys(*found_section);
+  std::string_view names[kKeysAtOnce];
+  std::uint32_t hashes[kKeysAtOnce];
+  // One bit per wanted hash, by its low six bits: most key lines of a section (the warning
+  // counts) are passed over on one test.
+  std::uint64_t wanted = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    names[i] = trim(keys[i]);
+    hashes[i] = hash_name(names[i]);
+    wanted |= std::uint64_t{1} << (hashes[i] & 63);
+  }
+  // The key lines in file order, so that the first line of each name is the one found.
+  const std::string_view text(text_);
+  std::size_t missing = count;
+  for (const Key& key : found_section->keys) {
+    if ((wanted >> (key.name_hash & 63) & 1) == 0) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (values[i] || key.name_hash != hashes[i]) continue;
+      const std::optional<KeyLine> parsed =
+          key_line(text, key.line_begin, content_end_of(text, key.line_end));
+      if (!parsed || !profile_names_equal(parsed->name, names[i])) continue;
+      values[i] = read_value_of(parsed->value);
+      if (--missing == 0) return;
+    }
+  }
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {

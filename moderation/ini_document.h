@@ -66,6 +66,14 @@ class IniDocument {
   // in a section fills in that section's part of the index.
   std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
 
+  // The values of `count` keys of one section, each as find() gives it: values[i] for keys[i].
+  // One lookup of the section and one pass over its keys serve them all, so reading several
+  // settings of a section with thousands of keys costs about what reading one does (up to
+  // kKeysAtOnce keys a pass). Same thread rule as find().
+  static constexpr std::size_t kKeysAtOnce = 16;
+  void find_each(std::string_view section, const std::string_view* keys,
+                 std::optional<std::string_view>* values, std::size_t count) const;
+
   // Makes `value` the value of `key` in `section`:
   //  - an existing key line whose value (without the blanks around it, before any NUL or
   //    quotes are taken off) is already exactly `value` stays as it is, line end included;

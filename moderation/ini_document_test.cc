@@ -442,6 +442,17 @@ TEST(IniDocumentDifferential, AgreesWithALineByLineReader) {
     GbkText text = random_file(random, kDifferentialPieces, 60);
     IniDocument document(text);
     for (int write = 0; write <= 3; ++write) {
+      // Every key of a section in one pass, on a document whose sections are not yet indexed
+      // (the first round) and on one whose are.
+      for (std::string_view section : kDifferentialSections) {
+        std::optional<std::string_view> values[std::size(kDifferentialKeys)];
+        document.find_each(section, kDifferentialKeys, values, std::size(kDifferentialKeys));
+        for (std::size_t i = 0; i < std::size(kDifferentialKeys); ++i) {
+          ASSERT_EQ(values[i], reference_find(document.text(), section, kDifferentialKeys[i]))
+              << "text='" << document.text() << "' section='" << section << "' key='"
+              << kDifferentialKeys[i] << "'";
+        }
+      }
       for (std::string_view section : kDifferentialSections) {
         for (std::string_view key : kDifferentialKeys) {
           const std::optional<std::string> expected = reference_find(document.text(), section, key);

@@ -20,7 +20,7 @@ TEST(MatchRuleTest, EvasionsAndFalsePositives) {
   for (const auto& s : loose_match_cases::kSettings) store.set(s.section, s.key, s.value);
   KeywordMatchers matchers;
   for (const auto& c : loose_match_cases::kCases) {
-    const MatchSettings settings = read_match_settings(store, c.group);
+    const MatchSettings settings = read_match_settings(GroupSettings(store, c.group));
     const GbkText list = store.store_read(c.group, kKeywordKey);
     const std::string expected = c.keyword == nullptr ? "" : c.keyword;
     EXPECT_EQ(
@@ -66,14 +66,14 @@ TEST(MatchRuleTest, SettingsFromTheGroupOrTheDefault) {
   store.set("1", "匹配方式", "精确");
   store.set("2", "匹配方式", "模糊");  // not a mode: exact
   store.set("3", "例外词", " 路口交通， ");
-  EXPECT_EQ(read_match_settings(store, "1").mode, MatchMode::kExact);
-  EXPECT_EQ(read_match_settings(store, "2").mode, MatchMode::kExact);
-  EXPECT_EQ(read_match_settings(store, "3").mode, MatchMode::kLoose);
-  EXPECT_EQ(read_match_settings(store, "1").exceptions, "大麻烦，");
-  EXPECT_EQ(read_match_settings(store, "3").exceptions, "路口交通，");
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "1")).mode, MatchMode::kExact);
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "2")).mode, MatchMode::kExact);
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "3")).mode, MatchMode::kLoose);
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "1")).exceptions, "大麻烦，");
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "3")).exceptions, "路口交通，");
   MemoryStore empty;
-  EXPECT_EQ(read_match_settings(empty, "1").mode, MatchMode::kExact);
-  EXPECT_EQ(read_match_settings(empty, "1").exceptions, "");
+  EXPECT_EQ(read_match_settings(GroupSettings(empty, "1")).mode, MatchMode::kExact);
+  EXPECT_EQ(read_match_settings(GroupSettings(empty, "1")).exceptions, "");
 }
 
 TEST(MatchRuleTest, CheckFindsBadValuesOfBothKeys) {

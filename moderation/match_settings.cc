@@ -1,17 +1,14 @@
 #include "moderation/match_settings.h"
 
-#include "moderation/group_settings.h"
 #include "moderation/list_text.h"
 #include "text/ascii_trim.h"
 
 namespace qunguan {
 
-MatchSettings read_match_settings(const ModerationStore& store, std::string_view group) {
+MatchSettings read_match_settings(const GroupSettings& group) {
   MatchSettings settings;
-  if (std::string_view(group_setting(store, group, kMatchModeKey)) == kLooseMatchMode) {
-    settings.mode = MatchMode::kLoose;
-  }
-  settings.exceptions = group_setting(store, group, kExceptionsKey);
+  if (group.value(kMatchModeKey) == kLooseMatchMode) settings.mode = MatchMode::kLoose;
+  settings.exceptions = make_text(group.value(kExceptionsKey));
   return settings;
 }
 

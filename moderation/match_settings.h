@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "moderation/group_settings.h"
 #include "moderation/policy_settings.h"
-#include "moderation/store.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -29,7 +29,7 @@ struct MatchSettings {
 
 // The match settings of `group`: 匹配方式=宽松 gives the loose mode, any other value (or none) the
 // exact one; 例外词 as written (blanks at its ends dropped).
-MatchSettings read_match_settings(const ModerationStore& store, std::string_view group);
+MatchSettings read_match_settings(const GroupSettings& settings);
 
 // The operator tool's checks of the two values: the empty text for a good value, otherwise what
 // is wrong and how to fix it, in GBK.

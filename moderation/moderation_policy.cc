@@ -24,12 +24,11 @@ constexpr std::string_view kWarningEnd = "次后将被踢出本群";
 
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
 
-bool has_forbidden_link(const ModerationStore& store, std::string_view group,
-                        std::string_view content, bool loose) {
+bool has_forbidden_link(const GroupSettings& settings, std::string_view content, bool loose) {
   const std::vector<GbkText> hosts =
       find_link_hosts(content, loose ? &fold_full_width_for_links : nullptr);
   if (hosts.empty()) return false;
-  const std::vector<GbkText> allowed = read_link_whitelist(store, group);
+  const std::vector<GbkText> allowed = read_link_whitelist(settings);
   for (const GbkText& host : hosts) {
     bool within = false;
     for (const GbkText& domain : allowed) within = within || host_within_domain(host, domain);
@@ -84,7 +83,8 @@ GbkText offence_times_key(std::string_view member) {
 std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatchers& matchers,
                                     MessageMoment moment, std::string_view content,
                                     std::string_view group, std::string_view member) {
-  const MessageLimits limits = read_message_limits(store, group);
+  const GroupSettings settings(store, group);
+  const MessageLimits limits = read_message_limits(settings);
   WindowVerdict windows;
   if (moment.windows != nullptr) {
     windows =
@@ -96,10 +96,10 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
   GbkText keyword = keywords.empty()
                         ? GbkText()
                         : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
-                                                 read_match_settings(store, group));
+                                                 read_match_settings(settings));
   if (!keyword.empty()) {
     offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
-  } else if (limits.forbid_links && has_forbidden_link(store, group, content, limits.loose)) {
+  } else if (limits.forbid_links && has_forbidden_link(settings, content, limits.loose)) {
     offence = Offence{OffenceKind::kLink, GbkText()};
   } else if (windows.repeat) {
     offence = Offence{OffenceKind::kRepeat, GbkText()};
@@ -116,7 +116,7 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
                        ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
                        std::string_view content, std::string_view group, std::string_view member) {
   const GbkText rule_text = offence_rule(offence);
-  const CountingRules rules = read_counting_rules(store, group);
+  const CountingRules rules = read_counting_rules(GroupSettings(store, group));
   const GbkText stored_times =
       rules.expiry_days ? store.store_read(group, offence_times_key(member)) : GbkText();
   const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)), stored_times,

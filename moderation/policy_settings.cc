@@ -38,17 +38,6 @@ std::optional<GbkText> parse_domain(std::string_view item) {
   return domain;
 }
 
-// A setting read with `parse`: the group's own value when it is valid, else the [群管] value
-// when that is valid, else nothing. An invalid value acts as if its key were absent, so a group
-// with a mistyped value keeps the default every other group has.
-template <class Parse>
-auto read_setting(const ModerationStore& store, std::string_view group, std::string_view key,
-                  Parse parse) -> decltype(parse(std::string_view())) {
-  const GbkText own = store.store_read(group, key);
-  if (auto value = parse(trim_ascii_space(own))) return value;
-  return parse(trim_ascii_space(store.store_read(kAdminSection, key)));
-}
-
 std::string problem_unless(bool valid, std::string_view fix) {
   return valid ? std::string() : std::string(fix);
 }
@@ -114,29 +103,24 @@ std::string link_whitelist_problem(std::string_view value) {
                         "应为域名列表，每个域名后跟“，”，例如 链接白名单=qq.com，example.org，");
 }
 
-MessageLimits read_message_limits(const ModerationStore& store, std::string_view group) {
+MessageLimits read_message_limits(const GroupSettings& settings) {
   MessageLimits limits;
-  limits.flood = read_setting(store, group, kFloodLimitKey, parse_flood_limit);
-  limits.repeat = read_setting(store, group, kRepeatLimitKey, parse_repeat_limit);
-  limits.forbid_links =
-      read_setting(store, group, kForbidLinksKey, parse_forbid_links).value_or(false);
-  if (limits.forbid_links) {
-    limits.loose = std::string_view(group_setting(store, group, kMatchModeKey)) == kLooseMatchMode;
-  }
+  limits.flood = settings.parsed(kFloodLimitKey, parse_flood_limit);
+  limits.repeat = settings.parsed(kRepeatLimitKey, parse_repeat_limit);
+  limits.forbid_links = settings.parsed(kForbidLinksKey, parse_forbid_links).value_or(false);
+  if (limits.forbid_links) limits.loose = settings.value(kMatchModeKey) == kLooseMatchMode;
   return limits;
 }
 
-CountingRules read_counting_rules(const ModerationStore& store, std::string_view group) {
+CountingRules read_counting_rules(const GroupSettings& settings) {
   CountingRules rules;
-  rules.threshold =
-      read_setting(store, group, kThresholdKey, parse_threshold).value_or(kDefaultThreshold);
-  rules.expiry_days = read_setting(store, group, kExpiryDaysKey, parse_expiry_days);
+  rules.threshold = settings.parsed(kThresholdKey, parse_threshold).value_or(kDefaultThreshold);
+  rules.expiry_days = settings.parsed(kExpiryDaysKey, parse_expiry_days);
   return rules;
 }
 
-std::vector<GbkText> read_link_whitelist(const ModerationStore& store, std::string_view group) {
-  return read_setting(store, group, kLinkWhitelistKey, parse_link_whitelist)
-      .value_or(std::vector<GbkText>());
+std::vector<GbkText> read_link_whitelist(const GroupSettings& settings) {
+  return settings.parsed(kLinkWhitelistKey, parse_link_whitelist).value_or(std::vector<GbkText>());
 }
 
 std::string_view threshold_numeral(int threshold) {

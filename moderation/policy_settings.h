@@ -1,6 +1,6 @@
 // The per-group moderation policy that operators write by hand into 群管.ini: how many offences
 // remove a member, how long an offence counts, and the limits on flooding, repeating and links.
-// Each key is read as group_setting reads it (the group's value, else the [群管] default), and a
+// Each key is read through GroupSettings (the group's value, else the [群管] default), and a
 // value that is not valid acts as if its key were absent: an invalid group value gives way to
 // the [群管] one, an invalid [群管] value to the built-in default. The *_problem functions say
 // what is wrong with a value for the operator tool's check.
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "moderation/store.h"
+#include "moderation/group_settings.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -37,7 +37,7 @@ struct FloodLimit {
   }
 };
 
-// Parsers of one value each (already trimmed by group_setting); nothing for an invalid value.
+// Parsers of one value each (already trimmed by GroupSettings); nothing for an invalid value.
 //   parse_threshold("2") == 2; parse_threshold("11") == nullopt.
 std::optional<int> parse_threshold(std::string_view value);           // 1-10
 std::optional<int> parse_expiry_days(std::string_view value);         // 1-36500
@@ -64,17 +64,17 @@ struct MessageLimits {
   bool forbid_links = false;
   bool loose = false;
 };
-MessageLimits read_message_limits(const ModerationStore& store, std::string_view group);
+MessageLimits read_message_limits(const GroupSettings& settings);
 
 // The settings that only an offence needs.
 struct CountingRules {
   int threshold = kDefaultThreshold;
   std::optional<int> expiry_days;
 };
-CountingRules read_counting_rules(const ModerationStore& store, std::string_view group);
+CountingRules read_counting_rules(const GroupSettings& settings);
 
 // The group's allowed link domains (empty when absent or invalid).
-std::vector<GbkText> read_link_whitelist(const ModerationStore& store, std::string_view group);
+std::vector<GbkText> read_link_whitelist(const GroupSettings& settings);
 
 // The threshold in Chinese numerals, as the warning says it: 一 两 三 四 五 六 七 八 九 十.
 // REQUIRES: 1 <= threshold <= 10.  threshold_numeral(2) == "两".

@@ -77,15 +77,15 @@ TEST(PolicySettingsTest, GroupValueWinsAndInvalidValuesFallBackToTheDefaultRule)
   store.set("2", "警告上限", "99");  // invalid: acts as absent, so [群管]'s value holds
   store.set("4", "刷屏限制", "3/5秒");
   store.set("2", "警告有效天数", "7");
-  EXPECT_EQ(read_counting_rules(store, "1").threshold, 2);
-  EXPECT_EQ(read_counting_rules(store, "2").threshold, 5);
-  EXPECT_EQ(read_message_limits(store, "4").flood, (FloodLimit{3, 5}));
-  EXPECT_EQ(read_counting_rules(store, "3").threshold, 5);
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "1")).threshold, 2);
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "2")).threshold, 5);
+  EXPECT_EQ(read_message_limits(GroupSettings(store, "4")).flood, (FloodLimit{3, 5}));
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "3")).threshold, 5);
   store.set("群管", "警告上限", "0");
-  EXPECT_EQ(read_counting_rules(store, "2").threshold, kDefaultThreshold);
-  EXPECT_EQ(read_counting_rules(store, "2").expiry_days, 7);
-  EXPECT_EQ(read_counting_rules(store, "1").expiry_days, std::nullopt);
-  EXPECT_EQ(read_message_limits(store, "2").flood, (FloodLimit{3, 5}));
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "2")).threshold, kDefaultThreshold);
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "2")).expiry_days, 7);
+  EXPECT_EQ(read_counting_rules(GroupSettings(store, "1")).expiry_days, std::nullopt);
+  EXPECT_EQ(read_message_limits(GroupSettings(store, "2")).flood, (FloodLimit{3, 5}));
 }
 
 TEST(PolicySettingsTest, ThresholdNumerals) {

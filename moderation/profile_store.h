@@ -47,6 +47,11 @@ class ProfileFiles {
   GbkText read(const GbkText& path, std::string_view section, std::string_view key,
                Look look = Look::kAgain);
 
+  // The values of `count` keys of one section, each as read() gives it: values[i] for keys[i].
+  // One look at the file (as `look` says) and one lookup of the section serve them all.
+  void read_each(const GbkText& path, std::string_view section, const std::string_view* keys,
+                 GbkText* values, std::size_t count, Look look = Look::kAgain);
+
   // Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
   // whether the value reached the file.
   bool write(const GbkText& path, std::string_view section, std::string_view key,

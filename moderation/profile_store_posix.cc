@@ -6,9 +6,14 @@
 //  - no event of the inotify watch on its directory (change_watch_posix) has named the file
 //    since it was read: an edit in place, a replacement by rename, a deletion. The watch is armed
 //    before the file is first read, and the queued events are drained (one non-blocking read)
-//    at every read and write, so no change slips between the two;
+//    at every write and at every read of a copy that has not settled (below), so no change
+//    slips between the two;
 //  - and a stat of the path shows the same file (device and inode), the same size and the same
 //    modification and change times to the nanosecond.
+// Once a copy has settled (its times lie more than kSettleTime back, and the watch or the stat
+// has shown no change since it was read), every later change moves the file's change time past
+// the stamp, or puts another file at the path: the stat alone then tells, and a read of a file
+// that has stayed the same costs one stat and no drain.
 // A directory further up the path renamed and made anew, or a symbolic link in the path pointed
 // elsewhere, leaves the watch on the old directory, where it hears nothing of the new one; the
 // path then names another file, and the load that follows checks the directory the watch was
@@ -33,6 +38,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -217,6 +223,9 @@ class ProfileFiles::State {
     CachedFile* cached = find(path);
     if (cached != nullptr && !cached->stale && cached->stamp == FileStamp(status) &&
         (cached->watch >= 0 || cached->settled)) {
+      // The watch has heard of no change since the copy was read: once its times lie far enough
+      // back, the copy has settled, and the stat alone will tell any later change.
+      if (!cached->settled) cached->settled = is_settled(cached->stamp, now_nanoseconds());
       cached->last_use = ++clock_;
       return cached;
     }
@@ -249,6 +258,8 @@ class ProfileFiles::State {
     const OwnRename own{watch, replaced.temporary_name, cached->name};
     apply_events(&own);
   }
+
+  const CachedFile* looked_up(const GbkText& path, Look look);
 
   CachedFile* find(const GbkText& path) {
     for (CachedFile& file : files_) {
@@ -327,26 +338,61 @@ class ProfileFiles::State {
 ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
 
+// The file at `path` as `look` asks for it, or null when there is none. REQUIRES: the cache's
+// mutex held.
+const CachedFile* ProfileFiles::State::looked_up(const GbkText& path, Look look) {
+  CachedFile* file = look == Look::kAsLastSeen ? find(path) : nullptr;
+  if (file != nullptr && !file->stale) return file;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    // A file that comes back may reuse the inode number: no copy outlives its file.
+    apply_events();
+    forget(path);
+    return nullptr;
+  }
+  // A settled copy is trusted on the stat alone: every change from now on moves the file's
+  // change time past its stamp, or puts another file at the path. The watch's queue waits for
+  // the next read that needs it.
+  file = find(path);
+  if (file != nullptr && !file->stale && file->settled && file->stamp == FileStamp(status)) {
+    file->last_use = ++clock_;
+    return file;
+  }
+  apply_events();
+  return current(path, status);
+}
+
 GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key,
                            Look look) {
   if (path.empty()) return GbkText();
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  const CachedFile* file = look == Look::kAsLastSeen ? cache.find(path) : nullptr;
-  if (file == nullptr || file->stale) {
-    cache.apply_events();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-      // A file that comes back may reuse the inode number: no copy outlives its file.
-      cache.forget(path);
-      return GbkText();
-    }
-    file = cache.current(path, status);
-  }
+  const CachedFile* file = cache.looked_up(path, look);
   if (file == nullptr) return GbkText();
   const std::optional<std::string_view> value =
       file->document.find(up_to_nul(section), up_to_nul(key));
   return value ? make_text(value->substr(0, kProfileValueLimit)) : GbkText();
+}
+
+void ProfileFiles::read_each(const GbkText& path, std::string_view section,
+                             const std::string_view* keys, GbkText* values, std::size_t count,
+                             Look look) {
+  for (std::size_t i = 0; i < count; ++i) values[i].clear();
+  if (path.empty()) return;
+  State& cache = *state_;
+  const std::lock_guard<std::mutex> lock(cache.mutex());
+  const CachedFile* file = cache.looked_up(path, look);
+  if (file == nullptr) return;
+  std::string_view names[IniDocument::kKeysAtOnce];
+  std::optional<std::string_view> found[IniDocument::kKeysAtOnce];
+  for (std::size_t first = 0; first < count; first += IniDocument::kKeysAtOnce) {
+    const std::size_t part = std::min(count - first, IniDocument::kKeysAtOnce);
+    for (std::size_t i = 0; i < part; ++i) names[i] = up_to_nul(keys[first + i]);
+    file->document.find_each(up_to_nul(section), names, found, part);
+    for (std::size_t i = 0; i < part; ++i) {
+      if (found[i]) values[first + i] = make_text(found[i]->substr(0, kProfileValueLimit));
+    }
+  }
 }
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "moderation/change_watch_posix.h"
 #include "moderation/ini_document.h"
-#include "base/diagnostics.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -167,6 +168,37 @@ TEST_F(ProfileStoreTest, ValuesAreCutAtTheLimit) {
   }
 }
 
+// Several keys of a section read together give what each read alone gives: the first line of
+// a name in any letter case, quotes, a line without "=", a value cut at the limit, a missing key
+// or section or file, and more keys than one pass over the section takes.
+TEST_F(ProfileStoreTest, ReadEachGivesWhatEachReadGives) {
+  std::string text =
+      "[g]\r\nA=1\r\na=2\r\nq=\"x y\"\r\nbare\r\nlong=" + std::string(kProfileValueLimit + 5, '7') +
+      "\r\n";
+  for (int i = 0; i < 20; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  put("each.ini", text);
+  std::vector<std::string> names = {"a", "A", "q", "bare", "long", "missing"};
+  for (int i = 19; i >= 0; --i) names.push_back("k" + std::to_string(i));
+  const std::vector<std::string_view> keys(names.begin(), names.end());
+  for (const char* file_name : {"each.ini", "none.ini"}) {
+    const GbkText file = path(file_name);
+    for (std::string_view section : {"g", "G", "absent"}) {
+      std::vector<GbkText> values(keys.size(), make_text("stale"));
+      files.read_each(file, section, keys.data(), values.data(), keys.size());
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(values[i], files.read(file, section, keys[i]))
+            << file_name << " [" << section << "] " << keys[i];
+      }
+    }
+  }
+  std::vector<GbkText> values(keys.size());
+  files.read_each(path("each.ini"), "g", keys.data(), values.data(), keys.size());
+  EXPECT_EQ(values[0], "1");
+  EXPECT_EQ(values[2], "x y");
+  EXPECT_EQ(values[4].size(), kProfileValueLimit);
+  EXPECT_EQ(values[6], "19");
+}
+
 TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
   const GbkText file = path("nul.ini");
   ASSERT_TRUE(files.write(file, std::string_view("s\0x", 3), std::string_view("k\0y", 3),
@@ -260,6 +292,44 @@ TEST_F(ProfileStoreTest, HandEditIsSeenAtTheNextRead) {
   put("edit.ini", "[s]\r\nk=5\r\n");
   set_modified("edit.ini", tick);
   EXPECT_EQ(files.read(file, "s", "k"), "5");
+}
+
+// Copies that have settled (their times more than two seconds back when read) are trusted on a
+// stat alone, without the watch: every kind of edit must still show in that stat. Each file is
+// edited once right after its settled copy was read; with the watch off too.
+TEST_F(ProfileStoreTest, SettledCopiesSeeEveryEditOnTheStatAlone) {
+  const char* const names[] = {"in_place.ini", "renamed_over.ini", "deleted.ini"};
+  for (const char* name : names) {
+    put(name, "[s]\r\nk=1\r\n");
+    set_modified(name, an_hour_ago(0));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));  // past the settling time
+  for (bool watched : {true, false}) {
+    std::optional<WatchOff> off;
+    if (!watched) off.emplace();
+    ProfileFiles cache;
+    for (const char* name : names) ASSERT_EQ(cache.read(path(name), "s", "k"), "1") << name;
+
+    // The same size, the modification time put back: only the change time moves.
+    overwrite_in_place("in_place.ini", "[s]\r\nk=2\r\n");
+    set_modified("in_place.ini", an_hour_ago(0));
+    EXPECT_EQ(cache.read(path("in_place.ini"), "s", "k"), "2") << watched;
+    // The same size and times, on another inode.
+    put("replacement.ini", "[s]\r\nk=3\r\n");
+    set_modified("replacement.ini", an_hour_ago(0));
+    std::filesystem::rename(std::string(path("replacement.ini")),
+                            std::string(path("renamed_over.ini")));
+    EXPECT_EQ(cache.read(path("renamed_over.ini"), "s", "k"), "3") << watched;
+    std::filesystem::remove(std::string(path("deleted.ini")));
+    EXPECT_EQ(cache.read(path("deleted.ini"), "s", "k"), "") << watched;
+
+    // Back as they were for the second round, settled again.
+    for (const char* name : names) {
+      put(name, "[s]\r\nk=1\r\n");
+      set_modified(name, an_hour_ago(0));
+    }
+    if (watched) std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  }
 }
 
 // Edits by another hand, each right after a read has cached the file, with the folder watched

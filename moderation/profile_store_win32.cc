@@ -191,6 +191,12 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
   return value;
 }
 
+void ProfileFiles::read_each(const GbkText& path, std::string_view section,
+                             const std::string_view* keys, GbkText* values, std::size_t count,
+                             Look look) {
+  for (std::size_t i = 0; i < count; ++i) values[i] = read(path, section, keys[i], look);
+}
+
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
   return write(path, section, {KeyValue{key, value}});

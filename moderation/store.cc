@@ -49,6 +49,21 @@ GbkText ModerationStore::store_read(std::string_view section, std::string_view k
   return read_value(section, key);
 }
 
+void ModerationStore::read_each(std::string_view section, const std::string_view* keys,
+                                GbkText* values, std::size_t count) const {
+  section = skip_leading_blanks(section);
+  bool plain = !section.empty();
+  for (std::size_t i = 0; i < count; ++i) {
+    plain = plain && !keys[i].empty() && skip_leading_blanks(keys[i]).size() == keys[i].size();
+  }
+  if (plain) {
+    read_values(section, keys, values, count);
+    return;
+  }
+  // Names that the rules change or empty are rare (the keys are the module's own): one by one.
+  for (std::size_t i = 0; i < count; ++i) values[i] = store_read(section, keys[i]);
+}
+
 bool ModerationStore::store_write(std::string_view section, std::string_view key,
                                   std::string_view value) {
   return write_value(section, key, value);

@@ -6,6 +6,8 @@
 #ifndef QUNGUAN_MODERATION_STORE_H_
 #define QUNGUAN_MODERATION_STORE_H_
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -32,6 +34,17 @@ class ModerationStore {
   // limit come back cut to kStoreValueLimit bytes.
   GbkText store_read(std::string_view section, std::string_view key) const;
 
+  // The values of several keys of one section, each as store_read gives it, read together: one
+  // look at the file and one lookup of the section for all of them.
+  //   store_read_each<2>(group, {kWhitelistKey, kKeywordKey}) == {whitelist, keywords}.
+  template <std::size_t N>
+  std::array<GbkText, N> store_read_each(std::string_view section,
+                                         const std::array<std::string_view, N>& keys) const {
+    std::array<GbkText, N> values;
+    read_each(section, keys.data(), values.data(), N);
+    return values;
+  }
+
   // Stores `value` (possibly empty: the key stays with an empty value) under `key` in
   // `section`, names passed unchanged. Returns whether the value reached the file.
   bool store_write(std::string_view section, std::string_view key, std::string_view value);
@@ -52,9 +65,19 @@ class ModerationStore {
   // What the store is called in a diagnostic line: the path of its file.
   virtual GbkText describe() const = 0;
 
+ private:
+  // store_read's rules for names, applied to each key of store_read_each.
+  void read_each(std::string_view section, const std::string_view* keys, GbkText* values,
+                 std::size_t count) const;
+
  protected:
   // The platform's profile services, or a test double.
   virtual GbkText read_value(std::string_view section, std::string_view key) const = 0;
+  // Several keys of one section. The default reads one after the other.
+  virtual void read_values(std::string_view section, const std::string_view* keys, GbkText* values,
+                           std::size_t count) const {
+    for (std::size_t i = 0; i < count; ++i) values[i] = read_value(section, keys[i]);
+  }
   virtual bool write_value(std::string_view section, std::string_view key,
                            std::string_view value) = 0;
   // Two keys in one save. The default writes one after the other, for stores without saves.

@@ -78,6 +78,17 @@ int txt_find(std::string_view text, std::string_view sub, int start, bool ignore
   const long long first = start < 1 ? 1 : start;
   if (first - 1 >= n) return -1;
   if (sub.empty()) return 1;
+  if (!ignore_case) {
+    // The library's search finds the bytes; a find inside a character (at its trail byte) does
+    // not count, and the search goes on from the next character start.
+    std::size_t pos = static_cast<std::size_t>(first - 1);
+    for (;;) {
+      const std::size_t found = text.find(sub, pos);
+      if (found == std::string_view::npos) return -1;
+      while (pos < found) pos += char_width(text[pos]);
+      if (pos == found) return static_cast<int>(found + 1);
+    }
+  }
   const long long m = static_cast<long long>(sub.size());
   long long pos = first - 1;
   while (n - pos >= m) {
