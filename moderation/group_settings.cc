@@ -17,15 +17,29 @@ constexpr std::array<std::string_view, kGroupSettingCount> kGroupSettingKeys = {
     kFloodLimitKey, kRepeatLimitKey, kForbidLinksKey, kLinkWhitelistKey,
 };
 
+// What is read of the group's own section: its settings, then its two lists.
+constexpr std::size_t kWhitelistAt = kGroupSettingCount;
+constexpr std::size_t kKeywordsAt = kGroupSettingCount + 1;
+constexpr std::array<std::string_view, kGroupSettingCount + 2> group_keys() {
+  std::array<std::string_view, kGroupSettingCount + 2> keys{};
+  for (std::size_t i = 0; i < kGroupSettingCount; ++i) keys[i] = kGroupSettingKeys[i];
+  keys[kWhitelistAt] = kWhitelistKey;
+  keys[kKeywordsAt] = kKeywordKey;
+  return keys;
+}
+constexpr std::array<std::string_view, kGroupSettingCount + 2> kGroupKeys = group_keys();
+
 }  // namespace
 
 GroupSettings::GroupSettings(const ModerationStore& store, std::string_view group) {
-  auto own = store.store_read_each(group, kGroupSettingKeys);
+  auto own = store.store_read_each(group, kGroupKeys);
   auto defaults = store.store_read_each(kAdminSection, kGroupSettingKeys);
   for (std::size_t i = 0; i < kGroupSettingCount; ++i) {
     own_[i] = std::move(own[i]);
     defaults_[i] = std::move(defaults[i]);
   }
+  whitelist_ = std::move(own[kWhitelistAt]);
+  keywords_ = std::move(own[kKeywordsAt]);
 }
 
 std::size_t GroupSettings::index_of(std::string_view key) {

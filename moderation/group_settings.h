@@ -19,13 +19,18 @@ namespace qunguan {
 // SettingPlace::kGroupOrDefault).
 inline constexpr std::size_t kGroupSettingCount = 8;
 
-// The settings of one group as the store holds them at one moment: each setting that may stand
-// in a group's section or in [群管], read with one lookup of each of the two sections. The
-// checks of a message take everything they need from one of these, so their cost does not grow
-// with the number of settings, nor with the warning counts kept beside them.
+// What a message needs of its group, as the store holds it at one moment: the group's whitelist
+// and keyword list, and each setting that may stand in a group's section or in [群管]; read
+// with one lookup of each of the two sections. The checks of a message take everything they
+// need from one of these, so their cost does not grow with the number of settings, nor with
+// the warning counts kept beside them.
 class GroupSettings {
  public:
   GroupSettings(const ModerationStore& store, std::string_view group);
+
+  // The group's 白名单 and 关键字 values, as store_read gives them.
+  const GbkText& whitelist() const { return whitelist_; }
+  const GbkText& keywords() const { return keywords_; }
 
   // The value of setting `key`: the group section's value when it is not blank, else the value
   // in [群管], else the empty text (absent). Blanks at the value's ends do not count. A key that
@@ -48,6 +53,8 @@ class GroupSettings {
   // The place of `key` in the arrays; kGroupSettingCount (always empty) for any other key.
   static std::size_t index_of(std::string_view key);
 
+  GbkText whitelist_;
+  GbkText keywords_;
   std::array<GbkText, kGroupSettingCount + 1> own_;       // the group's section
   std::array<GbkText, kGroupSettingCount + 1> defaults_;  // [群管]
 };

@@ -128,22 +128,6 @@ std::size_t table_size_for(std::size_t entries) {
 
 }  // namespace
 
-bool profile_names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  while (i < a.size()) {
-    if (is_lead_byte(a[i])) {
-      const std::size_t width = i + 1 < a.size() ? 2 : 1;
-      if (a.compare(i, width, b, i, width) != 0) return false;
-      i += width;
-    } else {
-      if (fold(a[i]) != fold(b[i])) return false;
-      ++i;
-    }
-  }
-  return true;
-}
-
 IniDocument::IniDocument(GbkText text) : text_(std::move(text)) {
   documents_parsed.fetch_add(1, std::memory_order_relaxed);
   index_sections();

@@ -36,16 +36,10 @@
 #include <string_view>
 #include <vector>
 
+#include "moderation/profile_names.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
-
-// Whether two section or key names are the same name to the profile services: equal without
-// regard to the case of ASCII letters; a two-byte character compares exactly, so the trail byte
-// 0x41 of one character never matches the trail byte 0x61 of another.
-//   profile_names_equal("Abc", "aBC") == true; profile_names_equal("\x81\x41", "\x81\x61") ==
-//   false.
-bool profile_names_equal(std::string_view a, std::string_view b);
 
 class IniDocument {
  public:

@@ -74,8 +74,10 @@ Decision decide(const ModerationStore& store, KeywordMatchers& matchers, Message
   const bool admin = (clear_command || query) && store.store_is_admin(member);
   if (clear_command && admin) return {Decision::Action::kClear, {}};
   if (query && admin) return {Decision::Action::kQuery, {}};
-  if (!is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
-    std::optional<Offence> offence = find_offence(store, matchers, moment, content, group, member);
+  const GroupSettings settings(store, group);
+  if (!is_whitelisted(settings.whitelist(), member)) {
+    std::optional<Offence> offence =
+        find_offence(settings, matchers, moment, content, group, member);
     if (offence) return {Decision::Action::kOffence, std::move(offence)};
   }
   if (clear_command) return {Decision::Action::kRefuseClear, {}};

@@ -80,10 +80,9 @@ GbkText offence_times_key(std::string_view member) {
   return txt_join({member, kOffenceTimesKeySuffix});
 }
 
-std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatchers& matchers,
+std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatchers& matchers,
                                     MessageMoment moment, std::string_view content,
                                     std::string_view group, std::string_view member) {
-  const GroupSettings settings(store, group);
   const MessageLimits limits = read_message_limits(settings);
   WindowVerdict windows;
   if (moment.windows != nullptr) {
@@ -92,7 +91,7 @@ std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatcher
   }
 
   std::optional<Offence> offence;
-  const GbkText keywords = store.store_read(group, kKeywordKey);
+  const GbkText& keywords = settings.keywords();
   GbkText keyword = keywords.empty()
                         ? GbkText()
                         : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),

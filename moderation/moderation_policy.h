@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/host_api.h"
+#include "moderation/group_settings.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/message_windows.h"
 #include "moderation/moderation_record.h"
@@ -34,9 +35,10 @@ struct MessageMoment {
 // The message's offence, checking in this order: a keyword of the group's list, a link the
 // group forbids (禁止链接=1, a host not within 链接白名单), the repeat limit, the flood limit.
 // The first that hits is the offence; nothing for a clean message. Every message is recorded in
-// the member's windows, and a repeat or flood offence starts them again. Reads the store only.
+// the member's windows, and a repeat or flood offence starts them again. `settings` are those of
+// `group`, read from the store for this message.
 // REQUIRES: the member is not on the group's whitelist.
-std::optional<Offence> find_offence(const ModerationStore& store, KeywordMatchers& matchers,
+std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatchers& matchers,
                                     MessageMoment moment, std::string_view content,
                                     std::string_view group, std::string_view member);
 

@@ -17,11 +17,14 @@
 // tried again for at most half a second (ReplaceRetry), and a hold that lasts longer gets the
 // change written into the live file in place by WritePrivateProfileStringA, as the services
 // always do, and reported on the diagnostic channel: a save that is not atomic beats a lost one.
-// Reads go to the live file through GetPrivateProfileStringA.
+// Reads go to the live file through GetPrivateProfileStringA, and several keys of one section
+// through one GetPrivateProfileSectionA.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,7 @@
 #include "moderation/beside_store.h"
 #include "moderation/profile_store.h"
 #include "moderation/replace_retry.h"
+#include "moderation/section_entries.h"
 #include "moderation/store_lock.h"
 #include "text/primitives.h"
 
@@ -38,6 +42,9 @@ namespace qunguan {
 namespace {
 
 constexpr std::string_view kTemporaryEnd = ".tmp";
+// The buffer of a section read: at first, and at most (a larger section is read key by key).
+constexpr std::size_t kFirstSectionBuffer = 64 * 1024;
+constexpr std::size_t kLargestSectionBuffer = 32 * 1024 * 1024;
 constexpr std::size_t kRandomDigits = 16;
 
 static_assert(held_open_error::kAccessDenied == ERROR_ACCESS_DENIED &&
@@ -168,10 +175,14 @@ bool write_in_place(const GbkText& path, const GbkText& section,
 
 }  // namespace
 
-// The system's services keep nothing between calls that the module would have to own.
-class ProfileFiles::State {};
+// The system's services keep the files; the module keeps only how large a buffer the last
+// section read needed, so that the next read of a large section is one call, not several.
+class ProfileFiles::State {
+ public:
+  std::atomic<std::size_t> section_buffer{kFirstSectionBuffer};
+};
 
-ProfileFiles::ProfileFiles() = default;
+ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
 
 GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key,
@@ -191,10 +202,40 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
   return value;
 }
 
+// Several keys of a section from one GetPrivateProfileSectionA call: every call of the services
+// finds and checks the file anew, which costs far more (hundreds of microseconds under Wine on a
+// store of a megabyte) than going through the section's entries, even with thousands of warning
+// counts among them.
 void ProfileFiles::read_each(const GbkText& path, std::string_view section,
                              const std::string_view* keys, GbkText* values, std::size_t count,
                              Look look) {
-  for (std::size_t i = 0; i < count; ++i) values[i] = read(path, section, keys[i], look);
+  const GbkText section_name = make_text(section);
+  std::optional<GbkText> entries;
+  std::size_t size = state_->section_buffer.load(std::memory_order_relaxed);
+  for (;;) {
+    GbkText buffer(size, '\0');
+    const DWORD length = ::GetPrivateProfileSectionA(section_name.c_str(), buffer.data(),
+                                                     static_cast<DWORD>(size), path.c_str());
+    // A list that did not fit comes back cut, with a length of two less than the buffer.
+    if (length + 2 < size) {
+      buffer.resize(length);
+      entries = std::move(buffer);
+      break;
+    }
+    if (size >= kLargestSectionBuffer) break;
+    size *= 2;
+    state_->section_buffer.store(size, std::memory_order_relaxed);
+  }
+  if (!entries) {
+    // A section of more than kLargestSectionBuffer bytes: one key at a time.
+    for (std::size_t i = 0; i < count; ++i) values[i] = read(path, section, keys[i], look);
+    return;
+  }
+  values_in_section_entries(*entries, keys, values, count);
+  // A value at the limit comes back cut as a read of the key alone cuts it.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (values[i].size() >= kProfileValueLimit - 1) values[i] = read(path, section, keys[i], look);
+  }
 }
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,

@@ -1,12 +1,18 @@
 // A figure, not a test: what qunguan.dll's keyword monitor costs per clean message, against the
-// bare private-profile reads that it makes for one (the group's whitelist and keyword list, with
-// a buffer of the store's limit), so that the module's own work shows as the difference.
+// private-profile calls that it makes for one, so that the module's own work shows as the
+// difference; and those calls (one GetPrivateProfileSectionA of the group's section and one of
+// [群管]) against the GetPrivateProfileStringA calls that reading each key alone takes (the
+// whitelist, the keyword list, and five settings in the group's section and, where it has none,
+// in [群管]: seven to twelve calls).
 //
 // The store is about 1 MiB: 250 groups with 40 keywords and 200 warning counts each, plus one
 // group (in the middle of the file) with the fullest keyword list, 1,700 keywords of two
-// characters (10,200 bytes), and one group without a list. The message is 200 bytes holding no
-// keyword. Run by hand under Wine from a folder that holds only this program and qunguan.dll
-// (the build makes build/win32/monitor-cost for it):
+// characters (10,200 bytes), one group without a list, and one group with 40 keywords and 5,000
+// warning counts, and one group with 40 keywords and every setting set (the loose mode, exception
+// phrases, flood, repeat and link limits; its messages come from a new member each time, so
+// that no limit is reached). The message is 200 bytes holding no keyword. Run by hand under Wine
+// from a folder that holds only this program and qunguan.dll (the build makes
+// build/win32/monitor-cost for it):
 //   scripts/wine-run.sh build/win32/monitor-cost/monitor_cost.exe [messages]
 #include <windows.h>
 
@@ -27,6 +33,9 @@ using MonitorExport = const char*(__stdcall*)(const char*, const char*, const ch
 constexpr int kGroups = 250;
 const char kFullGroup[] = "10001";
 const char kBareGroup[] = "10002";
+const char kCrowdedGroup[] = "10003";
+const char kSettingsGroup[] = "10004";
+constexpr int kCrowdedCounts = 5000;
 const char kMember[] = "55555";
 
 std::string folder_of_this_program() {
@@ -68,6 +77,12 @@ void write_store(const std::string& path) {
     if (g == kGroups / 2) {
       out << "[" << kFullGroup << "]\r\n关键字=" << full_list() << "\r\n";
       out << "[" << kBareGroup << "]\r\n" << kMember << "警告记录=1\r\n";
+      out << "[" << kCrowdedGroup << "]\r\n关键字=" << small_list(g) << "\r\n";
+      for (int m = 0; m < kCrowdedCounts; ++m) out << 4000000 + m << "警告记录=1\r\n";
+      out << "[" << kSettingsGroup << "]\r\n关键字=" << small_list(g) << "\r\n白名单=123，\r\n"
+          << "匹配方式=宽松\r\n例外词=大麻烦，路口交通，\r\n警告上限=5\r\n警告有效天数=30\r\n"
+          << "刷屏限制=10/5\r\n复读限制=3\r\n禁止链接=1\r\n链接白名单=qq.com，example.org，\r\n";
+      for (int m = 0; m < 200; ++m) out << 3000000 + m << "警告记录=" << m % 3 << "\r\n";
     }
     out << "[" << 2000000 + g << "]\r\n关键字=" << small_list(g) << "\r\n白名单=123，456，\r\n";
     for (int m = 0; m < 200; ++m) out << 3000000 + m << "警告记录=" << m % 3 << "\r\n";
@@ -112,44 +127,70 @@ int main(int argc, char** argv) {
   if (monitor == nullptr) return 1;
 
   const std::string message = clean_message();
+  int next_member = 60000;
   auto monitor_in = [&](const char* group) {
-    const char* reply = monitor(message.c_str(), "", group, kMember, "");
+    const std::string member = group == kSettingsGroup ? std::to_string(++next_member) : kMember;
+    const char* reply = monitor(message.c_str(), "", group, member.c_str(), "");
     if (reply != nullptr && *reply != '\0') {
       std::fprintf(stderr, "the message was not clean\n");
       std::exit(1);
     }
   };
-  // The reads the monitor makes for a clean message from a member who is not whitelisted.
+  // The calls the monitor makes for a clean message from a member who is not whitelisted.
+  std::string section(64 * 1024, '\0');
+  auto section_reads = [&](const char* group) {
+    while (::GetPrivateProfileSectionA(group, section.data(), static_cast<DWORD>(section.size()),
+                                       store.c_str()) +
+               2 >=
+           section.size()) {
+      section.resize(section.size() * 2);
+    }
+    ::GetPrivateProfileSectionA("群管", section.data(), static_cast<DWORD>(section.size()),
+                                store.c_str());
+  };
+  // The same values read key by key, a setting in [群管] only where the group has none: twelve
+  // calls for a group without settings, seven for one with all of them.
   std::string buffer(10240, '\0');
-  auto bare_reads = [&](const char* group) {
+  auto key_reads = [&](const char* group) {
     ::GetPrivateProfileStringA(group, "白名单", "", buffer.data(), 10240, store.c_str());
     ::GetPrivateProfileStringA(group, "关键字", "", buffer.data(), 10240, store.c_str());
+    for (const char* key : {"刷屏限制", "复读限制", "禁止链接", "匹配方式", "例外词"}) {
+      if (::GetPrivateProfileStringA(group, key, "", buffer.data(), 10240, store.c_str()) == 0) {
+        ::GetPrivateProfileStringA("群管", key, "", buffer.data(), 10240, store.c_str());
+      }
+    }
   };
 
   const double first_start = now_us();
   monitor_in(kFullGroup);
   const double first = now_us() - first_start;
 
-  // The four series are taken in turn, call by call, so that whatever else the machine does
-  // falls on all of them alike; each figure is a median.
-  std::vector<double> full, reads_full, bare, reads_bare, own_full, own_bare;
-  for (int i = 0; i < messages; ++i) {
-    full.push_back(time_us([&] { monitor_in(kFullGroup); }));
-    reads_full.push_back(time_us([&] { bare_reads(kFullGroup); }));
-    bare.push_back(time_us([&] { monitor_in(kBareGroup); }));
-    reads_bare.push_back(time_us([&] { bare_reads(kBareGroup); }));
-    own_full.push_back(full.back() - reads_full.back());
-    own_bare.push_back(bare.back() - reads_bare.back());
-  }
-
   std::printf("store about 1 MiB, %d messages, medians in microseconds per message\n", messages);
   std::printf("first message, full list (file read, list compiled): %10.1f\n", first);
-  std::printf("monitor, full list (1,700 keywords):                 %10.1f\n", median(full));
-  std::printf("  its two profile reads alone:                       %10.1f\n", median(reads_full));
-  std::printf("  the module's own work (paired difference):         %10.1f\n", median(own_full));
-  std::printf("monitor, group without a list:                       %10.1f\n", median(bare));
-  std::printf("  its two profile reads alone:                       %10.1f\n", median(reads_bare));
-  std::printf("  the module's own work (paired difference):         %10.1f\n", median(own_bare));
+  struct Group {
+    const char* label;
+    const char* number;
+  };
+  const Group groups[] = {{"full list (1,700 keywords)", kFullGroup},
+                          {"group without a list", kBareGroup},
+                          {"40 keywords, 5,000 warning counts", kCrowdedGroup},
+                          {"40 keywords, every setting set", kSettingsGroup}};
+  for (const Group& group : groups) {
+    // The series are taken in turn, call by call, so that whatever else the machine does falls
+    // on all of them alike; each figure is a median.
+    std::vector<double> whole, calls, keys, own;
+    for (int i = 0; i < messages; ++i) {
+      whole.push_back(time_us([&] { monitor_in(group.number); }));
+      calls.push_back(time_us([&] { section_reads(group.number); }));
+      keys.push_back(time_us([&] { key_reads(group.number); }));
+      own.push_back(whole.back() - calls.back());
+    }
+    std::printf("%s\n", group.label);
+    std::printf("  monitor, per message:                              %10.1f\n", median(whole));
+    std::printf("  its two section reads alone:                       %10.1f\n", median(calls));
+    std::printf("  the module's own work (paired difference):         %10.1f\n", median(own));
+    std::printf("  the same values read key by key (7 to 12 calls):   %10.1f\n", median(keys));
+  }
   ::FreeLibrary(module);
   return 0;
 }

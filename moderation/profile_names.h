@@ -1,0 +1,20 @@
+// How the profile (INI) services compare section and key names, on every platform: the Linux
+// document looks names up this way, and the Windows store reads the entries of a whole section
+// with it.
+#ifndef QUNGUAN_MODERATION_PROFILE_NAMES_H_
+#define QUNGUAN_MODERATION_PROFILE_NAMES_H_
+
+#include <string_view>
+
+namespace qunguan {
+
+// Whether two section or key names are the same name to the profile services: equal without
+// regard to the case of ASCII letters; a two-byte character compares exactly, so the trail byte
+// 0x41 of one character never matches the trail byte 0x61 of another.
+//   profile_names_equal("Abc", "aBC") == true; profile_names_equal("\x81\x41", "\x81\x61") ==
+//   false.
+bool profile_names_equal(std::string_view a, std::string_view b);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_MODERATION_PROFILE_NAMES_H_
