@@ -125,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < keys.size(); ++i) {
     FUZZ_REQUIRE(each[i] == doc.find(section, keys[i]));
   }
+  // Asked again, the answer kept from the first time is the same.
+  std::vector<std::optional<std::string_view>> each_again(keys.size());
+  doc.find_each(section, keys.data(), each_again.data(), keys.size());
+  FUZZ_REQUIRE(each_again == each);
 
   if (!is_writable_name(written.first) || !is_writable_name(written.second) ||
       !is_writable_value(value)) {

@@ -157,20 +157,74 @@ void IniDocument::find_each(std::string_view section, const std::string_view* ke
   if (found_section == nullptr) return;
   if (!found_section->keys_indexed) index_keys(*found_section);
   std::string_view names[kKeysAtOnce];
-  std::uint32_t hashes[kKeysAtOnce];
-  // One bit per wanted hash, by its low six bits: most key lines of a section (the warning
-  // counts) are passed over on one test.
-  std::uint64_t wanted = 0;
+  for (std::size_t i = 0; i < count; ++i) names[i] = trim(keys[i]);
+  if (answer_as_before(*found_section, names, values, count)) return;
+  find_each_in(*found_section, names, values, count);
+  remember_each(*found_section, names, values, count);
+}
+
+bool IniDocument::answer_as_before(const Section& section, const std::string_view* names,
+                                   std::optional<std::string_view>* values,
+                                   std::size_t count) const {
+  if (section.each_found.size() != count) return false;
+  const std::string_view asked(section.each_names.data(), section.each_names.size());
+  std::size_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    names[i] = trim(keys[i]);
+    const EachFound& found = section.each_found[i];
+    if (found.name_size != names[i].size() || asked.substr(at, found.name_size) != names[i]) {
+      return false;
+    }
+    at += found.name_size;
+  }
+  const std::string_view text(text_);
+  for (std::size_t i = 0; i < count; ++i) {
+    const EachFound& found = section.each_found[i];
+    if (found.found) values[i] = text.substr(found.value_begin, found.value_size);
+  }
+  return true;
+}
+
+void IniDocument::remember_each(Section& section, const std::string_view* names,
+                                const std::optional<std::string_view>* values,
+                                std::size_t count) const {
+  section.each_names.clear();
+  section.each_found.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    section.each_names.insert(section.each_names.end(), names[i].begin(), names[i].end());
+    EachFound found;
+    found.name_size = static_cast<std::uint32_t>(names[i].size());
+    if (values[i]) {
+      found.found = true;
+      // An empty value may point nowhere (a key line without "="): it is kept as offset 0.
+      if (!values[i]->empty()) {
+        found.value_begin = static_cast<std::uint32_t>(values[i]->data() - text_.data());
+        found.value_size = static_cast<std::uint32_t>(values[i]->size());
+      }
+    }
+    section.each_found.push_back(found);
+  }
+}
+
+void IniDocument::find_each_in(Section& section, const std::string_view* names,
+                               std::optional<std::string_view>* values, std::size_t count) const {
+  std::uint32_t hashes[kKeysAtOnce];
+  // Two bits per wanted hash, by two of its six-bit parts: nearly every key line of a section
+  // that is not wanted (the warning counts) is passed over on these two tests.
+  std::uint64_t wanted_low = 0;
+  std::uint64_t wanted_high = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     hashes[i] = hash_name(names[i]);
-    wanted |= std::uint64_t{1} << (hashes[i] & 63);
+    wanted_low |= std::uint64_t{1} << (hashes[i] & 63);
+    wanted_high |= std::uint64_t{1} << (hashes[i] >> 26);
   }
   // The key lines in file order, so that the first line of each name is the one found.
   const std::string_view text(text_);
   std::size_t missing = count;
-  for (const Key& key : found_section->keys) {
-    if ((wanted >> (key.name_hash & 63) & 1) == 0) continue;
+  for (const Key& key : section.keys) {
+    if ((wanted_low >> (key.name_hash & 63) & 1) == 0 ||
+        (wanted_high >> (key.name_hash >> 26) & 1) == 0) {
+      continue;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       if (values[i] || key.name_hash != hashes[i]) continue;
       const std::optional<KeyLine> parsed =

@@ -96,6 +96,13 @@ class IniDocument {
     std::uint32_t line_end = 0;
     std::uint32_t name_hash = 0;
   };
+  // One name of find_each's last request in a section: its size, and the value found for it.
+  struct EachFound {
+    std::uint32_t name_size = 0;
+    bool found = false;
+    std::uint32_t value_begin = 0;  // in text_
+    std::uint32_t value_size = 0;
+  };
   struct Section {
     std::uint32_t name_begin = 0;
     std::uint32_t name_size = 0;
@@ -106,6 +113,11 @@ class IniDocument {
     bool keys_indexed = false;
     std::uint32_t insert_at = 0;
     std::vector<Key, TextAllocator<Key>> keys;
+    // Filled in by find_each: the names it was last asked for in this section and what it found
+    // for each, so that the same names asked again (every message of a group asks for the same
+    // ones) cost no pass over the key lines. Gone with the section when the text changes.
+    std::vector<char, TextAllocator<char>> each_names;  // the names, one after the other
+    std::vector<EachFound, TextAllocator<EachFound>> each_found;
   };
   // A key found in the text.
   struct FoundKey {
@@ -121,6 +133,14 @@ class IniDocument {
   }
   Section* find_section(std::string_view name) const;
   std::optional<FoundKey> find_key(Section& section, std::string_view name) const;
+  // find_each's parts: the answer of the section's last request when it asked for the same
+  // names (true), one pass over the section's key lines, and the request kept for next time.
+  bool answer_as_before(const Section& section, const std::string_view* names,
+                        std::optional<std::string_view>* values, std::size_t count) const;
+  void find_each_in(Section& section, const std::string_view* names,
+                    std::optional<std::string_view>* values, std::size_t count) const;
+  void remember_each(Section& section, const std::string_view* names,
+                     const std::optional<std::string_view>* values, std::size_t count) const;
   void index_keys(Section& section) const;
   // Replaces text_[offset, offset + size) by `bytes`, first ending the last line if `offset` is
   // the end of a text that lacks a final line end, and indexes the sections again.

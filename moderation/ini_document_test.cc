@@ -443,14 +443,25 @@ TEST(IniDocumentDifferential, AgreesWithALineByLineReader) {
     IniDocument document(text);
     for (int write = 0; write <= 3; ++write) {
       // Every key of a section in one pass, on a document whose sections are not yet indexed
-      // (the first round) and on one whose are.
+      // (the first round) and on one whose are; asked twice, the second answer is the one kept
+      // from the first; and a request for other names in between is not answered from it.
       for (std::string_view section : kDifferentialSections) {
-        std::optional<std::string_view> values[std::size(kDifferentialKeys)];
-        document.find_each(section, kDifferentialKeys, values, std::size(kDifferentialKeys));
-        for (std::size_t i = 0; i < std::size(kDifferentialKeys); ++i) {
-          ASSERT_EQ(values[i], reference_find(document.text(), section, kDifferentialKeys[i]))
-              << "text='" << document.text() << "' section='" << section << "' key='"
-              << kDifferentialKeys[i] << "'";
+        // The names as asked: all of them twice, fewer, all of them in the other order (as
+        // many names, but others in each place), all of them again.
+        std::vector<std::vector<std::string_view>> requests(5);
+        requests[0].assign(std::begin(kDifferentialKeys), std::end(kDifferentialKeys));
+        requests[1] = requests[0];
+        requests[2].assign(std::begin(kDifferentialKeys) + 2, std::end(kDifferentialKeys));
+        requests[3].assign(std::rbegin(kDifferentialKeys), std::rend(kDifferentialKeys));
+        requests[4] = requests[0];
+        for (const std::vector<std::string_view>& names : requests) {
+          std::vector<std::optional<std::string_view>> values(names.size());
+          document.find_each(section, names.data(), values.data(), names.size());
+          for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(values[i], reference_find(document.text(), section, names[i]))
+                << "text='" << document.text() << "' section='" << section << "' key='" << names[i]
+                << "'";
+          }
         }
       }
       for (std::string_view section : kDifferentialSections) {
