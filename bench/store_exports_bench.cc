@@ -30,6 +30,8 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "moderation/file_store.h"
+#include "moderation/group_settings.h"
 #include "moderation/keyword_matcher.h"
 #include "moderation/profile_store.h"
 
@@ -353,15 +355,16 @@ int main(int argc, char** argv) {
   const double matcher_us =
       median_ns(samples(41), 20, [&] { matchers.first_keyword(full_list, content, false); }) / 1000;
 
-  // The store alone: the module's ProfileFiles code in this process, making the calls that the
-  // monitor makes for a clean message (the whitelist, then the keyword list as that read found the
-  // file) and for an offence (the count read and written). Its own cache, so the module's copy
-  // and this one see the same edits.
+  // The store alone: the module's store code in this process, making the reads that the
+  // monitor makes for a clean message (what the message needs of the group's section and of
+  // [群管], as GroupSettings reads it: the first read looks at the file, the second takes it as
+  // that one found it) and for an offence (the count read and written). Its own cache, so the
+  // module's copy and this one see the same edits.
   qunguan::ProfileFiles files;
   const qunguan::GbkText store_path = qunguan::make_text(store);
   auto clean_store = [&] {
-    files.read(store_path, kGroup, "白名单");
-    files.read(store_path, kGroup, "关键字", qunguan::ProfileFiles::Look::kAsLastSeen);
+    const qunguan::FileStore group_store(files, store_path);
+    const qunguan::GroupSettings settings(group_store, kGroup);
   };
   auto offend_store = [&] {
     const std::string key = std::to_string(++next_member) + "警告记录";
@@ -392,7 +395,7 @@ int main(int argc, char** argv) {
     if (label == "1 MiB") {
       add(Row{"1", "clean message, full list, 1 MiB store, file unchanged for a while", clean_us,
               floor_us, "<= 10x stat + memchr", 10});
-      add(Row{"1", "  store alone (its two reads)", clean_store_us, floor_us,
+      add(Row{"1", "  store alone (its two section reads)", clean_store_us, floor_us,
               "<= 10x stat + memchr", 10});
       // The same figure against the target of a message decided without any lock.
       add(Row{"13.2", "clean message as above: no lock, one look at the file", clean_us, floor_us,

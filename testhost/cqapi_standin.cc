@@ -8,7 +8,8 @@
 // Built with QUNGUAN_STANDIN_WAITING, its api_kick_group takes its time: with CQAPI_HAND_OFF set
 // it hands calls of the module's exports to a thread of its own and waits for it (each reply
 // appended to the log), and with CQAPI_REMOVAL_SECONDS set it writes "removing" to standard
-// output, sleeps that many seconds and writes "removed".
+// output, waits that many seconds, or until the file named by CQAPI_REMOVAL_RELEASE (if set)
+// exists, and writes "removed".
 #include <windows.h>
 
 #include <cstdio>
@@ -110,7 +111,13 @@ extern "C" int __stdcall api_kick_group(const char* group, const char* member) {
   }
   if (::GetEnvironmentVariableA("CQAPI_REMOVAL_SECONDS", setting, sizeof setting) > 0) {
     say("removing\n");
-    ::Sleep(static_cast<DWORD>(std::atoi(setting)) * 1000);
+    char release[MAX_PATH] = "";
+    const DWORD named = ::GetEnvironmentVariableA("CQAPI_REMOVAL_RELEASE", release, sizeof release);
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(std::atoi(setting)) * 1000;
+    while (::GetTickCount64() < end && (named == 0 || named >= sizeof release ||
+                                        ::GetFileAttributesA(release) == INVALID_FILE_ATTRIBUTES)) {
+      ::Sleep(20);
+    }
     say("removed\n");
   }
   return 1;

@@ -4,8 +4,9 @@
 //    thread of its own and waits for it: the thread calls 时间格式化, adds the keyword "交接" to
 //    the group as administrator 10001 and sends "交接" to the group as member 30002, and
 //    appends each reply as a line to the file named by CQAPI_LOG;
-//  - with CQAPI_REMOVAL_SECONDS set, it writes "removing" as a line to standard output, sleeps
-//    that many seconds and writes "removed".
+//  - with CQAPI_REMOVAL_SECONDS set, it writes "removing" as a line to standard output, waits
+//    that many seconds, or until the file named by CQAPI_REMOVAL_RELEASE (if set) exists, and
+//    writes "removed".
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -61,7 +62,12 @@ extern "C" __attribute__((visibility("default"))) int api_kick_group(const char*
   if (module_path != nullptr && log != nullptr) hand_off(module_path, log, group);
   if (const char* seconds = std::getenv("CQAPI_REMOVAL_SECONDS")) {
     say("removing");
-    std::this_thread::sleep_for(std::chrono::seconds(std::atoi(seconds)));
+    const char* release = std::getenv("CQAPI_REMOVAL_RELEASE");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+    while (std::chrono::steady_clock::now() < end &&
+           (release == nullptr || ::access(release, F_OK) != 0)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     say("removed");
   }
   return 1;

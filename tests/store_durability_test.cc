@@ -672,8 +672,16 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   home.install_waiting_host_library();
   std::ofstream(home.store(), std::ios::binary | std::ios::app)
       << "[20001]\r\n关键字=ad，\r\n30001警告记录=2\r\n[20002]\r\n关键字=ad，\r\n";
-  // A Wine host takes a second or more to start: its removal lasts long enough for that.
-  ::setenv("CQAPI_REMOVAL_SECONDS", wine_build().empty() ? "2" : "20", 1);
+  // The removal lasts until the test lets it end (by a file it creates), however long the
+  // second host takes to start: at most five minutes.
+  const fs::path release = home.dir() / "release_the_removal";
+  std::string release_name = release.string();
+  if (!wine_build().empty()) {
+    std::replace(release_name.begin(), release_name.end(), '/', '\\');
+    release_name = "Z:" + release_name;
+  }
+  ::setenv("CQAPI_REMOVAL_SECONDS", "300", 1);
+  ::setenv("CQAPI_REMOVAL_RELEASE", release_name.c_str(), 1);
 
   // Texts on the command line stay ASCII: Wine reads its arguments as UTF-8.
   ChildProcess removing(home.host({"run", "monitor", "buy ad", "20001", "30001"}));
@@ -681,7 +689,7 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   ASSERT_EQ(removing.read_line(60s).value_or("(nothing)"), "removing") << removing.errors();
 
   ChildProcess other(home.host({"run", "monitor", "nice day", "20002", "30002",  //
-                                "monitor", "buy ad now", "20002", "30002",      //
+                                "monitor", "buy ad now", "20002", "30002",       //
                                 "keyword", "+spam", "20002", workload::kAdmin}));
   ASSERT_TRUE(other.started());
   std::vector<std::string> replies;
@@ -695,12 +703,14 @@ TEST(SlowRemoval, AnotherHostIsServedWhileTheRemovalRuns) {
   const std::vector<std::string> expected = {
       "", "[name]你发送了非法内容：ad已经被警告了1次，警告三次后将被踢出本群", kAdded};
   EXPECT_EQ(replies, expected);
+  std::ofstream(release) << "go";
   if (!meanwhile.has_value()) {
     EXPECT_EQ(removing.read_line(60s).value_or("(nothing)"), "removed");
   }
   EXPECT_EQ(removing.read_line(60s).value_or("(nothing)"), "[name]因为违反群规被踢了");
   EXPECT_EQ(removing.wait(), 0) << removing.errors();
   ::unsetenv("CQAPI_REMOVAL_SECONDS");
+  ::unsetenv("CQAPI_REMOVAL_RELEASE");
 
   const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
   ASSERT_TRUE(parsed.whole) << parsed.problem;
