@@ -112,12 +112,7 @@ std::optional<KeyLine> key_line(std::string_view text, std::size_t begin, std::s
 // A value as a read gives it: up to its first NUL and, when it is then wrapped in a pair of
 // matching quotes (" or '), without them.
 std::string_view read_value_of(std::string_view raw) {
-  std::string_view value = up_to_nul(raw);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return value;
+  return profile_value_unquoted(up_to_nul(raw));
 }
 
 std::size_t table_size_for(std::size_t entries) {

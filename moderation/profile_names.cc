@@ -25,4 +25,12 @@ bool profile_names_equal(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view profile_value_unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 }  // namespace qunguan

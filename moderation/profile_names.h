@@ -1,6 +1,6 @@
-// How the profile (INI) services compare section and key names, on every platform: the Linux
-// document looks names up this way, and the Windows store reads the entries of a whole section
-// with it.
+// How the profile (INI) services compare section and key names and give values, on every
+// platform: the Linux document reads this way, and so does the Windows store when it takes the
+// values of several keys from the entries of a whole section.
 #ifndef QUNGUAN_MODERATION_PROFILE_NAMES_H_
 #define QUNGUAN_MODERATION_PROFILE_NAMES_H_
 
@@ -14,6 +14,11 @@ namespace qunguan {
 //   profile_names_equal("Abc", "aBC") == true; profile_names_equal("\x81\x41", "\x81\x61") ==
 //   false.
 bool profile_names_equal(std::string_view a, std::string_view b);
+
+// A value as a read of the services gives it: without one pair of matching quotes (" or ')
+// around it, where it has them.
+//   profile_value_unquoted("\"x y\"") == "x y"; profile_value_unquoted("\"x'") == "\"x'".
+std::string_view profile_value_unquoted(std::string_view value);
 
 }  // namespace qunguan
 

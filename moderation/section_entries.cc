@@ -6,17 +6,6 @@
 #include "moderation/profile_names.h"
 
 namespace qunguan {
-namespace {
-
-std::string_view without_quotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
-}  // namespace
 
 void values_in_section_entries(std::string_view entries, const std::string_view* keys,
                                GbkText* values, std::size_t count) {
@@ -46,7 +35,7 @@ void values_in_section_entries(std::string_view entries, const std::string_view*
       found[i] = true;
       --missing;
       if (equals != std::string_view::npos) {
-        values[i] = make_text(without_quotes(entry.substr(equals + 1)));
+        values[i] = make_text(profile_value_unquoted(entry.substr(equals + 1)));
       }
     }
   }
