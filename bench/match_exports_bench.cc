@@ -21,7 +21,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
-#include "moderation/keyword_matcher.h"
+#include "filter/keyword_matcher.h"
 
 namespace {
 

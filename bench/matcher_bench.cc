@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "moderation/keyword_automaton.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/match_rule.h"
+#include "filter/keyword_automaton.h"
+#include "filter/keyword_matcher.h"
+#include "filter/match_rule.h"
 
 namespace qunguan {
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "moderation/message_windows.h"
+#include "policy/message_windows.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 #include "text/primitives.h"
 
 namespace qunguan {

@@ -30,10 +30,10 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
-#include "moderation/file_store.h"
-#include "moderation/group_settings.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/profile_store.h"
+#include "filter/keyword_matcher.h"
+#include "store/file_store.h"
+#include "store/group_settings.h"
+#include "store/profile_store.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "hostsim/chat_log.h"
 #include "hostsim/profile_check.h"
 #include "hostsim/routes.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "moderation/ini_document.h"
+#include "store/ini_document.h"
 
 namespace {
 

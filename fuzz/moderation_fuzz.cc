@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "filter/keyword_matcher.h"
+#include "filter/match_rule.h"
+#include "filter/match_settings.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "moderation/keyword_matcher.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
-#include "moderation/list_text.h"
-#include "moderation/match_rule.h"
-#include "moderation/match_settings.h"
-#include "moderation/memory_store.h"
+#include "store/memory_store.h"
+#include "text/list_text.h"
 
 namespace {
 

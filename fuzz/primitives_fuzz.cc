@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "moderation/list_text.h"
+#include "text/list_text.h"
 #include "text/primitives.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/export_abi.h"
 #include "hostsim/routes.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 
 namespace hostsim {
 namespace {

@@ -10,11 +10,11 @@
 #include "hostsim/chat_log.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
-#include "moderation/ini_document.h"
-#include "moderation/list_text.h"
-#include "moderation/profile_store.h"
-#include "moderation/store.h"
+#include "store/ini_document.h"
+#include "store/profile_store.h"
+#include "store/store.h"
 #include "text/ascii_trim.h"
+#include "text/list_text.h"
 #include "text/primitives.h"
 
 namespace hostsim {
@@ -23,7 +23,7 @@ namespace {
 using qunguan::is_lead_byte;
 using qunguan::profile_names_equal;
 
-// Blanks and line ends as the module's profile reading sees them (moderation/ini_document.cc):
+// Blanks and line ends as the module's profile reading sees them (store/ini_document.cc):
 // VT, FF and ^Z count as blanks, and a lone CR ends a line as LF and CR LF do.
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1a';
@@ -55,7 +55,7 @@ std::string folded(std::string_view name) {
   return out;
 }
 
-// The lines of the file the way the module reads them (see moderation/ini_document.h).
+// The lines of the file the way the module reads them (see store/ini_document.h).
 struct KeyLine {
   int line;
   std::string_view name;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "moderation/group_settings.h"
+#include "moderation/setting_rules.h"
 
 namespace hostsim {
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 
 namespace hostsim {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/command_line.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
 #include "hostsim/record_reader.h"
@@ -33,15 +34,12 @@ struct RecordOptions {
 
 RecordOptions parse_record_options(int argc, char** argv) {
   RecordOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 < argc) {
-        into = argv[++i];
-      } else {
-        options.ok = false;
-      }
-    };
+  CommandLine words(argc, argv);
+  auto value = [&](std::string& into) {
+    if (!words.value(into)) options.ok = false;
+  };
+  std::string arg;
+  while (words.next(arg)) {
     std::string ignored;
     if (arg == "--home") {
       value(options.home);

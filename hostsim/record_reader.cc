@@ -4,7 +4,7 @@
 
 #include "base/module_paths.h"
 #include "hostsim/host_platform.h"
-#include "moderation/record_file.h"
+#include "record/record_file.h"
 #include "text/primitives.h"
 
 namespace hostsim {

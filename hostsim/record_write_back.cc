@@ -2,8 +2,8 @@
 
 #include "base/module_paths.h"
 #include "hostsim/host_platform.h"
-#include "moderation/record_file.h"
-#include "moderation/record_line.h"
+#include "record/record_file.h"
+#include "record/record_line.h"
 
 namespace hostsim {
 

@@ -1,9 +1,9 @@
 #include "hostsim/session.h"
 
+#include "filter/keyword_matcher.h"
 #include "hostsim/replay_summary.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/profile_store.h"
-#include "moderation/store.h"
+#include "store/profile_store.h"
+#include "store/store.h"
 
 namespace hostsim {
 

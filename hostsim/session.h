@@ -9,7 +9,7 @@
 #include "hostsim/chat_player.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/routes.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 
 namespace hostsim {
 

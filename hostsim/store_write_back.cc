@@ -1,6 +1,6 @@
 #include "hostsim/store_write_back.h"
 
-#include "moderation/store_lock.h"
+#include "store/store_lock.h"
 #include "text/gbk_text.h"
 
 namespace hostsim {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "moderation/store_lock.h"
+#include "store/store_lock.h"
 #include "text/gbk_text.h"
 
 namespace hostsim {

@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "base/module_paths.h"
 #include "hostsim/chat.h"
 #include "hostsim/chat_log.h"
 #include "hostsim/chat_player.h"
+#include "hostsim/command_line.h"
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/profile_check.h"
 #include "hostsim/record_commands.h"
 #include "hostsim/replay_summary.h"
 #include "hostsim/session.h"
-#include "moderation/profile_store.h"
-#include "base/module_paths.h"
+#include "store/profile_store.h"
 
 namespace {
 
@@ -60,15 +61,12 @@ struct Options {
 Options parse(int argc, char** argv) {
   Options options;
   options.module_path = program_dir() + qunguan::kPathSeparator + kDefaultModuleName;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 < argc) {
-        into = argv[++i];
-      } else {
-        options.ok = false;
-      }
-    };
+  CommandLine words(argc, argv);
+  auto value = [&](std::string& into) {
+    if (!words.value(into)) options.ok = false;
+  };
+  std::string arg;
+  while (words.next(arg)) {
     if (arg == "--home") {
       value(options.home);
     } else if (arg == "--module") {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "host/recording_host.h"
-#include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
-#include "moderation/memory_store.h"
+#include "store/file_store.h"
+#include "store/memory_store.h"
 
 namespace qunguan {
 namespace {

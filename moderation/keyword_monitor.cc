@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/diagnostics.h"
-#include "moderation/list_text.h"
-#include "moderation/moderation_policy.h"
 #include "moderation/replies.h"
-#include "moderation/warning_query.h"
+#include "policy/moderation_policy.h"
+#include "record/warning_query.h"
 #include "text/ascii_trim.h"
+#include "text/list_text.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
 

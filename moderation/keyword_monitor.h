@@ -4,12 +4,12 @@
 
 #include <string_view>
 
+#include "filter/keyword_matcher.h"
 #include "host/host_api.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/moderation_policy.h"
-#include "moderation/moderation_record.h"
-#include "moderation/monitor_locks.h"
-#include "moderation/store.h"
+#include "policy/moderation_policy.h"
+#include "policy/monitor_locks.h"
+#include "record/moderation_record.h"
+#include "store/store.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {

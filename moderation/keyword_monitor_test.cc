@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/recording_host.h"
-#include "moderation/memory_store.h"
 #include "base/diagnostics.h"
+#include "host/recording_host.h"
+#include "store/memory_store.h"
 
 namespace qunguan {
 namespace {

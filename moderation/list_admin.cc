@@ -1,8 +1,8 @@
 #include "moderation/list_admin.h"
 
-#include "moderation/list_text.h"
 #include "moderation/replies.h"
 #include "text/ascii_trim.h"
+#include "text/list_text.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -48,8 +48,7 @@ bool is_storable_item(std::string_view item) {
 }  // namespace
 
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
-                        std::string_view content, std::string_view group,
-                        std::string_view member) {
+                        std::string_view content, std::string_view group, std::string_view member) {
   NoRecord none;
   return administer_list(store, none, list, content, group, member);
 }

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "moderation/moderation_record.h"
-#include "moderation/store.h"
+#include "record/moderation_record.h"
+#include "store/store.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -21,7 +21,7 @@ struct AdministeredList {
   std::string_view added;
   std::string_view absent;  // delete: the item is not listed
   std::string_view deleted;
-  std::string_view full;  // the list is at the store's limit
+  std::string_view full;            // the list is at the store's limit
   std::string_view added_action;    // the moderation record's 动作 for an add
   std::string_view deleted_action;  // and for a delete
 };

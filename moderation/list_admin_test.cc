@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "moderation/memory_store.h"
+#include "store/memory_store.h"
 
 namespace qunguan {
 namespace {

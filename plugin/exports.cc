@@ -3,14 +3,14 @@
 #include <mutex>
 
 #include "base/fatal_error.h"
-#include "moderation/file_store.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
-#include "moderation/moderation_record.h"
-#include "moderation/store.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
 #include "plugin/module_locks.h"
+#include "record/moderation_record.h"
+#include "store/file_store.h"
+#include "store/store.h"
 #include "utility/nickname.h"
 #include "utility/text_utility.h"
 

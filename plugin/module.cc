@@ -5,9 +5,9 @@
 #include <type_traits>
 
 #include "base/module_paths.h"
-#include "moderation/file_store.h"
-#include "moderation/moderation_record.h"
-#include "moderation/record_file.h"
+#include "record/moderation_record.h"
+#include "record/record_file.h"
+#include "store/file_store.h"
 #include "text/primitives.h"
 #include "utility/nickname.h"
 

@@ -8,13 +8,13 @@
 #include <array>
 #include <mutex>
 
+#include "filter/keyword_matcher.h"
 #include "host/host_api.h"
-#include "moderation/keyword_matcher.h"
-#include "moderation/message_windows.h"
-#include "moderation/profile_store.h"
-#include "moderation/removals_underway.h"
-#include "moderation/store_lock.h"
 #include "plugin/result_slot.h"
+#include "policy/message_windows.h"
+#include "policy/removals_underway.h"
+#include "store/profile_store.h"
+#include "store/store_lock.h"
 #include "text/gbk_text.h"
 #include "utility/http_fetch.h"
 

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "moderation/file_store.h"
-#include "moderation/monitor_locks.h"
 #include "plugin/module.h"
+#include "policy/monitor_locks.h"
+#include "store/file_store.h"
 
 namespace qunguan {
 

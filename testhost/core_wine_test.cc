@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "host/host_api.h"
-#include "moderation/profile_store.h"
-#include "moderation/store_lock.h"
+#include "store/profile_store.h"
+#include "store/store_lock.h"
 #include "testhost/check.h"
 
 namespace {

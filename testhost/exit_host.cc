@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "moderation/profile_store.h"
 #include "base/export_abi.h"
+#include "store/profile_store.h"
 #include "testhost/check.h"
 
 namespace {

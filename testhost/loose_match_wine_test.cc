@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/export_abi.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
 #include "tests/loose_match_cases.h"

@@ -1,4 +1,4 @@
-// The table of hand-written profile files (moderation/profile_reading_cases.h) read through the
+// The table of hand-written profile files (store/profile_reading_cases.h) read through the
 // Windows private-profile services themselves, GetPrivateProfileStringA: the Linux store follows
 // that table, so it must say what the services say. And the Windows store's read of several
 // keys of a section in one call (GetPrivateProfileSectionA) against its read of each key alone,
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "moderation/profile_reading_cases.h"
-#include "moderation/profile_store.h"
+#include "store/profile_reading_cases.h"
+#include "store/profile_store.h"
 #include "testhost/check.h"
 
 namespace {

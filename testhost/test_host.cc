@@ -23,7 +23,7 @@
 #include "base/export_abi.h"
 #include "hostsim/chat.h"
 #include "hostsim/chat_player.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
 

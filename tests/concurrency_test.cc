@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "moderation/profile_store.h"
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "store/profile_store.h"
 
 namespace {
 

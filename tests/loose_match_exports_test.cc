@@ -12,7 +12,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
-#include "moderation/profile_store.h"
+#include "store/profile_store.h"
 #include "tests/loose_match_cases.h"
 
 namespace {

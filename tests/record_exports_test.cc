@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/module_paths.h"
-#include "moderation/record_file.h"
+#include "record/record_file.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 

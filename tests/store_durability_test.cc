@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "base/module_paths.h"
-#include "moderation/record_file.h"
-#include "moderation/store_lock.h"
+#include "record/record_file.h"
+#include "store/store_lock.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"

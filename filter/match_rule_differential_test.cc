@@ -1,0 +1,119 @@
+// The compiled matcher with match settings against the plain rule (match_rule.h) on random
+// lists, exceptions, modes and contents made of pieces that make the hard cases common: fillers
+// of each kind, repeats, traditional and full-width forms, styled digits, letters at word
+// edges, characters that stand across others' boundaries ('＜' = A3 BC inside '常见'), lone
+// lead and trail bytes, and keywords that are fillers themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "filter/keyword_matcher.h"
+#include "filter/match_rule.h"
+
+#ifndef QUNGUAN_DIFFERENTIAL_CASES
+#define QUNGUAN_DIFFERENTIAL_CASES 100000
+#endif
+
+namespace qunguan {
+namespace {
+
+const char* const kPieces[] = {
+    "代", "练", "練", "代", "练", "加",   "q",    "Q",    "Ｑ",   "a",    "s",        "ａ", "1",
+    "①",  "⑴",  "１", " ",  ".",  "、",   "★",    "　",   "，",   "，",   "【",       "】", "大",
+    "麻", "烦", "常", "见", "＜", "\xA3", "\xBC", "\x81", "\x80", "\xFF", "\x81\x61",
+};
+
+class CaseMaker {
+ public:
+  explicit CaseMaker(std::uint64_t seed) : random_(seed) {}
+
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool chance(int percent) { return below(100) < percent; }
+
+  std::string pieces(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      const std::string piece = kPieces[below(std::size(kPieces))];
+      text += piece;
+      if (chance(10)) text += piece;  // a repeat
+    }
+    return text;
+  }
+
+  std::string content() { return pieces(chance(1) ? 60 + below(120) : below(20)); }
+
+  // Pieces, or a stretch of the content (often across a character boundary there).
+  std::string phrase(const std::string& content) {
+    if (chance(35) && !content.empty()) {
+      const int begin = below(static_cast<int>(content.size()));
+      const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
+      return content.substr(begin, length);
+    }
+    return pieces(1 + below(4));
+  }
+
+  std::string list(const std::string& content, int most_items) {
+    std::string list;
+    const int items = below(most_items + 1);
+    for (int i = 0; i < items; ++i) {
+      if (!chance(10)) list += phrase(content);
+      list += "，";
+    }
+    if (chance(20)) list += phrase(content);
+    return list;
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+TEST(MatchRuleDifferential, CompiledMatcherAgreesWithTheRule) {
+  constexpr int kCases = QUNGUAN_DIFFERENTIAL_CASES;
+  constexpr std::uint64_t kSeed = 20261213;
+  CaseMaker make(kSeed);
+  KeywordMatchers matchers(64 * 1024);
+  int found = 0;
+  int shielded = 0;    // cases whose result the exceptions changed
+  int loose_only = 0;  // loose cases with a result the exact rule does not give
+  for (int i = 0; i < kCases; ++i) {
+    const std::string content = make.content();
+    const std::string list = make.list(content, 6);
+    const std::string exceptions = make.chance(50) ? make.list(content, 3) : std::string();
+    const MatchMode mode = make.chance(70) ? MatchMode::kLoose : MatchMode::kExact;
+    const bool drop = make.chance(30);
+    const MatchSettings settings{mode, make_text(exceptions)};
+
+    const GbkText expected = first_keyword_by_rule(list, exceptions, content, mode, drop, false);
+    const GbkText actual = matchers.first_keyword(list, content, drop, settings);
+    ASSERT_EQ(actual, expected) << "case " << i << " (seed " << kSeed << "), loose "
+                                << (mode == MatchMode::kLoose) << ", drop " << drop
+                                << "\nlist: " << testing::PrintToString(list)
+                                << "\nexceptions: " << testing::PrintToString(exceptions)
+                                << "\ncontent: " << testing::PrintToString(content);
+    if (mode == MatchMode::kExact && exceptions.empty()) {
+      ASSERT_EQ(expected, first_keyword_by_scan(list, content, drop)) << "case " << i;
+    }
+    if (!expected.empty()) ++found;
+    if (!exceptions.empty() &&
+        expected != first_keyword_by_rule(list, "", content, mode, drop, false)) {
+      ++shielded;
+    }
+    if (mode == MatchMode::kLoose && !expected.empty() &&
+        first_keyword_by_rule(list, exceptions, content, MatchMode::kExact, drop, false).empty()) {
+      ++loose_only;
+    }
+  }
+  // The cases must cover both outcomes, the exceptions and the loose rule in earnest.
+  EXPECT_GT(found, kCases / 5);
+  EXPECT_LT(found, kCases * 4 / 5);
+  EXPECT_GT(shielded, kCases / 200);
+  EXPECT_GT(loose_only, kCases / 100);
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,99 @@
+// A keyword list and its exception phrases compiled for one walk over a message, for the
+// groups that set a match mode or exceptions (match_rule.h says what matches). Groups with
+// neither use KeywordAutomaton.
+//
+// The phrases, folded (loose mode) or as bytes (exact mode), form a trie. The walk keeps one
+// thread per start position still on a trie path: at each character a thread takes the trie
+// edge of the character and, in loose mode, may also stay where it is when the character is a
+// filler or a repeat of the one just matched (at most kMaxGap in a row). A thread that reaches a
+// phrase is only a candidate, since whether a filler belongs to the phrase is known per phrase:
+// the candidate is confirmed by matching that phrase from the thread's start. Without
+// exceptions, threads that can only reach keywords listed after the best confirmed one are
+// dropped, and the walk ends at the first listed keyword.
+#ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
+#define QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "filter/match_settings.h"
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// Immutable once built; const calls may run on several threads at once, each with its own
+// Scratch.
+class PhraseAutomaton {
+ public:
+  // Working memory of a walk, kept by the caller between walks so that a message allocates
+  // nothing once the buffers have grown to its size.
+  struct Scratch {
+    struct Thread {
+      std::uint32_t node;
+      std::uint32_t start;  // byte where its match began
+      std::uint32_t gap;    // fillers and repeats since the last matched character
+    };
+    struct Span {
+      std::uint32_t begin;
+      std::uint32_t end;
+      std::uint32_t place;  // the keyword's list place; unused for exceptions
+    };
+    std::vector<Thread> current, next;
+    std::vector<Span> hits, shields;
+  };
+
+  // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
+  // skipped. Time and memory in proportion to their length: memory_bytes() is at most 40 bytes
+  // per byte of the two lists, plus 1 KiB per distinct first byte of their first characters (at
+  // most 256 KiB).
+  PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
+                  std::string_view exceptions, bool drop_unterminated_last_exception);
+
+  // The first listed keyword with a match in `content` that no exception's match shields, as
+  // listed (viewing this object's copy); the empty view when none.
+  std::string_view first_keyword(std::string_view content, Scratch& scratch) const;
+
+  std::size_t memory_bytes() const;
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  struct Phrase {
+    std::uint32_t text_begin, text_size;    // in texts_
+    std::uint32_t codes_begin, codes_size;  // in codes_
+  };
+  struct Node {
+    std::uint32_t first_edge = 0;
+    std::uint32_t edge_count = 0;
+    std::uint16_t label = 0;             // the character on the edge into it
+    std::uint32_t keyword = kNone;       // lowest list place of a keyword ending here
+    std::uint32_t exception = kNone;     // an exception ending here (index in exceptions_)
+    std::uint32_t lowest_below = kNone;  // lowest list place of a keyword at or below it
+  };
+
+  std::uint32_t child(std::uint32_t node, std::uint16_t code) const;
+  std::uint16_t unit_code(std::string_view content, std::size_t pos, std::size_t* size) const;
+  std::size_t confirm(const Phrase& phrase, std::string_view content, std::size_t start) const;
+  std::string_view text_of(std::uint32_t place) const;
+
+  MatchMode mode_;
+  std::vector<char> texts_;           // the keywords' listed bytes
+  std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
+  std::vector<Phrase> keywords_;      // by list place; empty items have codes_size 0
+  std::vector<Phrase> exceptions_;
+  std::vector<Node> nodes_;            // nodes_[0] is the root
+  std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted
+  std::vector<std::uint32_t> targets_;
+  // The root's edges as a table: root_page_[code >> 8] is 0 when no edge's label has that high
+  // byte, else 1 + the page in root_targets_ (256 entries per page, kNone for no edge).
+  std::array<std::uint16_t, 256> root_page_;
+  std::vector<std::uint32_t> root_targets_;
+  std::uint32_t lowest_keyword_ = kNone;
+};
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_FILTER_PHRASE_AUTOMATON_H_

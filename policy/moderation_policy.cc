@@ -1,0 +1,147 @@
+#include "policy/moderation_policy.h"
+
+#include <chrono>
+#include <string>
+
+#include "base/diagnostics.h"
+#include "filter/link_detector.h"
+#include "filter/match_settings.h"
+#include "policy/offence_count.h"
+#include "policy/policy_settings.h"
+#include "text/primitives.h"
+
+namespace qunguan {
+namespace {
+
+constexpr std::string_view kReplyRemoved = "[name]因为违反群规被踢了";
+constexpr std::string_view kKeywordWarning = "[name]你发送了非法内容：";
+constexpr std::string_view kLinkWarning = "[name]你发送了本群禁止的链接，";
+constexpr std::string_view kRepeatWarning = "[name]请勿重复发送相同内容，";
+constexpr std::string_view kFloodWarning = "[name]你发送消息太快了，";
+constexpr std::string_view kWarningMiddle = "已经被警告了";
+constexpr std::string_view kWarningCountEnd = "次，警告";
+constexpr std::string_view kWarningEnd = "次后将被踢出本群";
+
+GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
+
+bool has_forbidden_link(const GroupSettings& settings, std::string_view content, bool loose) {
+  const std::vector<GbkText> hosts =
+      find_link_hosts(content, loose ? &fold_full_width_for_links : nullptr);
+  if (hosts.empty()) return false;
+  const std::vector<GbkText> allowed = read_link_whitelist(settings);
+  for (const GbkText& host : hosts) {
+    bool within = false;
+    for (const GbkText& domain : allowed) within = within || host_within_domain(host, domain);
+    if (!within) return true;
+  }
+  return false;
+}
+
+// Writes the count (and, with an expiry, the times beside it in the same save). A failure
+// cannot be told in the reply (the offender is warned all the same), but left unnoticed it
+// would warn the offender "1次" forever: it goes to the diagnostic channel instead.
+bool write_count(ModerationStore& store, std::string_view group, std::string_view member,
+                 std::string_view count, const std::optional<GbkText>& times) {
+  const bool saved = times ? store.store_write_pair(group, warning_key(member), count,
+                                                    offence_times_key(member), *times)
+                           : store.store_write(group, warning_key(member), count);
+  if (saved) return true;
+  const std::string error = last_system_error();
+  report_problem(Problem::kStoreUnsaved,
+                 "warning count of " + std::string(member) + " in group " + std::string(group) +
+                     " not saved: " + std::string(store.describe()) + ": " + error);
+  return false;
+}
+
+std::string_view warning_start(OffenceKind kind) {
+  switch (kind) {
+    case OffenceKind::kKeyword:
+      return kKeywordWarning;
+    case OffenceKind::kLink:
+      return kLinkWarning;
+    case OffenceKind::kRepeat:
+      return kRepeatWarning;
+    case OffenceKind::kFlood:
+      return kFloodWarning;
+  }
+  return kKeywordWarning;
+}
+
+}  // namespace
+
+std::int64_t policy_clock_ms() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::system_clock;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+GbkText offence_times_key(std::string_view member) {
+  return txt_join({member, kOffenceTimesKeySuffix});
+}
+
+std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatchers& matchers,
+                                    MessageMoment moment, std::string_view content,
+                                    std::string_view group, std::string_view member) {
+  const MessageLimits limits = read_message_limits(settings);
+  WindowVerdict windows;
+  if (moment.windows != nullptr) {
+    windows =
+        moment.windows->record(group, member, moment.now_ms, content, limits.flood, limits.repeat);
+  }
+
+  std::optional<Offence> offence;
+  const GbkText& keywords = settings.keywords();
+  GbkText keyword = keywords.empty()
+                        ? GbkText()
+                        : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
+                                                 read_match_settings(settings));
+  if (!keyword.empty()) {
+    offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
+  } else if (limits.forbid_links && has_forbidden_link(settings, content, limits.loose)) {
+    offence = Offence{OffenceKind::kLink, GbkText()};
+  } else if (windows.repeat) {
+    offence = Offence{OffenceKind::kRepeat, GbkText()};
+  } else if (windows.flood) {
+    offence = Offence{OffenceKind::kFlood, GbkText()};
+  }
+  if (offence && (offence->kind == OffenceKind::kRepeat || offence->kind == OffenceKind::kFlood)) {
+    moment.windows->restart(group, member);
+  }
+  return offence;
+}
+
+GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
+                       ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
+                       std::string_view content, std::string_view group, std::string_view member) {
+  const GbkText rule_text = offence_rule(offence);
+  const CountingRules rules = read_counting_rules(GroupSettings(store, group));
+  const GbkText stored_times =
+      rules.expiry_days ? store.store_read(group, offence_times_key(member)) : GbkText();
+  const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)), stored_times,
+                                         now_ms / 1000, rules.expiry_days);
+  const bool saved = write_count(store, group, member, raised.count, raised.times);
+
+  if (raised.number >= rules.threshold) {
+    // The removal is recorded while the store lock is held, before the host is called.
+    record.record({kActionRemoval, group, member, rule_text, raised.count, content});
+    // No lock is held while the host removes: it may call any export meanwhile.
+    MonitorLocks& locks = *held.mutex();
+    const RemovalsUnderway::Mark removing(locks.removals(), group, member);
+    held.unlock();
+    host.kick_group(make_text(group), make_text(member));
+    held.lock();
+    write_count(locks.fresh_store(), group, member, "",
+                raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt);
+    return make_text(kReplyRemoved);
+  }
+  record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,
+                 content});
+  const std::string_view rule = offence.kind == OffenceKind::kKeyword
+                                    ? std::string_view(offence.keyword)
+                                    : std::string_view();
+  return txt_join({warning_start(offence.kind), rule, kWarningMiddle, raised.count,
+                   kWarningCountEnd, threshold_numeral(rules.threshold), kWarningEnd});
+}
+
+}  // namespace qunguan

@@ -1,0 +1,64 @@
+// The moderation policy of one group message: which offence it is, if any, and what counting
+// it does to the member. Keywords are offences for every group; links, repeats and floods only
+// where the group's settings (policy_settings.h) say so. A group without any of these settings
+// is moderated exactly as it always was.
+#ifndef QUNGUAN_POLICY_MODERATION_POLICY_H_
+#define QUNGUAN_POLICY_MODERATION_POLICY_H_
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "filter/keyword_matcher.h"
+#include "host/host_api.h"
+#include "policy/message_windows.h"
+#include "policy/monitor_locks.h"
+#include "policy/offence.h"
+#include "record/moderation_record.h"
+#include "store/group_settings.h"
+#include "store/store.h"
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The module's clock at the call, in milliseconds since 1970-01-01 00:00 UTC.
+std::int64_t policy_clock_ms();
+
+// What one message is checked against besides the store: the windows of recent messages (null:
+// no flood or repeat limit is checked) and the moment of the message.
+struct MessageMoment {
+  MessageWindows* windows;
+  std::int64_t now_ms;
+};
+
+// The message's offence, checking in this order: a keyword of the group's list, a link the
+// group forbids (禁止链接=1, a host not within 链接白名单), the repeat limit, the flood limit.
+// The first that hits is the offence; nothing for a clean message. Every message is recorded in
+// the member's windows, and a repeat or flood offence starts them again. `settings` are those of
+// `group`, read from the store for this message.
+// REQUIRES: the member is not on the group's whitelist.
+std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatchers& matchers,
+                                    MessageMoment moment, std::string_view content,
+                                    std::string_view group, std::string_view member);
+
+// Counts `offence` for `member` and returns the reply: a warning that names the count and the
+// threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence the
+// removal through `host`, the count emptied and "[name]因为违反群规被踢了". A count that cannot
+// be written does not change the reply; it is reported on the diagnostic channel.
+// The count is written in `store` under the locks `held` holds; a removal lets go of every lock
+// for the call of `host` (marked in the locks' removals under way), takes them again and
+// empties the count in a store made after that. The warning, the removal (written before the
+// host is called, under the locks) or the count that could not be saved goes to `record`,
+// naming offence_rule and `content`. REQUIRES: `held` holds the locks and `store` is the locks'
+// fresh_store() made under them.
+GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
+                       ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
+                       std::string_view content, std::string_view group, std::string_view member);
+
+// The key of the member's offence times (offence_count.h).
+GbkText offence_times_key(std::string_view member);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_POLICY_MODERATION_POLICY_H_

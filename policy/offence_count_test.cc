@@ -1,0 +1,78 @@
+#include "policy/offence_count.h"
+
+#include <gtest/gtest.h>
+
+#include "utility/local_date.h"
+
+namespace qunguan {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+
+std::int64_t at(int day, int hour, int minute = 0) {
+  return *unix_seconds_of(LocalDateTime{2026, 3, day, hour, minute, 0});
+}
+
+TEST(OffenceCountTest, TimesAreReadableLocalDatesAndReadBack) {
+  const std::vector<std::int64_t> times = {at(1, 8), at(2, 20, 5)};
+  EXPECT_EQ(format_offence_times(times), "2026-03-01 08:00:00，2026-03-02 20:05:00，");
+  EXPECT_EQ(parse_offence_times(format_offence_times(times)), times);
+  EXPECT_EQ(
+      parse_offence_times("坏，2026-03-02 20:05:00，2026-13-01 00:00:00，2026-03-01 08:00:00"),
+      times)
+      << "unreadable items left out, the rest sorted";
+}
+
+TEST(OffenceCountTest, WithoutExpiryTheCountRisesAsItAlwaysDid) {
+  for (const auto& [stored, raised] : std::vector<std::pair<const char*, const char*>>{
+           {"", "1"}, {"abc", "1"}, {"2", "3"}, {"-5", "-4"}, {"２", "3"}}) {
+    const RaisedCount count = raise_count(stored, "2026-03-01 08:00:00，", at(9, 0), std::nullopt);
+    EXPECT_EQ(count.count, raised) << stored;
+    EXPECT_EQ(count.times, std::nullopt) << "the times are not touched";
+  }
+}
+
+TEST(OffenceCountTest, WithExpiryOnlyTheLastDaysCount) {
+  const std::int64_t now = at(10, 12);
+  struct Case {
+    const char* name;
+    const char* count;
+    std::vector<std::int64_t> times;
+    int expected;
+    std::vector<std::int64_t> kept;  // the stored times after, this offence included
+  };
+  const Case cases[] = {
+      {"first offence", "", {}, 1, {now}},
+      {"both live", "2", {now - 2 * kDay, now - kDay}, 3, {now - 2 * kDay, now - kDay, now}},
+      {"one just expired", "2", {now - 7 * kDay, now - kDay}, 2, {now - kDay, now}},
+      {"one just live", "2", {now - 7 * kDay + 1, now - 9 * kDay}, 2, {now - 7 * kDay + 1, now}},
+      {"all expired",
+       "5",
+       {now - 30 * kDay, now - 20 * kDay, now - 9 * kDay, now - 8 * kDay, now - 7 * kDay},
+       1,
+       {now}},
+      // A count without times: its offences are taken as made now, neither dropped nor forever.
+      {"count without times", "2", {}, 3, {now, now, now}},
+      {"count above its times", "3", {now - 30 * kDay}, 3, {now, now, now}},
+      {"count below its times", "1", {now - 2 * kDay, now - kDay}, 2, {now - kDay, now}},
+      {"count emptied by hand", "", {now - kDay}, 1, {now}},
+      {"huge count", "999999", {}, 101, std::vector<std::int64_t>(101, now)},
+  };
+  for (const Case& c : cases) {
+    const RaisedCount raised = raise_count(c.count, format_offence_times(c.times), now, 7);
+    EXPECT_EQ(raised.number, c.expected) << c.name;
+    EXPECT_EQ(raised.count, std::to_string(c.expected)) << c.name;
+    ASSERT_TRUE(raised.times.has_value()) << c.name;
+    EXPECT_EQ(parse_offence_times(*raised.times), c.kept) << c.name;
+  }
+}
+
+TEST(OffenceCountTest, UntimedOffencesExpireAfterTheOffenceThatStampedThem) {
+  RaisedCount first = raise_count("2", "", at(1, 0), 7);
+  EXPECT_EQ(first.number, 3);
+  RaisedCount later = raise_count(first.count, *first.times, at(1, 0) + 7 * kDay, 7);
+  EXPECT_EQ(later.number, 1) << "stamped at day 1, gone a week later";
+}
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,133 @@
+#include "policy/policy_settings.h"
+
+#include "filter/match_settings.h"
+#include "store/group_settings.h"
+#include "text/ascii_trim.h"
+#include "text/list_text.h"
+
+namespace qunguan {
+namespace {
+
+// A whole number of ASCII digits within [low, high]; nothing else (no sign, no blanks inside).
+std::optional<int> parse_whole(std::string_view value, int low, int high) {
+  if (value.empty() || value.size() > 9) return std::nullopt;
+  int number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number < low || number > high) return std::nullopt;
+  return number;
+}
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::optional<GbkText> parse_domain(std::string_view item) {
+  item = trim_ascii_space(item);
+  if (item.empty() || item.find('.') == std::string_view::npos) return std::nullopt;
+  if (item.front() == '.' || item.back() == '.' || item.find("..") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  GbkText domain;
+  for (char c : item) {
+    const char lower = lower_ascii(c);
+    const bool host_byte = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
+                           lower == '.' || lower == '-';
+    if (!host_byte) return std::nullopt;
+    domain.push_back(lower);
+  }
+  return domain;
+}
+
+std::string problem_unless(bool valid, std::string_view fix) {
+  return valid ? std::string() : std::string(fix);
+}
+
+}  // namespace
+
+std::optional<int> parse_threshold(std::string_view value) { return parse_whole(value, 1, 10); }
+std::optional<int> parse_expiry_days(std::string_view value) {
+  return parse_whole(value, 1, 36500);
+}
+std::optional<int> parse_repeat_limit(std::string_view value) {
+  return parse_whole(value, 2, 999999999);
+}
+
+std::optional<FloodLimit> parse_flood_limit(std::string_view value) {
+  const std::size_t slash = value.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::optional<int> messages = parse_whole(value.substr(0, slash), 2, 100);
+  const std::optional<int> seconds = parse_whole(value.substr(slash + 1), 1, 3600);
+  if (!messages || !seconds) return std::nullopt;
+  return FloodLimit{*messages, *seconds};
+}
+
+std::optional<bool> parse_forbid_links(std::string_view value) {
+  if (value == "1") return true;
+  if (value == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value) {
+  std::vector<GbkText> domains;
+  for (const GbkText& item : list_items(value)) {
+    if (trim_ascii_space(item).empty()) continue;
+    std::optional<GbkText> domain = parse_domain(item);
+    if (!domain) return std::nullopt;
+    domains.push_back(std::move(*domain));
+  }
+  if (domains.empty()) return std::nullopt;
+  return domains;
+}
+
+std::string threshold_problem(std::string_view value) {
+  return problem_unless(parse_threshold(value).has_value(),
+                        "应为 1 到 10 的整数：第几次违规时踢出，例如 警告上限=3");
+}
+std::string expiry_days_problem(std::string_view value) {
+  return problem_unless(parse_expiry_days(value).has_value(),
+                        "应为 1 到 36500 的整数天数，例如 警告有效天数=7");
+}
+std::string flood_limit_problem(std::string_view value) {
+  return problem_unless(parse_flood_limit(value).has_value(),
+                        "应写成 条数/秒数（条数 2 到 100，秒数 1 到 3600），例如 刷屏限制=5/10");
+}
+std::string repeat_limit_problem(std::string_view value) {
+  return problem_unless(parse_repeat_limit(value).has_value(),
+                        "应为不小于 2 的整数，例如 复读限制=3");
+}
+std::string forbid_links_problem(std::string_view value) {
+  return problem_unless(parse_forbid_links(value).has_value(), "应为 1（禁止）或 0（允许）");
+}
+std::string link_whitelist_problem(std::string_view value) {
+  return problem_unless(parse_link_whitelist(value).has_value(),
+                        "应为域名列表，每个域名后跟“，”，例如 链接白名单=qq.com，example.org，");
+}
+
+MessageLimits read_message_limits(const GroupSettings& settings) {
+  MessageLimits limits;
+  limits.flood = settings.parsed(kFloodLimitKey, parse_flood_limit);
+  limits.repeat = settings.parsed(kRepeatLimitKey, parse_repeat_limit);
+  limits.forbid_links = settings.parsed(kForbidLinksKey, parse_forbid_links).value_or(false);
+  if (limits.forbid_links) limits.loose = settings.value(kMatchModeKey) == kLooseMatchMode;
+  return limits;
+}
+
+CountingRules read_counting_rules(const GroupSettings& settings) {
+  CountingRules rules;
+  rules.threshold = settings.parsed(kThresholdKey, parse_threshold).value_or(kDefaultThreshold);
+  rules.expiry_days = settings.parsed(kExpiryDaysKey, parse_expiry_days);
+  return rules;
+}
+
+std::vector<GbkText> read_link_whitelist(const GroupSettings& settings) {
+  return settings.parsed(kLinkWhitelistKey, parse_link_whitelist).value_or(std::vector<GbkText>());
+}
+
+std::string_view threshold_numeral(int threshold) {
+  static constexpr std::string_view kNumerals[] = {"一", "两", "三", "四", "五",
+                                                   "六", "七", "八", "九", "十"};
+  return kNumerals[threshold - 1];
+}
+
+}  // namespace qunguan

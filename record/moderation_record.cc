@@ -1,0 +1,114 @@
+#include "record/moderation_record.h"
+
+#include <string>
+
+#include "base/diagnostics.h"
+#include "record/record_file.h"
+#include "text/ascii_trim.h"
+#include "utility/local_date.h"
+
+namespace qunguan {
+namespace {
+
+constexpr int kLargestKeepMonths = 1200;
+
+int month_index(int year, int month) { return year * 12 + (month - 1); }
+
+// A whole number 0 to kLargestKeepMonths written in ASCII digits, nothing else.
+std::optional<int> keep_months_value(std::string_view value) {
+  if (value.empty() || value.size() > 4 || !is_decimal_number(value)) return std::nullopt;
+  const int months = std::stoi(std::string(value));
+  if (months > kLargestKeepMonths) return std::nullopt;
+  return months;
+}
+
+GbkText setting(const ModerationStore& store, std::string_view key) {
+  return make_text(trim_ascii_space(store.store_read(kAdminSection, key)));
+}
+
+}  // namespace
+
+void FileRecord::record(const RecordedAction& action) {
+  if (!record_enabled(store_)) return;
+  const LocalDateTime now = local_date_time_now();
+  const std::string line = format_record_line(
+      RecordEntry{date_time_text(now), std::string(action.group), std::string(action.member),
+                  std::string(action.action), std::string(action.rule), std::string(action.count),
+                  std::string(action.content)});
+  const std::string name = record_file_name(now.year, now.month);
+  if (const std::optional<std::string> failure =
+          append_record(folder_, name, kRecordHeader, line)) {
+    report_problem(
+        Problem::kRecordUnwritten,
+        "moderation record not written: " + std::string(folder_) + "/" + name + ": " + *failure);
+  }
+}
+
+std::optional<RecordEntry> FileRecord::last_of(std::string_view group, std::string_view member) {
+  const LocalDateTime now = local_date_time_now();
+  const int current = month_index(now.year, now.month);
+  std::optional<RecordEntry> last;
+  for (int index : {current - 1, current}) {
+    const std::optional<std::string> bytes =
+        read_record(folder_, record_file_name(index / 12, index % 12 + 1));
+    if (!bytes) continue;
+    std::size_t start = 0;
+    while (start < bytes->size()) {
+      std::size_t end = bytes->find('\n', start);
+      if (end == std::string::npos) end = bytes->size();
+      std::string_view line(bytes->data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      start = end + 1;
+      std::optional<RecordEntry> entry = parse_record_line(line);
+      if (entry && entry->group == group && entry->member == member) last = std::move(entry);
+    }
+  }
+  return last;
+}
+
+bool record_enabled(const ModerationStore& store) {
+  return setting(store, kRecordEnabledKey) != "0";
+}
+
+int record_keep_months(const ModerationStore& store) {
+  return keep_months_value(setting(store, kRecordKeepMonthsKey)).value_or(kDefaultRecordKeepMonths);
+}
+
+std::vector<std::string> expired_record_files(const std::vector<std::string>& names, int year,
+                                              int month, int keep_months) {
+  std::vector<std::string> expired;
+  if (keep_months <= 0) return expired;
+  const int current = month_index(year, month);
+  for (const std::string& name : names) {
+    const std::optional<RecordMonth> file_month = record_file_month(name);
+    if (file_month && current - month_index(file_month->year, file_month->month) >= keep_months) {
+      expired.push_back(name);
+    }
+  }
+  return expired;
+}
+
+void remove_expired_records(const ModerationStore& store, const GbkText& folder) {
+  const LocalDateTime now = local_date_time_now();
+  for (const std::string& name : expired_record_files(list_record_folder(folder), now.year,
+                                                      now.month, record_keep_months(store))) {
+    if (const std::optional<std::string> failure = remove_record(folder, name)) {
+      report_problem(Problem::kRecordUnwritten,
+                     "old moderation record not removed: " + std::string(folder) + "/" + name +
+                         ": " + *failure);
+    }
+  }
+}
+
+std::string record_enabled_problem(std::string_view value) {
+  const std::string_view trimmed = trim_ascii_space(value);
+  if (trimmed == "0" || trimmed == "1") return std::string();
+  return "应为 1（记录）或 0（不记录）；其他值按 1 处理";
+}
+
+std::string record_keep_months_problem(std::string_view value) {
+  if (keep_months_value(trim_ascii_space(value))) return std::string();
+  return "应为 0 到 1200 的整数（0 表示不删除）；其他值按 12 处理";
+}
+
+}  // namespace qunguan

@@ -1,0 +1,83 @@
+#include <windows.h>
+
+#include "base/diagnostics.h"
+#include "record/record_file.h"
+
+namespace qunguan {
+namespace {
+
+std::string path_of(const GbkText& folder, std::string_view name) {
+  std::string path(folder);
+  path += '\\';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+const char* const kRecordFolderName = "群管日志";  // GBK, as every narrow literal here
+
+std::optional<std::string> append_record(const GbkText& folder, std::string_view name,
+                                         std::string_view header, std::string_view line) {
+  if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    return last_system_error();
+  }
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file, as one
+  // piece, whatever another process appended meanwhile.
+  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_system_error();
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file, &size) && size.QuadPart == 0) bytes = header;
+  bytes += line;
+  std::optional<std::string> failure;
+  DWORD written = 0;
+  if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    failure = last_system_error();
+  } else if (written != bytes.size()) {
+    failure = "short write (" + std::to_string(written) + " of " + std::to_string(bytes.size()) +
+              " bytes)";
+  }
+  ::CloseHandle(file);
+  return failure;
+}
+
+std::optional<std::string> read_record(const GbkText& folder, std::string_view name) {
+  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD n = 0;
+  bool ok = true;
+  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+    bytes.append(buffer, n);
+  }
+  ::CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+std::vector<std::string> list_record_folder(const GbkText& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = ::FindFirstFileA((std::string(folder) + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+std::optional<std::string> remove_record(const GbkText& folder, std::string_view name) {
+  if (!::DeleteFileA(path_of(folder, name).c_str())) return last_system_error();
+  return std::nullopt;
+}
+
+bool remove_record_folder(const GbkText& folder) { return ::RemoveDirectoryA(folder.c_str()) != 0; }
+
+}  // namespace qunguan

@@ -1,0 +1,74 @@
+// One line of the moderation record: the month files in 群管日志 are CSV in GBK with CR LF line
+// ends and a header row, so that a Chinese spreadsheet program opens them as they are:
+//   时间,群号,QQ号,动作,规则,次数,内容
+//   2026-12-12 18:00:05,20001,30003,警告,"代练",1,"找代练，私聊"
+// 规则 and 内容 are always quoted (a keyword may hold a comma); a quote inside is doubled. The
+// other columns are digits, a time or one of the action words and are never quoted. GBK second
+// bytes start at 0x40, above the comma, the quote and the line ends, so quoting byte by byte
+// never splits a character.
+#ifndef QUNGUAN_RECORD_RECORD_LINE_H_
+#define QUNGUAN_RECORD_RECORD_LINE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qunguan {
+
+// The 动作 words.
+inline constexpr std::string_view kActionWarning = "警告";
+inline constexpr std::string_view kActionRemoval = "踢出";
+inline constexpr std::string_view kActionClear = "清空警告";
+inline constexpr std::string_view kActionKeywordAdded = "添加关键字";
+inline constexpr std::string_view kActionKeywordDeleted = "删除关键字";
+inline constexpr std::string_view kActionWhitelistAdded = "添加白名单";
+inline constexpr std::string_view kActionWhitelistDeleted = "删除白名单";
+inline constexpr std::string_view kActionSaveFailed = "保存失败";
+
+// The header row with its line end.
+inline constexpr std::string_view kRecordHeader = "时间,群号,QQ号,动作,规则,次数,内容\r\n";
+
+// 内容 keeps at most this many bytes of the message.
+inline constexpr std::size_t kRecordContentLimit = 200;
+
+// One line's columns, GBK, as written (time "YYYY-MM-DD HH:MM:SS").
+struct RecordEntry {
+  std::string time;
+  std::string group;
+  std::string member;
+  std::string action;
+  std::string rule;
+  std::string count;
+  std::string content;
+};
+
+// The line for `entry`, ending in CR LF. Every CR or LF byte of 规则 and 内容 becomes a space
+// (a CR LF pair becomes one space), then 内容 is cut to kRecordContentLimit bytes at a
+// character start (a two-byte character that would straddle the limit is left out whole).
+//   format_record_line({"2026-12-12 18:00:05", "20001", "30003", "警告", "代练", "1", "a\"b"})
+//     == "2026-12-12 18:00:05,20001,30003,警告,\"代练\",1,\"a\"\"b\"\r\n"
+std::string format_record_line(const RecordEntry& entry);
+
+// The columns of one line of a month file, given without its line end; nothing when it does
+// not have seven columns, a quoted column is not closed, or the time is not of the form
+// "YYYY-MM-DD HH:MM:SS" (the header row among others).
+std::optional<RecordEntry> parse_record_line(std::string_view line);
+
+// `text` without its last bytes beyond `limit`, cut at a character start.
+//   cut_at_character("ab\xB0\xA1", 3) == "ab"
+std::string_view cut_at_character(std::string_view text, std::size_t limit);
+
+// The month file's name for a year and month: "2026-03.csv". The name is ASCII on every system.
+std::string record_file_name(int year, int month);
+
+// The year and month a month file's name stands for; nothing for any other name.
+//   record_file_month("2026-03.csv") == {2026, 3}; record_file_month("2026-3.csv") == nothing.
+struct RecordMonth {
+  int year;
+  int month;
+};
+std::optional<RecordMonth> record_file_month(std::string_view name);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_RECORD_RECORD_LINE_H_

@@ -1,0 +1,35 @@
+#include "record/warning_query.h"
+
+#include <string>
+
+#include "text/ascii_trim.h"
+#include "text/primitives.h"
+#include "utility/text_utility.h"
+
+namespace qunguan {
+namespace {
+
+constexpr std::string_view kQueryCommand = "查询警告#";
+constexpr std::string_view kQueryCommandEnd = "#";
+constexpr std::string_view kReplyQueryFormat = "请输入正确格式：查询警告#QQ号#";
+
+}  // namespace
+
+bool is_warning_query(std::string_view content) { return txt_find(content, kQueryCommand) != -1; }
+
+GbkText query_warnings(const ModerationStore& store, ModerationRecord& record,
+                       std::string_view content, std::string_view group) {
+  const GbkText between = text_between(content, kQueryCommand, kQueryCommandEnd);
+  const std::string_view target = trim_ascii_space(between);
+  if (!is_decimal_number(target)) return make_text(kReplyQueryFormat);
+  const int count = txt_to_int(store.store_read(group, txt_join({target, kWarningKeySuffix})));
+  const std::string start =
+      "成员" + std::string(target) + "在本群有" + std::to_string(count) + "次警告，";
+  const std::optional<RecordEntry> last = record.last_of(group, target);
+  if (!last) return make_text(start + "近两个月没有记录");
+  std::string reply = start + "最近一次：" + last->time + " " + last->action;
+  if (!last->rule.empty()) reply += "（" + last->rule + "）";
+  return make_text(reply);
+}
+
+}  // namespace qunguan

@@ -1,0 +1,76 @@
+// Settings that operators write by hand into 群管.ini to change how a group is moderated. A key
+// in a group's own section applies to that group; the same key in [群管] is the default for every
+// group without its own. A group with none of them is moderated as it always was.
+#ifndef QUNGUAN_STORE_GROUP_SETTINGS_H_
+#define QUNGUAN_STORE_GROUP_SETTINGS_H_
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "store/store.h"
+#include "text/ascii_trim.h"
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The keys of the settings that may stand in a group's section as well as in [群管]. What their
+// values mean is read beside the code that uses them: the match mode and exceptions in
+// filter/match_settings.h, the rest in policy/policy_settings.h.
+inline constexpr std::string_view kMatchModeKey = "匹配方式";
+inline constexpr std::string_view kExceptionsKey = "例外词";
+inline constexpr std::string_view kThresholdKey = "警告上限";
+inline constexpr std::string_view kExpiryDaysKey = "警告有效天数";
+inline constexpr std::string_view kFloodLimitKey = "刷屏限制";
+inline constexpr std::string_view kRepeatLimitKey = "复读限制";
+inline constexpr std::string_view kForbidLinksKey = "禁止链接";
+inline constexpr std::string_view kLinkWhitelistKey = "链接白名单";
+
+// How many settings may stand in a group's section as well as in [群管] (the rules below with
+// SettingPlace::kGroupOrDefault).
+inline constexpr std::size_t kGroupSettingCount = 8;
+
+// What a message needs of its group, as the store holds it at one moment: the group's whitelist
+// and keyword list, and each setting that may stand in a group's section or in [群管]; read
+// with one lookup of each of the two sections. The checks of a message take everything they
+// need from one of these, so their cost does not grow with the number of settings, nor with
+// the warning counts kept beside them.
+class GroupSettings {
+ public:
+  GroupSettings(const ModerationStore& store, std::string_view group);
+
+  // The group's 白名单 and 关键字 values, as store_read gives them.
+  const GbkText& whitelist() const { return whitelist_; }
+  const GbkText& keywords() const { return keywords_; }
+
+  // The value of setting `key`: the group section's value when it is not blank, else the value
+  // in [群管], else the empty text (absent). Blanks at the value's ends do not count. A key that
+  // is not a group setting reads as absent.
+  //   value("警告上限") == "2" with [10001] 警告上限=2 and [群管] 警告上限=5.
+  std::string_view value(std::string_view key) const;
+
+  // Setting `key` read with `parse` (which gets the value without the blanks at its ends): the
+  // group's value when `parse` takes it, else the [群管] value when `parse` takes that, else
+  // nothing. An invalid value acts as if its key were absent, so a group with a mistyped value
+  // keeps the default every other group has.
+  template <class Parse>
+  auto parsed(std::string_view key, Parse parse) const -> decltype(parse(std::string_view())) {
+    const std::size_t i = index_of(key);
+    if (auto value = parse(trim_ascii_space(own_[i]))) return value;
+    return parse(trim_ascii_space(defaults_[i]));
+  }
+
+ private:
+  // The place of `key` in the arrays; kGroupSettingCount (always empty) for any other key.
+  static std::size_t index_of(std::string_view key);
+
+  GbkText whitelist_;
+  GbkText keywords_;
+  std::array<GbkText, kGroupSettingCount + 1> own_;       // the group's section
+  std::array<GbkText, kGroupSettingCount + 1> defaults_;  // [群管]
+};
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_STORE_GROUP_SETTINGS_H_

@@ -1,0 +1,72 @@
+// Hand-written profile files where a plain reader could go either way, with what the Windows
+// private-profile services read from them. The Linux document's tests check IniDocument against
+// this table; a Windows test program checks GetPrivateProfileStringA against it under Wine, so
+// the table itself is kept true to the services.
+#ifndef QUNGUAN_STORE_PROFILE_READING_CASES_H_
+#define QUNGUAN_STORE_PROFILE_READING_CASES_H_
+
+#include <string_view>
+
+namespace qunguan {
+
+// What a read of the key finds.
+enum class ProfileReading {
+  kValue,    // the key's value: `value`
+  kNoValue,  // a key line without "=": the services give the caller's default (the module's is
+             // the empty text); IniDocument::find gives the empty value
+};
+
+struct ProfileReadingCase {
+  std::string_view text;
+  std::string_view section;
+  std::string_view key;
+  ProfileReading reading;
+  std::string_view value;
+};
+
+inline constexpr ProfileReadingCase kProfileReadingCases[] = {
+    // A line holding only a key's name is that key with an empty value; the first line of a key
+    // wins, so a later "k=1" is hidden.
+    {"[s]\r\nk\r\nk=1\r\n", "s", "k", ProfileReading::kNoValue, ""},
+    {"[s]\r\n k \r\nk=1\r\n", "s", "k", ProfileReading::kNoValue, ""},
+    {"[s]\r\nk=1\r\nk\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\n[x\r\nk=1\r\n", "s", "[x", ProfileReading::kNoValue, ""},
+    {"[s]\r\n[x\r\nk=1\r\n", "s", "k", ProfileReading::kValue, "1"},
+    // A CR that no LF follows ends a line: the header does not swallow the key line, nor one key
+    // line the next.
+    {"[s]\rk=1\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\rk=1", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=1\rj=2\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=1\rj=2\r\n", "s", "j", ProfileReading::kValue, "2"},
+    {"[s]\r\nk\rx=1\r\n", "s", "x", ProfileReading::kValue, "1"},
+    // VT, FF and ^Z are blanks at either end of a value, a name or a header line; other control
+    // bytes, DEL and the ideographic space A1 A1 are not.
+    {"[s]\r\nk=1\v\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=1\f\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=1\x1a\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=\v1\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\n\vk\v=1\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"\v[s]\v\r\nk=1\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=\"1\"\v\r\n", "s", "k", ProfileReading::kValue, "1"},
+    {"[s]\r\nk=1\x1a"
+     "2\r\n",
+     "s", "k", ProfileReading::kValue,
+     "1\x1a"
+     "2"},
+    {"[s]\r\nk=1\x1c\r\n", "s", "k", ProfileReading::kValue, "1\x1c"},
+    {"[s]\r\nk=1\x1f\r\n", "s", "k", ProfileReading::kValue, "1\x1f"},
+    {"[s]\r\nk=1\x01\r\n", "s", "k", ProfileReading::kValue, "1\x01"},
+    {"[s]\r\nk=1\x7f\r\n", "s", "k", ProfileReading::kValue, "1\x7f"},
+    {"[s]\r\nk=1\xa1\xa1\r\n", "s", "k", ProfileReading::kValue, "1\xa1\xa1"},
+    // A value ends at its first NUL; quotes are then only taken off a pair that is left.
+    {std::string_view("[s]\r\nk=ab\0cd\r\n", 14), "s", "k", ProfileReading::kValue, "ab"},
+    {std::string_view("[s]\r\nk=\"ab\0cd\"\r\n", 16), "s", "k", ProfileReading::kValue, "\"ab"},
+    {std::string_view("[s]\r\nk=\"ab\"\0cd\r\n", 16), "s", "k", ProfileReading::kValue, "ab"},
+    // So does a name.
+    {std::string_view("[s]\r\nk\0x=1\r\n", 12), "s", "k", ProfileReading::kValue, "1"},
+    {std::string_view("[s\0x]\r\nk=1\r\n", 12), "s", "k", ProfileReading::kValue, "1"},
+};
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_STORE_PROFILE_READING_CASES_H_

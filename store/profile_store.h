@@ -1,0 +1,86 @@
+// The profile (INI) store: the platform seam through which the module keeps its settings and
+// lists in INI files. On Windows it is the system's private-profile services; elsewhere it is
+// the module's own reader and writer (see IniDocument), which follows their rules:
+//  - section and key names match without regard to the case of ASCII letters, blanks around
+//    names and values do not count, the first matching section and key win;
+//  - a value wrapped in a pair of matching quotes (" or ') reads without them;
+//  - a write changes one line of the file (or adds lines) and leaves the others as they were.
+// Names and values are handed over as C strings, so each ends at its first NUL byte. A value is
+// written as given: one holding a line break does not read back as written, so callers that
+// store text typed by users take line breaks out first.
+#ifndef QUNGUAN_STORE_PROFILE_STORE_H_
+#define QUNGUAN_STORE_PROFILE_STORE_H_
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The longest value a read returns, in bytes; longer values come back cut to this many bytes.
+inline constexpr std::size_t kProfileValueLimit = 10239;
+
+// The profile services for one load of the module. On POSIX systems it keeps what it learnt of
+// the files it reads (see profile_store_posix.cc); on Windows the system's services keep
+// nothing for us. One object lives from module_start to module_end and is handed to each
+// FileStore. Its reads and writes may come from several threads: each takes the object's lock.
+class ProfileFiles {
+ public:
+  ProfileFiles();
+  ~ProfileFiles();
+  ProfileFiles(const ProfileFiles&) = delete;
+  ProfileFiles& operator=(const ProfileFiles&) = delete;
+
+  // Whether a read looks again at the file for changes by another hand.
+  enum class Look {
+    kAgain,       // the file as it is now
+    kAsLastSeen,  // the file as the last read or write of it in this process found it, if any
+                  // (POSIX; Windows always looks again): for reads that follow one that looked
+                  // again within one short operation, which then need no system call
+  };
+
+  // The value under `key` in `section` of the INI file at `path`; the empty text when the
+  // file, the section or the key does not exist. Cut to kProfileValueLimit bytes.
+  GbkText read(const GbkText& path, std::string_view section, std::string_view key,
+               Look look = Look::kAgain);
+
+  // The values of `count` keys of one section, each as read() gives it: values[i] for keys[i].
+  // One look at the file (as `look` says) and one lookup of the section serve them all.
+  void read_each(const GbkText& path, std::string_view section, const std::string_view* keys,
+                 GbkText* values, std::size_t count, Look look = Look::kAgain);
+
+  // Stores `value` under `key` in `section`, creating file, section or key as needed. Returns
+  // whether the value reached the file.
+  bool write(const GbkText& path, std::string_view section, std::string_view key,
+             std::string_view value);
+
+  // Stores several keys of one section in one save: the file is replaced once, so a crash
+  // leaves either all of them or none. Returns whether they reached the file.
+  struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+  };
+  bool write(const GbkText& path, std::string_view section, std::initializer_list<KeyValue> pairs);
+
+ private:
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+// Removes the temporary files that writes of the store at `store_path` left when their process
+// died in the middle of a write: beside the store, and on POSIX systems, where a store that is
+// a symbolic link stays one and the file it leads to is replaced, beside that file. The
+// temporary file of a write still under way is left alone. Called when the module starts.
+void remove_stale_temporary_files(const GbkText& store_path);
+
+// One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.
+GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);
+bool profile_write(const GbkText& path, std::string_view section, std::string_view key,
+                   std::string_view value);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_STORE_PROFILE_STORE_H_
