@@ -16,6 +16,8 @@ constexpr std::string_view kViewSettingsCommand = "查看设置#";
 }  // namespace
 
 bool is_chat_admin_command(std::string_view content) {
+  // Every command word ends in "#": most messages hold none and need no further look.
+  if (content.find('#') == std::string_view::npos) return false;
   return holds_command(content, kTakeBackCommand) || holds_command(content, kSetCommand) ||
          find_viewed_list(content) != nullptr;
 }
