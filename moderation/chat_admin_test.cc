@@ -164,6 +164,26 @@ TEST_F(ChatAdminTest, ValuesThatWouldNotReadBackAsWrittenAreNeverWritten) {
   EXPECT_FALSE(unstorable_value_problem(std::string(10238, 'a')).empty());
 }
 
+// A list the read may have cut is never written back: its end would be lost.
+TEST_F(ChatAdminTest, AListAtTheReadLimitIsLeftAlone) {
+  std::string long_list;
+  while (long_list.size() < kStoreValueLimit + 100) long_list += "大麻烦，";
+  store.set(kGroup, "例外词", long_list);
+  for (const char* content : {"设置#例外词#+小麻烦#", "设置#例外词#-大麻烦#"}) {
+    EXPECT_EQ(say(content), "设置失败：这个列表已到读取上限，只能在群管.ini里修改") << content;
+  }
+  EXPECT_EQ(store.writes, 0);
+}
+
+// The last item of a group's own list can go when the [群管] list does not bring it back.
+TEST_F(ChatAdminTest, TheLastItemOfAnOwnListGoes) {
+  store.set(kGroup, "链接白名单", "qq.com，");
+  store.set(kAdminSection, "链接白名单", "example.org，");
+  EXPECT_EQ(say("设置#链接白名单#-qq.com#"), "已从本群链接白名单中删除：qq.com");
+  EXPECT_EQ(stored("链接白名单"), "");
+  EXPECT_EQ(say("查看链接白名单#"), "本群链接白名单（共1个，全局设置）：example.org，");
+}
+
 // A command that is not an administrator's is a message like any other.
 TEST_F(ChatAdminTest, OthersAreCheckedLikeAnyMessage) {
   store.set(kGroup, "30003警告记录", "1");

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kReplySetFormat = "请输入正确格式：设置#名称#值#";
 constexpr std::string_view kReplyOwnerOnly = "记录日志只能由机器人主人在群管.ini的[群管]里设置";
+constexpr std::string_view kListAtReadLimit = "这个列表已到读取上限，只能在群管.ini里修改";
 
 std::string unknown_setting(std::string_view name) {
   std::string reply = "没有这个设置：" + std::string(name) + "。可以设置：";
@@ -58,6 +59,8 @@ GbkText change_list(ModerationStore& store, ModerationRecord& record, const Grou
   const std::string_view used = source == SettingSource::kGroup     ? own
                                 : source == SettingSource::kDefault ? fallback
                                                                     : std::string_view();
+  // A list that may have been cut by the read is left alone: writing it back would lose its end.
+  if (value_may_be_cut(used)) return make_text(refused(kListAtReadLimit));
   const std::string name = "本群" + std::string(rule.key);
   GbkText changed;
   if (adding) {
@@ -74,8 +77,10 @@ GbkText change_list(ModerationStore& store, ModerationRecord& record, const Grou
                                "，会用回[群管]的设置，其中也有这一项"));
     }
   }
+  // An emptied list is written empty: the setting is then absent in the group.
+  const std::string_view trimmed = trim_ascii_space(changed);
   if (!unstorable_value_problem(changed).empty() ||
-      !rule.problem(trim_ascii_space(changed)).empty()) {
+      (!trimmed.empty() && !rule.problem(trimmed).empty())) {
     return make_text(refused(rule.allowed));
   }
   const std::string done = adding ? "已在" + name + "中添加：" + std::string(item)
