@@ -53,6 +53,57 @@ class CheckPathTest(HabitCase):
                 self.assertEqual(len(err.splitlines()), 1, err)
 
 
+class CheckAgreesWithModuleTest(HabitCase):
+    def check(self, text):
+        self.write("群管.ini", gbk_ini(text))
+        status, out, err = self.run_in("C.UTF-8", "check", "--json")
+        return status, json.loads(out)["findings"] if out else None, err
+
+    def test_administrator_lists_read_as_the_module_reads_them(self):
+        # Every one of these makes 10002 an administrator for the module, as chat shows.
+        for admins in ("10001，10002，", "10001,10002", "10001 10002", "10001；10002、",
+                       "10001, 10002"):
+            with self.subTest(admins=admins):
+                status, findings, err = self.check("[群管]\n管理员=%s\n" % admins)
+                self.assertEqual((status, findings), (0, []), err)
+                status, out, err = self.run_in("C.UTF-8", "chat", "--as", "10002",
+                                               stdin="#关键字+广告\n".encode())
+                self.assertIn("非法关键字已经添加成功了", out)
+        for admins, problem in (("１０００２，", "full-width digits"),
+                                ("张三，", "is not a number"),
+                                ("10002(老板)，", "reads it as 10002")):
+            with self.subTest(admins=admins):
+                status, findings, err = self.check("[群管]\n管理员=%s\n" % admins)
+                self.assertEqual(status, 1, err)
+                self.assertIn(problem, findings[0]["problem"])
+
+    def test_an_invalid_group_value_falls_back_as_the_module_does(self):
+        cases = [
+            # 匹配方式: the group's value stands and means exact matching.
+            ("[群管]\n管理员=10001，\n匹配方式=宽松\n[20001]\n匹配方式=模糊\n",
+             "the default in [群管] does not apply"),
+            # 警告上限: taken as absent, so [群管]'s value applies.
+            ("[群管]\n管理员=10001，\n警告上限=5\n[20001]\n警告上限=20\n",
+             "the group gets the default in [群管]"),
+        ]
+        for text, effect in cases:
+            with self.subTest(effect=effect):
+                status, findings, err = self.check(text)
+                self.assertEqual(status, 1, err)
+                self.assertEqual(len(findings), 1, findings)
+                self.assertIn(effect, findings[0]["problem"])
+
+        # What the module does: "代★☆练" is a hit for loose matching only.
+        self.write("day.log", "20001\t30001\t代★☆练\n")
+        for group_mode, offences in (("匹配方式=模糊\n", 0), ("", 1), ("匹配方式=宽松\n", 1)):
+            with self.subTest(group_mode=group_mode):
+                self.write("群管.ini", gbk_ini("[群管]\n管理员=10001，\n匹配方式=宽松\n[20001]\n"
+                                              "关键字=代练，\n" + group_mode))
+                status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run",
+                                               "--json")
+                self.assertEqual(json.loads(out)["offences"], offences, err)
+
+
 # Two link warnings and a removal for 30001, a repeat warning for 30002, a keyword warning for
 # 30003: every kind is counted and named by its rule.
 OFFENCE_STORE = ADMINS + "[20001]\n关键字=广告，\n禁止链接=1\n复读限制=2\n"
