@@ -1,6 +1,8 @@
 #include <editline/readline.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "hostsim/host_platform.h"
 #include "hostsim/line_editor.h"
@@ -11,7 +13,15 @@ namespace {
 // libedit's readline interface: line editing, and a history of the session's lines.
 class EditedLines final : public LineEditor {
  public:
-  EditedLines() { ::using_history(); }
+  EditedLines() {
+    // The terminal's text is UTF-8: the editor steps over whole characters only when the
+    // character type of the locale says so.
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    if (locale == nullptr || std::strstr(locale, "UTF-8") == nullptr) {
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+    ::using_history();
+  }
   ~EditedLines() override { ::clear_history(); }
 
   bool read(const std::string& prompt, std::string& line) override {

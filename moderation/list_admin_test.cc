@@ -205,5 +205,43 @@ TEST(ListAdmin, FailedWriteIsReported) {
   run_cases(cases, std::size(cases), /*fail_writes=*/true);
 }
 
+TEST(ListAdmin, ControlBytesAreRefusedAndWhitelistDigitsMadeHalfWidth) {
+  // Control bytes are what a terminal's cursor keys leave in a line no editor took; no keyword or
+  // member holds them. A delete still takes them, so that a hand-written entry can be removed.
+  const Case shared[] = {
+      {"an escape sequence", "a，", "+x\x1b[D", "111", Reply::kFormat, nullptr},
+      {"a tab inside", "a，", "+x\ty", "111", Reply::kFormat, nullptr},
+      {"DEL", "a，", "+x\x7f", "111", Reply::kFormat, nullptr},
+      {"a delete of a listed control byte", "a，x\x01，", "-x\x01", "111", Reply::kDeleted, "a，"},
+  };
+  run_cases(shared, std::size(shared));
+
+  struct WhitelistCase {
+    const char* content;
+    const char* before;
+    std::string_view reply;
+    const char* after;
+  };
+  const WhitelistCase cases[] = {
+      {"+３０００８", "", kWhitelist.added, "30008，"},
+      {"+３0００８", "", kWhitelist.added, "30008，"},
+      {"+30008", "30008，", kWhitelist.present, "30008，"},
+      {"+３０００８", "30008，", kWhitelist.present, "30008，"},
+      {"-３０００８", "1，30008，", kWhitelist.deleted, "1，"},
+  };
+  for (const WhitelistCase& c : cases) {
+    MemoryStore store;
+    store.set_admins("111，");
+    store.set(kGroup, "白名单", c.before);
+    EXPECT_EQ(std::string(whitelist_admin(store, c.content, kGroup, "111")), c.reply) << c.content;
+    EXPECT_EQ(*store.find(kGroup, "白名单"), c.after) << c.content;
+  }
+  // Keywords keep their full-width digits: the matcher compares them as written.
+  MemoryStore store;
+  store.set_admins("111，");
+  EXPECT_EQ(std::string(keyword_admin(store, "+加群１２３", kGroup, "111")), kKeywordList.added);
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "加群１２３，");
+}
+
 }  // namespace
 }  // namespace qunguan

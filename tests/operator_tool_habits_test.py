@@ -8,8 +8,10 @@ Shares the fixture of operator_tool_test.py: a fresh temporary folder per test.
 """
 import json
 import os
+import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -204,6 +206,100 @@ class ArgumentTest(HabitCase):
             "- 关键字白名单", "command word: 白名单", "export: 关键字白名单监测"])
         self.assertNotIn("Varnowel", out)
         self.assertIn("命令词：#关键字", self.run_in("zh_CN.UTF-8", "describe")[1])
+
+
+class ChatTest(HabitCase):
+    def test_tool_lines_with_wrong_arguments_are_answered_not_sent(self):
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n"))
+        script = "\n".join([
+            "/as abc", "/group ２０００１", "/group", "/quit now", "/foo 广告", "#关键字+测试\x1b[D",
+            "//广告", "/quit", "广告", ""]).encode("utf-8")
+        status, out, err = self.run_in("C.UTF-8", "chat", "--as", "30001", stdin=script)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(err.splitlines(), [
+            "line 1: /as takes a QQ number (digits 0-9); nothing was sent",
+            "line 2: /group takes a QQ number (digits 0-9); nothing was sent",
+            "line 3: /group takes a QQ number (digits 0-9); nothing was sent",
+            "line 4: /quit takes no argument; nothing was sent",
+            'line 5: unknown /foo: the tool knows /as, /group and /quit; to send a message that '
+            'begins with "/", begin it with "//"',
+            "line 6: not sent: it holds control characters (such as cursor keys)"])
+        # Only "/广告" was sent, and /quit ended the chat before the last line.
+        self.assertEqual(out.count("[20001] 30001:"), 1, out)
+        self.assertIn("[20001] 30001: /广告\n  bot: @30001你发送了非法内容：广告已经被警告了1次", out)
+        self.assertNotIn("测试", self.read("群管.ini").decode("gbk"))
+
+    @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
+    def test_cursor_keys_edit_the_line_on_a_terminal(self):
+        import pty
+        import select
+        self.write("群管.ini", gbk_ini(ADMINS))
+        env = dict(os.environ, LANG="C.UTF-8", TERM="xterm")
+        env.pop("LC_ALL", None)
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.chdir(self.folder)
+            os.execve(tool()[0], tool() + ["chat"], env)
+        shown = b""
+
+        def wait_for(text, seconds=20):
+            nonlocal shown
+            import time
+            end = time.time() + seconds
+            while text not in shown and time.time() < end:
+                if select.select([terminal], [], [], 0.5)[0]:
+                    try:
+                        shown += os.read(terminal, 4096)
+                    except OSError:
+                        break
+            self.assertIn(text, shown)
+
+        try:
+            wait_for(b"> ")
+            # Type a command, move left over two characters, insert one, then Enter.
+            os.write(terminal, "#关键字+测试".encode() + b"\x1b[D\x1b[Dx\r")
+            wait_for("添加成功".encode())
+            self.assertIn("关键字=x测试，", self.read("群管.ini").decode("gbk"))
+            # Up brings the line back; three Lefts, Backspace and "-" make it a delete.
+            os.write(terminal, b"\x1b[A\x1b[D\x1b[D\x1b[D\x7f-\r")
+            wait_for("成功删除".encode())
+            os.write(terminal, b"/quit\r")
+            os.waitpid(pid, 0)
+        finally:
+            os.close(terminal)
+        stored = self.read("群管.ini").decode("gbk")
+        self.assertIn("关键字=\r\n", stored)
+        self.assertNotIn("\x1b", stored)
+
+
+class StoreLineEndTest(HabitCase):
+    def test_a_store_keeps_its_line_ends(self):
+        for line_end in ("\n", "\r\n"):
+            with self.subTest(line_end=repr(line_end)):
+                text = (ADMINS + "[20001]\n关键字=广告，\n").replace("\n", line_end)
+                self.write("群管.ini", text.encode("gbk"))
+                script = "#关键字+代练\n/group 20002\n#关键字+刷单\n".encode()
+                status, out, err = self.run_in("C.UTF-8", "chat", stdin=script)
+                self.assertEqual(status, 0, err)
+                after = self.read("群管.ini").decode("gbk")
+                self.assertIn("关键字=广告，代练，" + line_end, after)
+                self.assertIn("[20002]" + line_end + "关键字=刷单，" + line_end, after)
+                self.assertEqual(after.count("\n"), after.count(line_end))
+
+
+class PackageGuideTest(unittest.TestCase):
+    def test_the_text_guide_links_to_no_file(self):
+        # The package holds the guide as 使用指南.txt beside the DLL, the tool and 群管.ini only.
+        source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "使用指南.txt")
+            subprocess.run([sys.executable, os.path.join(source, "scripts", "windows_text.py"),
+                            "utf8-bom", os.path.join(source, "docs", "使用指南.md"), out], check=True)
+            with open(out, "rb") as f:
+                text = f.read().decode("utf-8-sig")
+        self.assertIn("qunguan-host report", text)
+        self.assertEqual(re.findall(r"\]\(([^)#:]+)\)", text), [])
+        self.assertNotIn("\r\r", text)
 
 
 if __name__ == "__main__":
