@@ -62,7 +62,7 @@ const Entry kTable[] = {
      u8"--home 文件夹：群管.ini 所在的文件夹（默认：当前文件夹）\n"
      u8"--module 文件：要加载的插件（默认：本程序旁边的那个）\n"
      u8"--help：显示本说明\n"},
-    {Msg::kSeeHelp, u8"qunguan-host: {1} (see qunguan-host --help)\n",
+    {Msg::kSeeHelp, u8"qunguan-host: {1} (for usage see qunguan-host --help)\n",
      u8"qunguan-host：{1}（用法见 qunguan-host --help）\n"},
     {Msg::kNoCommand, u8"no command given", u8"没有给出命令"},
     {Msg::kUnknownCommand, u8"unknown command \"{1}\"", u8"没有“{1}”这个命令"},
@@ -94,6 +94,11 @@ const Entry kTable[] = {
      u8"{1}：这个文件看起来是 GBK（ANSI）编码；聊天记录按 UTF-8 读取：请另存为 UTF-8 后再重放\n"},
     {Msg::kLooksBinary, u8"{1}: the file does not look like a chat log (most lines are not text)\n",
      u8"{1}：这个文件不像聊天记录（大部分行不是文字）\n"},
+    {Msg::kMonthFileUtf8,
+     u8"qunguan-host: {1} is saved as UTF-8 (the module writes GBK); it was read as UTF-8\n",
+     u8"qunguan-host：{1} 存成了 UTF-8（插件写的是 GBK）；已按 UTF-8 读取\n"},
+    {Msg::kRecordFolderUnreadable, u8"qunguan-host: cannot read the record folder {1}: {2}\n",
+     u8"qunguan-host：读不了日志文件夹 {1}：{2}\n"},
     {Msg::kDryRun, u8"(dry run: the 群管.ini in the home folder was not changed)\n",
      u8"（试运行：--home 里的 群管.ini 没有改动）\n"},
     {Msg::kProgress, u8"replayed {1} of {2} messages", u8"已重放 {1} / {2} 条消息"},

@@ -33,6 +33,8 @@ enum class Msg {
   kNotNumbers,
   kLooksGbk,
   kLooksBinary,
+  kMonthFileUtf8,
+  kRecordFolderUnreadable,
   kDryRun,
   kProgress,
   kChatGreeting,

@@ -99,6 +99,7 @@ std::string csv_column(const std::string& text) {
 }
 
 void report_unreadable(const RecordLines& read) {
+  for (const std::string& note : read.notes) write_err(note);
   if (read.unreadable == 0) return;
   write_err("qunguan-host: " + std::to_string(read.unreadable) +
             " line(s) of the record could not be read:\n");
@@ -158,6 +159,11 @@ bool run_record_command(int argc, char** argv, int& status) {
   if (options.command.empty()) return false;
   if (!options.error.empty()) {
     write_err(say(Msg::kSeeHelp, {options.error}));
+    status = 2;
+    return true;
+  }
+  if (const std::optional<std::string> problem = record_folder_problem(options.home)) {
+    write_err(*problem);
     status = 2;
     return true;
   }

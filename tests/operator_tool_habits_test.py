@@ -186,7 +186,7 @@ class ArgumentTest(HabitCase):
             with self.subTest(args=args):
                 status, out, err = self.run_in("C.UTF-8", *args)
                 self.assertEqual((status, out), (2, ""))
-                self.assertEqual(err, "qunguan-host: %s (see qunguan-host --help)\n" % message)
+                self.assertEqual(err, "qunguan-host: %s (for usage see qunguan-host --help)\n" % message)
 
     def test_messages_follow_the_locale(self):
         for language, usage, error in [
