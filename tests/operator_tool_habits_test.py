@@ -8,6 +8,7 @@ Shares the fixture of operator_tool_test.py: a fresh temporary folder per test.
 """
 import json
 import os
+import random
 import re
 import subprocess
 import sys
@@ -285,6 +286,67 @@ class StoreLineEndTest(HabitCase):
                 self.assertIn("关键字=广告，代练，" + line_end, after)
                 self.assertIn("[20002]" + line_end + "关键字=刷单，" + line_end, after)
                 self.assertEqual(after.count("\n"), after.count(line_end))
+
+
+RECORD_HEADER = "时间,群号,QQ号,动作,规则,次数,内容"
+
+
+class EncodingTest(HabitCase):
+    def replay(self, data):
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n"))
+        self.write("day.log", data)
+        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run", "--json")
+        self.assertEqual(status, 0, err)
+        return json.loads(out), err
+
+    def test_chat_logs_in_other_encodings(self):
+        text = "20001\t30001\t广告\n20001\t30002\t你好\n"
+        summary, err = self.replay(b"\xef\xbb\xbf" + text.encode("utf-8"))
+        self.assertEqual((summary["messages"], summary["warnings"], summary["skipped"]), (2, 1, []))
+
+        summary, err = self.replay(text.encode("gbk"))
+        self.assertEqual(summary["messages"], 0)
+        self.assertIn("day.log: the file looks like GBK (ANSI) text", err)
+
+        garbage = random.Random(26).randbytes(400000)
+        summary, err = self.replay(garbage)
+        lines = err.splitlines()
+        self.assertEqual(sum(": skipped: " in line for line in lines), 20)
+        self.assertRegex(err, r"day\.log: \d+ more lines skipped, not listed one by one")
+        self.assertIn("day.log: the file does not look like a chat log", err)
+        self.assertLess(len(lines), 30)
+
+    def write_month(self, name, data):
+        os.makedirs(os.path.join(self.folder, "群管日志"), exist_ok=True)
+        self.write(os.path.join("群管日志", name), data)
+
+    def test_month_files_in_utf8_and_rows_that_are_no_record(self):
+        rows = ['2026-11-30 21:00:00,20001,30003,警告,"代练",1,"找代练"']
+        self.write_month("2026-11.csv", "\r\n".join([RECORD_HEADER] + rows + [""]).encode("utf-8-sig"))
+        bad = ['2026-13-45 21:00:00,20001,30003,警告,"代练",1,"x"',
+               '2026-02-29 21:00:00,20001,30003,警告,"代练",1,"x"',
+               '2026-12-01 24:00:00,20001,30003,警告,"代练",1,"x"',
+               '2026-12-01 08:00:00,abc,30003,警告,"代练",1,"x"',
+               '2026-12-01 08:00:00,20001,３０００３,警告,"代练",1,"x"',
+               '2026-12-01 09:00:00,20001,30004,警告,"广告",1,"广告"']
+        self.write_month("2026-12.csv", ("\r\n".join([RECORD_HEADER] + bad) + "\r\n").encode("gbk"))
+        status, out, err = self.run_in("C.UTF-8", "log")
+        self.assertEqual(status, 0, err)
+        self.assertIn("2026-11-30 21:00:00,20001,30003,警告,代练,1,找代练", out)
+        self.assertIn("2026-11.csv is saved as UTF-8", err)
+        self.assertIn("5 line(s) of the record could not be read", err)
+        for number in range(2, 7):
+            self.assertIn("2026-12.csv:%d:" % number, err)
+        status, out, err = self.run_in("C.UTF-8", "report")
+        self.assertIn("offences: 2", out)
+
+    def test_an_unreadable_record_folder_is_an_error(self):
+        os.symlink("群管日志", os.path.join(self.folder, "群管日志"))  # a loop: never readable
+        for command in ("log", "report"):
+            with self.subTest(command=command):
+                status, out, err = self.run_in("C.UTF-8", command)
+                self.assertEqual((status, out), (2, ""))
+                self.assertIn("cannot read the record folder", err)
 
 
 class PackageGuideTest(unittest.TestCase):
