@@ -6,6 +6,7 @@
 
 Shares the fixture of operator_tool_test.py: a fresh temporary folder per test.
 """
+import html as html_module
 import json
 import os
 import random
@@ -234,6 +235,7 @@ class ChatTest(HabitCase):
     def test_cursor_keys_edit_the_line_on_a_terminal(self):
         import pty
         import select
+        import time
         self.write("群管.ini", gbk_ini(ADMINS))
         env = dict(os.environ, LANG="C.UTF-8", TERM="xterm")
         env.pop("LC_ALL", None)
@@ -243,11 +245,10 @@ class ChatTest(HabitCase):
             os.execve(tool()[0], tool() + ["chat"], env)
         shown = b""
 
-        def wait_for(text, seconds=20):
+        def wait_for(text, seconds=20, times=1):
             nonlocal shown
-            import time
             end = time.time() + seconds
-            while text not in shown and time.time() < end:
+            while shown.count(text) < times and time.time() < end:
                 if select.select([terminal], [], [], 0.5)[0]:
                     try:
                         shown += os.read(terminal, 4096)
@@ -257,9 +258,12 @@ class ChatTest(HabitCase):
 
         try:
             wait_for(b"> ")
+            time.sleep(0.5)  # the editor has the terminal
             # Type a command, move left over two characters, insert one, then Enter.
             os.write(terminal, "#关键字+测试".encode() + b"\x1b[D\x1b[Dx\r")
             wait_for("添加成功".encode())
+            wait_for(b"20001 10001> ", times=2)  # the editor reads again
+            time.sleep(0.5)
             self.assertIn("关键字=x测试，", self.read("群管.ini").decode("gbk"))
             # Up brings the line back; three Lefts, Backspace and "-" make it a delete.
             os.write(terminal, b"\x1b[A\x1b[D\x1b[D\x1b[D\x7f-\r")
@@ -347,6 +351,83 @@ class EncodingTest(HabitCase):
                 status, out, err = self.run_in("C.UTF-8", command)
                 self.assertEqual((status, out), (2, ""))
                 self.assertIn("cannot read the record folder", err)
+
+
+class ReportPageTest(HabitCase):
+    """The report page over 14 months of record, measured in a real browser at 1,200 px."""
+
+    LONG_RULE = "很长的规则名" * 20
+
+    def write_fourteen_months(self):
+        import datetime
+        os.makedirs(os.path.join(self.folder, "群管日志"), exist_ok=True)
+        months = {}
+        day = datetime.date(2025, 11, 1)
+        number = 0
+        while day <= datetime.date(2026, 12, 31):
+            # Lines on every third day only: the days between have none.
+            if day.toordinal() % 3 == 0 or day in (datetime.date(2025, 11, 1),
+                                                   datetime.date(2026, 12, 31)):
+                for hour in (9, 18):
+                    number += 1
+                    rule = self.LONG_RULE if number % 7 == 0 else "规则%d" % (number % 15)
+                    action = "踢出" if number % 2 else "警告"
+                    months.setdefault(day.strftime("%Y-%m"), []).append(
+                        '%s %02d:00:00,20001,%d,%s,"%s",1,"%s"' % (
+                            day, hour, 30000 + number % 40, action, rule, "很长的内容" * 40))
+            day += datetime.timedelta(days=1)
+        for month, lines in months.items():
+            with open(os.path.join(self.folder, "群管日志", month + ".csv"), "wb") as f:
+                f.write(("\r\n".join([RECORD_HEADER] + lines) + "\r\n").encode("gbk"))
+        return number
+
+    @unittest.skipIf(KIND != "linux", "the browser runs beside the Linux build")
+    def test_the_page_shows_the_whole_range_and_fits_1200_pixels(self):
+        import shutil
+        lines = self.write_fourteen_months()
+        status, out, err = self.run_in("C.UTF-8", "report", "--html", "report.html")
+        self.assertEqual(status, 0, err)
+        with open(os.path.join(self.folder, "report.html"), encoding="utf-8") as f:
+            html = f.read()
+        removals = (lines + 1) // 2
+        top = html[:html.index("<svg")]
+        self.assertIn("日期范围：2025-11-01 至 2026-12-31（共 426 天）", top)
+        self.assertEqual(html.count("<tr><td>"), 100)
+        self.assertTrue("另有 %d 条较早的踢出未列出" % (removals - 100) in html)
+        self.assertTrue("另有 6 项未列出" in html[html.index("触发最多的规则"):html.index("违规最多的成员")])
+        self.assertTrue("另有 30 项未列出" in html[html.index("违规最多的成员"):])
+
+        # The page with a probe that writes what the browser measured into the page.
+        probe = html.replace("</body>", """<script>
+const out = document.createElement("pre");
+out.id = "measured";
+out.textContent = JSON.stringify({
+  scroll: document.documentElement.scrollWidth,
+  client: document.documentElement.clientWidth,
+  labels: Array.from(document.querySelectorAll("#days text.label"), t => t.textContent),
+  days: document.querySelectorAll("#days g.day").length,
+  chart: document.getElementById("days").getBoundingClientRect().right});
+document.body.appendChild(out);
+</script></body>""")
+        with open(os.path.join(self.folder, "probe.html"), "w", encoding="utf-8") as f:
+            f.write(probe)
+        browser = shutil.which("chromium")
+        self.assertIsNotNone(browser, "chromium is missing: run scripts/setup.sh")
+        profile = os.path.join(self.folder, "profile")
+        run = subprocess.run([browser, "--headless", "--no-sandbox", "--disable-gpu",
+                              "--no-first-run", "--user-data-dir=" + profile,
+                              "--window-size=1200,900", "--dump-dom",
+                              "file://" + os.path.join(self.folder, "probe.html")],
+                             capture_output=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace"))
+        found = re.search(r'<pre id="measured">(.*?)</pre>', run.stdout.decode("utf-8"))
+        self.assertIsNotNone(found, run.stdout[-2000:])
+        measured = json.loads(html_module.unescape(found.group(1)))
+        self.assertLessEqual(measured["scroll"], measured["client"], measured)
+        self.assertLessEqual(measured["chart"], measured["client"])
+        self.assertEqual(measured["days"], 426)  # every day a column, those without lines too
+        self.assertEqual(measured["labels"],
+                         ["2025-%02d" % m for m in (11, 12)] + ["2026-%02d" % m for m in range(1, 13)])
 
 
 class PackageGuideTest(unittest.TestCase):
