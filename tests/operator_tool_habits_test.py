@@ -430,6 +430,84 @@ document.body.appendChild(out);
                          ["2025-%02d" % m for m in (11, 12)] + ["2026-%02d" % m for m in range(1, 13)])
 
 
+GUIDE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "docs",
+                     "使用指南.md")
+
+
+def guide_blocks(language):
+    """The fenced blocks of the guide in `language`, each as its list of lines."""
+    with open(GUIDE, encoding="utf-8") as f:
+        text = f.read()
+    return [block.split("\n") for block in
+            re.findall(r"^```%s\n(.*?)\n```$" % language, text, re.M | re.S)]
+
+
+class GuideCommandsTest(HabitCase):
+    """Every command the guide shows runs as written, and prints what the guide shows."""
+
+    def setUp(self):
+        super().setUp()
+        ini = [b for b in guide_blocks("ini") if b[0] == "[群管]" and "30001警告记录=2" in b][0]
+        self.write("群管.ini", gbk_ini("\n".join(ini) + "\n"))
+        log = [b for b in guide_blocks("text") if b[0].startswith("20001\t30001\t")][0]
+        self.write("昨天.log", "\n".join(log) + "\n")
+        record = [b for b in guide_blocks("text") if b[0].startswith("时间,群号")][0]
+        os.mkdir(os.path.join(self.folder, "群管日志"))
+        self.write(os.path.join("群管日志", "2026-12.csv"),
+                   ("\r\n".join(record) + "\r\n").encode("gbk"))
+
+    def run_shown(self, command, stdin=None):
+        import shlex
+        words = shlex.split(command)
+        self.assertEqual(words[0], "qunguan-host")
+        env = dict(os.environ, LANG="C.UTF-8", QUNGUAN_HOST_LANGUAGE="en")
+        env.pop("LC_ALL", None)
+        result = subprocess.run(tool() + words[1:], cwd=self.folder, input=stdin, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        return result.returncode, result.stdout.decode("utf-8")
+
+    def test_the_blocks_show_what_the_tool_prints(self):
+        ran = 0
+        for block in guide_blocks("text"):
+            commands = [i for i, line in enumerate(block) if line.startswith("> qunguan-host")]
+            for at in commands:
+                command = block[at][2:]
+                shown = [line for line in block[at + 1:] if line and not line.startswith("> ")]
+                stdin = None
+                if command == "qunguan-host chat":
+                    # Typed lines follow the prompt; piped in, each is echoed instead.
+                    typed = [re.sub(r"^\d+ \d+> ", "", l) for l in shown if re.match(r"\d+ \d+> ", l)]
+                    stdin = ("\n".join(typed) + "\n").encode("utf-8")
+                    shown = [l for l in shown if l.startswith("  bot:")]
+                    # The chat example starts from a 群管.ini with only the administrators.
+                    example = self.read("群管.ini")
+                    self.write("群管.ini", gbk_ini(ADMINS))
+                if len(commands) > 1:
+                    shown = []  # a block of several commands shows no output
+                with self.subTest(command=command):
+                    status, out = self.run_shown(command, stdin)
+                    self.assertNotIn("for usage see", out)
+                    self.assertEqual(status, 1 if command.startswith("qunguan-host check") else 0,
+                                     out)
+                    self.assertInOrder(out, [l.replace(".\\", "./") for l in shown])
+                if stdin is not None:
+                    self.write("群管.ini", example)
+                ran += 1
+        self.assertGreaterEqual(ran, 5)
+
+    def test_commands_named_in_the_text_run(self):
+        with open(GUIDE, encoding="utf-8") as f:
+            spans = set(re.findall(r"`(qunguan-host [^`]*)`", f.read()))
+        self.assertIn("qunguan-host demo", spans)
+        for span in sorted(spans):
+            # Placeholders become the files of the examples; optional parts are left out.
+            command = re.sub(r"\s*\[[^\]]*\]", "", span).replace("聊天记录", "昨天.log")
+            with self.subTest(command=command):
+                status, out = self.run_shown(command, b"/quit\n")
+                self.assertNotIn("for usage see", out)
+                self.assertIn(status, (0, 1), out)
+
+
 class PackageGuideTest(unittest.TestCase):
     def test_the_text_guide_links_to_no_file(self):
         # The package holds the guide as 使用指南.txt beside the DLL, the tool and 群管.ini only.
