@@ -99,6 +99,11 @@ const Entry kTable[] = {
      u8"qunguan-host：{1} 存成了 UTF-8（插件写的是 GBK）；已按 UTF-8 读取\n"},
     {Msg::kRecordFolderUnreadable, u8"qunguan-host: cannot read the record folder {1}: {2}\n",
      u8"qunguan-host：读不了日志文件夹 {1}：{2}\n"},
+    {Msg::kFloodWithoutTimes,
+     u8"note: a chat log has no times, so every message arrived at once: the {1} flood (刷屏) "
+     u8"offences below are not what the day gave; try 刷屏限制 with chat\n",
+     u8"注意：聊天记录没有时间，所有消息同时送达：下面的 {1} 次刷屏违规并不是当天的真实情况；"
+     u8"刷屏限制请用 chat 试\n"},
     {Msg::kDryRun, u8"(dry run: the 群管.ini in the home folder was not changed)\n",
      u8"（试运行：--home 里的 群管.ini 没有改动）\n"},
     {Msg::kProgress, u8"replayed {1} of {2} messages", u8"已重放 {1} / {2} 条消息"},

@@ -36,6 +36,7 @@ enum class Msg {
   kMonthFileUtf8,
   kRecordFolderUnreadable,
   kDryRun,
+  kFloodWithoutTimes,
   kProgress,
   kChatGreeting,
   kChatNow,

@@ -245,6 +245,9 @@ int replay(const Options& options, int argc, char** argv) {
       write_out(summary.json());
     } else {
       if (options.dry_run) write_out(say(Msg::kDryRun));
+      if (const int floods = summary.offences_of(u8"刷屏"); floods > 0) {
+        write_out(say(Msg::kFloodWithoutTimes, {std::to_string(floods)}));
+      }
       write_out(summary.text());
     }
     return 0;

@@ -143,6 +143,17 @@ class ReplayCountTest(HabitCase):
         self.assertEqual(json.loads(out)["keywords"],
                          {"链接": 2, "复读": 1, "广告": 1, "(rule not known: 记录日志=0)": 1})
 
+    def test_flood_offences_of_a_log_without_times_are_flagged(self):
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
+        self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
+        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, ["the 2 flood (刷屏) offences below are not what the day gave",
+                                 "== Summary", "刷屏: 2"])
+        self.write("群管.ini", gbk_ini(ADMINS))
+        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
+        self.assertNotIn("flood", out)
+
     def test_members_are_listed_by_count_the_rest_counted_and_the_summary_last(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n警告上限=10\n"))
         lines = ["20001\t%d\t广告" % (31000 + i) for i in range(25)]
