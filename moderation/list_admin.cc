@@ -108,7 +108,8 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   const GbkText item_text = list.numbers ? with_ascii_digits(trim_ascii_space(unsigned_content))
                                          : make_text(trim_ascii_space(unsigned_content));
   const std::string_view item = item_text;
-  if (!is_storable_item(item) || (adding && has_control_byte(item))) {
+  if (!is_storable_item(item) || (adding && has_control_byte(item)) ||
+      (adding && list.numbers && !is_decimal_number(item))) {
     return make_text(list.bad_format);
   }
 

@@ -242,6 +242,24 @@ class ChatTest(HabitCase):
         self.assertIn("[20001] 30001: /广告\n  bot: @30001你发送了非法内容：广告已经被警告了1次", out)
         self.assertNotIn("测试", self.read("群管.ini").decode("gbk"))
 
+    def test_the_module_refuses_items_that_can_never_match(self):
+        self.write("群管.ini", gbk_ini(ADMINS))
+        cases = [
+            ("白名单+abc", "请输入正确格式：#白名单+/-内容"),
+            ("白名单+30008a", "请输入正确格式：#白名单+/-内容"),
+            ("白名单+３０００８", "白名单成员已经添加成功了"),
+            ("白名单+30008", "该成员已经是白名单了，不用添加"),
+            ("#关键字+广\x7f告", None),  # refused by the tool before it reaches the module
+        ]
+        script = "".join(line + "\n" for line, _ in cases).encode("utf-8")
+        status, out, err = self.run_in("C.UTF-8", "chat", stdin=script)
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, [reply for _, reply in cases if reply])
+        self.assertIn("line 5: not sent", err)
+        stored = self.read("群管.ini").decode("gbk")
+        self.assertIn("白名单=30008，\r\n", stored)
+        self.assertNotIn("关键字", stored)
+
     @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
     def test_cursor_keys_edit_the_line_on_a_terminal(self):
         import pty
