@@ -169,8 +169,8 @@ TEST(ListAdmin, RepliesOfEachList) {
             "尊敬的管理员[name]，该白名单已经成功删除了");
   EXPECT_EQ(std::string(whitelist_admin(store, "-1", kGroup, "111")),
             "该白名单成员不存在，不用删除");
-  EXPECT_EQ(std::string(keyword_admin(store, "+x", kGroup, "111")) + "|" +
-                std::string(whitelist_admin(store, "+x", kGroup, "111")),
+  EXPECT_EQ(std::string(keyword_admin(store, "+9", kGroup, "111")) + "|" +
+                std::string(whitelist_admin(store, "+9", kGroup, "111")),
             std::string("尊敬的管理员[name]，非法关键字已经添加成功了|") +
                 "尊敬的管理员[name]，白名单成员已经添加成功了");
   EXPECT_EQ(std::string(kKeywordList.full), "关键字列表已满，无法添加");
@@ -206,7 +206,7 @@ TEST(ListAdmin, FailedWriteIsReported) {
   const Case cases[] = {
       {"add", "a，", "+2", "111", Reply::kSaveFailed, nullptr},
       {"delete", "a，", "-a", "111", Reply::kSaveFailed, nullptr},
-      {"refusals need no write", "a，", "+a", "111", Reply::kPresent, nullptr},
+      {"refusals need no write", "1，", "+1", "111", Reply::kPresent, nullptr},
   };
   run_cases(cases, std::size(cases), /*fail_writes=*/true);
 }
