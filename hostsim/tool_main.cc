@@ -28,6 +28,7 @@
 #include "hostsim/replay_summary.h"
 #include "hostsim/routes.h"
 #include "hostsim/session.h"
+#include "hostsim/tool_options.h"
 #include "store/profile_store.h"
 
 namespace {
@@ -36,91 +37,6 @@ using namespace hostsim;
 
 // Texts for the terminal are UTF-8 (u8 literals, or from the message table); plain literals are
 // compiled to GBK.
-
-struct Options {
-  std::string command;
-  std::vector<std::string> arguments;
-  std::string home = ".";
-  std::string module_path;
-  std::string group = "20001";
-  std::string member = "10001";
-  bool dry_run = false;
-  bool json = false;
-  bool verbose = false;
-  bool help = false;
-  std::string error;  // what is wrong with the command line, in one line; "" when nothing
-};
-
-// The options each command takes besides --home and --module.
-bool takes_option(const std::string& command, const std::string& option) {
-  if (command == "chat") return option == "--group" || option == "--as";
-  if (command == "replay")
-    return option == "--dry-run" || option == "--json" || option == "--verbose";
-  if (command == "check") return option == "--json";
-  return false;
-}
-
-Options parse(int argc, char** argv) {
-  Options options;
-  options.module_path = program_dir() + qunguan::kPathSeparator + kDefaultModuleName;
-  CommandLine words(argc, argv);
-  auto fail = [&](std::string error) {
-    if (options.error.empty()) options.error = std::move(error);
-  };
-  auto value = [&](const std::string& option, std::string& into) {
-    if (!words.value(into)) fail(say(Msg::kMissingValue, {option}));
-  };
-  std::vector<std::string> options_seen;
-  std::string arg;
-  while (words.next(arg)) {
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--home") {
-      value(arg, options.home);
-    } else if (arg == "--module") {
-      value(arg, options.module_path);
-    } else if (arg == "--group") {
-      value(arg, options.group);
-      options_seen.push_back(arg);
-    } else if (arg == "--as") {
-      value(arg, options.member);
-      options_seen.push_back(arg);
-    } else if (arg == "--dry-run" || arg == "--json" || arg == "--verbose") {
-      (arg == "--dry-run" ? options.dry_run
-       : arg == "--json"  ? options.json
-                          : options.verbose) = true;
-      options_seen.push_back(arg);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      options_seen.push_back(arg);
-    } else if (options.command.empty()) {
-      options.command = arg;
-    } else {
-      options.arguments.push_back(arg);
-    }
-  }
-  if (options.help) return options;
-  const std::string& command = options.command;
-  if (command.empty()) {
-    fail(say(Msg::kNoCommand));
-    return options;
-  }
-  if (command != "demo" && command != "chat" && command != "replay" && command != "check" &&
-      command != "describe") {
-    fail(say(Msg::kUnknownCommand, {command}));
-    return options;
-  }
-  for (const std::string& option : options_seen) {
-    if (!takes_option(command, option)) fail(say(Msg::kUnknownOption, {option, command}));
-  }
-  const std::size_t arguments_taken = command == "replay" || command == "check" ? 1 : 0;
-  if (options.arguments.size() > arguments_taken) {
-    fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
-  }
-  if (command == "replay" && options.arguments.empty()) fail(say(Msg::kMissingLog));
-  if (!is_number(options.group)) fail(say(Msg::kNotNumber, {"--group", options.group}));
-  if (!is_number(options.member)) fail(say(Msg::kNotNumber, {"--as", options.member}));
-  return options;
-}
 
 // The file's lines that mean something to the module (no comments, no blank lines), in UTF-8.
 std::string show_store(const std::string& store_path) {
@@ -375,7 +291,7 @@ int main(int argc, char** argv) {
   using hostsim::say;
   if (argc == 5 && std::string(argv[1]) == "play") return play(argc, argv);
   if (int status = 0; hostsim::run_record_command(argc, argv, status)) return status;
-  const Options options = parse(argc, argv);
+  const Options options = parse_options(argc, argv);
   if (options.help) {
     hostsim::write_out(say(Msg::kUsage));
     return 0;
