@@ -142,6 +142,7 @@ const Entry kTable[] = {
     {Msg::kRemovalReplyMany, u8"{1} removal replies", u8"踢出回复 {1}"},
     {Msg::kLineOne, u8"{1} line", u8"{1} 行"},
     {Msg::kLineMany, u8"{1} lines", u8"{1} 行"},
+    {Msg::kSummaryMoreRules, u8"  ... and {1} more rules\n", u8"  ……另有 {1} 条规则\n"},
     {Msg::kSummaryMoreMembers, u8"  ... and {1} more members\n", u8"  ……另有 {1} 名成员\n"},
     {Msg::kRuleUnknown, u8"(rule not known: 记录日志=0)", u8"（规则不明：记录日志=0）"},
     {Msg::kKindKeyword, u8"keyword", u8"关键字"},

@@ -65,6 +65,7 @@ enum class Msg {
   kLineOne,
   kLineMany,
   kSummaryMoreMembers,
+  kSummaryMoreRules,
   kRuleUnknown,
   kKindKeyword,
   kKindLink,

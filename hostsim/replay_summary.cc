@@ -101,8 +101,15 @@ std::string ReplaySummary::text() const {
   out += say(Msg::kSummaryRemovals, {std::to_string(removals_)});
   if (!rule_hits_.empty()) {
     out += say(Msg::kSummaryPerRule);
-    for (const auto& [rule, count] : rule_hits_) {
-      out += "  " + rule + ": " + std::to_string(count) + "\n";
+    // The most broken rules first; equal counts keep the order of their names.
+    std::vector<std::pair<std::string, int>> rules(rule_hits_.begin(), rule_hits_.end());
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = 0; i < rules.size() && i < kRulesShown; ++i) {
+      out += "  " + rules[i].first + ": " + std::to_string(rules[i].second) + "\n";
+    }
+    if (rules.size() > kRulesShown) {
+      out += say(Msg::kSummaryMoreRules, {std::to_string(rules.size() - kRulesShown)});
     }
   }
   const auto members = members_by_count();

@@ -18,6 +18,8 @@ class ReplaySummary {
  public:
   // The terminal summary lists this many members, the most offences first, and counts the rest.
   static constexpr std::size_t kMembersShown = 20;
+  // And this many rules, the most broken first.
+  static constexpr std::size_t kRulesShown = 20;
 
   void add(const LogMessage& message, const Outcome& outcome);
   void skipped(const LogProblem& problem) { skipped_.push_back(problem); }

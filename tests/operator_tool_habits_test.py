@@ -143,6 +143,21 @@ class ReplayCountTest(HabitCase):
         self.assertEqual(json.loads(out)["keywords"],
                          {"链接": 2, "复读": 1, "广告": 1, "(rule not known: 记录日志=0)": 1})
 
+    def test_rules_are_listed_most_broken_first_and_the_rest_counted(self):
+        keywords = ["词%02d" % i for i in range(25)]
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=" + "".join(k + "，" for k in keywords)
+                                      + "\n警告上限=10\n"))
+        lines = ["20001\t%d\t%s" % (31000 + i, k) for i, k in enumerate(keywords)]
+        lines += ["20001\t39999\t词24"] * 3
+        self.write("day.log", "\n".join(lines) + "\n")
+        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
+        self.assertEqual(status, 0, err)
+        rules = out[out.index("offences per rule:"):out.index("hits per member")].splitlines()[1:]
+        self.assertEqual(rules[0], "  词24: 4")
+        self.assertEqual(rules[1], "  词00: 1")
+        self.assertEqual(len(rules), 21)
+        self.assertEqual(rules[-1], "  ... and 5 more rules")
+
     def test_flood_offences_of_a_log_without_times_are_flagged(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
         self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
