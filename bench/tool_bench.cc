@@ -210,7 +210,9 @@ void bench_replay(const std::string& folder) {
   const double floor = median_s(samples, fresh_store, [&] {
     exports_for(std::string(QUNGUAN_BUILD) + "/libqunguan.so", stand_in, log);
   });
-  const double text = median_s(samples, fresh_store, [&] { run_tool(tool, folder, log_path, ""); });
+  // --verbose: every message and reply printed, the most the text output can cost.
+  const double text =
+      median_s(samples, fresh_store, [&] { run_tool(tool, folder, log_path, "--verbose"); });
   const double json =
       median_s(samples, fresh_store, [&] { run_tool(tool, folder, log_path, "--json"); });
   const std::string what = "replay, " + std::to_string(lines) + " lines, an ordinary mix";

@@ -1,8 +1,26 @@
 #include "hostsim/chat_log.h"
 
 #include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
 
 namespace hostsim {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// True when the bytes are two-byte GBK characters and ASCII throughout.
+bool reads_as_gbk(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 0x80) continue;
+    if (c == 0x80 || c == 0xFF || i + 1 >= line.size()) return false;
+    const unsigned char next = static_cast<unsigned char>(line[++i]);
+    if (next < 0x40 || next == 0x7F || next == 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool is_number(std::string_view text) {
   if (text.empty()) return false;
@@ -12,10 +30,18 @@ bool is_number(std::string_view text) {
   return true;
 }
 
+bool has_control_bytes(std::string_view text) {
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
+  }
+  return false;
+}
+
 bool line_to_gbk(std::string_view utf8_line, std::string& gbk, std::string& problem) {
   std::optional<std::string> converted = utf8_to_gbk(utf8_line);
   if (!converted) {
-    problem = "cannot be converted to GBK (not UTF-8, or a character GBK does not have)";
+    problem = say(Msg::kNotUtf8);
     return false;
   }
   gbk = std::move(*converted);
@@ -24,7 +50,13 @@ bool line_to_gbk(std::string_view utf8_line, std::string& gbk, std::string& prob
 
 ChatLog parse_chat_log(std::string_view utf8) {
   ChatLog log;
+  if (utf8.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+    utf8.remove_prefix(kUtf8ByteOrderMark.size());
+  }
   int number = 0;
+  int not_utf8 = 0;
+  int gbk_lines = 0;
+  int lines = 0;
   while (!utf8.empty()) {
     const std::size_t end = utf8.find('\n');
     std::string_view line = utf8.substr(0, end);
@@ -32,10 +64,13 @@ ChatLog parse_chat_log(std::string_view utf8) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
+    ++lines;
 
     std::string gbk;
     std::string problem;
     if (!line_to_gbk(line, gbk, problem)) {
+      ++not_utf8;
+      if (reads_as_gbk(line) && !has_control_bytes(line)) ++gbk_lines;
       log.problems.push_back(LogProblem{number, problem});
       continue;
     }
@@ -44,18 +79,22 @@ ChatLog parse_chat_log(std::string_view utf8) {
     const std::size_t second_tab =
         first_tab == std::string::npos ? std::string::npos : gbk.find('\t', first_tab + 1);
     if (second_tab == std::string::npos) {
-      log.problems.push_back(LogProblem{number, "expected group<TAB>member<TAB>text"});
+      log.problems.push_back(LogProblem{number, say(Msg::kNoTabs)});
       continue;
     }
     LogMessage message{number, gbk.substr(0, first_tab),
                        gbk.substr(first_tab + 1, second_tab - first_tab - 1),
                        gbk.substr(second_tab + 1)};
     if (!is_number(message.group) || !is_number(message.member)) {
-      log.problems.push_back(
-          LogProblem{number, "the group and the member must be QQ numbers (digits 0-9)"});
+      log.problems.push_back(LogProblem{number, say(Msg::kNotNumbers)});
       continue;
     }
     log.messages.push_back(std::move(message));
+  }
+  // Most lines skipped as not UTF-8: the file as a whole was saved in another encoding, or is
+  // no text at all.
+  if (lines > 0 && not_utf8 * 2 > lines) {
+    log.encoding = gbk_lines * 2 > not_utf8 ? LogEncoding::kGbk : LogEncoding::kBinary;
   }
   return log;
 }

@@ -1,6 +1,7 @@
 // A chat log as the operator writes or exports it: UTF-8, one message a line as
 // group<TAB>member<TAB>text (the text may hold further tabs). Blank lines and lines that begin
-// with "#" are left out. Lines are numbered from 1; CR before LF is part of the line end.
+// with "#" are left out. Lines are numbered from 1; CR before LF is part of the line end. A
+// UTF-8 byte-order mark before line 1 is passed over.
 #ifndef QUNGUAN_HOSTSIM_CHAT_LOG_H_
 #define QUNGUAN_HOSTSIM_CHAT_LOG_H_
 
@@ -23,9 +24,17 @@ struct LogProblem {
   std::string what;
 };
 
+// What the skipped lines suggest about the whole file.
+enum class LogEncoding {
+  kUtf8,    // as expected (or too few skipped lines to tell)
+  kGbk,     // most lines were skipped as not UTF-8, and they read as GBK: saved as ANSI
+  kBinary,  // most lines were skipped and are no text at all
+};
+
 struct ChatLog {
   std::vector<LogMessage> messages;
   std::vector<LogProblem> problems;
+  LogEncoding encoding = LogEncoding::kUtf8;
 };
 
 // The messages of a log, and the lines skipped: a line that cannot be converted to GBK, one
@@ -37,6 +46,10 @@ bool line_to_gbk(std::string_view utf8_line, std::string& gbk, std::string& prob
 
 // True for a non-empty run of ASCII digits.
 bool is_number(std::string_view text);
+
+// True when the text holds a control byte (below 0x20 other than TAB, or 0x7F): the remains of
+// a key that no line editing took, which must not be sent as part of a message.
+bool has_control_bytes(std::string_view text);
 
 }  // namespace hostsim
 

@@ -37,6 +37,10 @@ bool read_line(std::string& utf8);
 bool stdin_is_terminal();
 bool stderr_is_terminal();
 
+// True when the system, with no locale variable set, is Chinese: on Windows the user interface
+// language or the ANSI code page 936; never on POSIX, where the locale variables say it.
+bool system_language_is_chinese();
+
 // The folder of this program's executable file, with no trailing separator.
 std::string program_dir();
 

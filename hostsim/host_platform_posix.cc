@@ -141,6 +141,8 @@ bool read_line(std::string& utf8) {
 bool stdin_is_terminal() { return ::isatty(0) == 1; }
 bool stderr_is_terminal() { return ::isatty(2) == 1; }
 
+bool system_language_is_chinese() { return false; }
+
 std::string program_dir() {
   std::error_code error;
   return fs::read_symlink("/proc/self/exe", error).parent_path().string();

@@ -291,6 +291,10 @@ bool read_line(std::string& utf8) {
 bool stdin_is_terminal() { return is_console(::GetStdHandle(STD_INPUT_HANDLE)); }
 bool stderr_is_terminal() { return is_console(::GetStdHandle(STD_ERROR_HANDLE)); }
 
+bool system_language_is_chinese() {
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_CHINESE || ::GetACP() == 936;
+}
+
 std::string program_dir() {
   const std::string original = environment(kProgramDirVariable);
   return original.empty() ? folder_of(own_file_name()) : original;

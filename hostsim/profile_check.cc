@@ -211,6 +211,30 @@ std::vector<std::string> digit_runs(std::string_view text) {
   return runs;
 }
 
+// The entries of a list as an operator separates them: at blanks, ASCII commas and semicolons,
+// and the full-width "，", "；" and "、".
+std::vector<std::string> separated_tokens(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  auto close = [&] {
+    if (!token.empty()) tokens.push_back(std::move(token));
+    token.clear();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t width = is_lead_byte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    const std::string_view character = text.substr(i, width);
+    i += width;
+    if (character == "，" || character == "；" || character == "、" ||
+        (width == 1 && (is_blank(character[0]) || character[0] == ',' || character[0] == ';'))) {
+      close();
+    } else {
+      token.append(character);
+    }
+  }
+  close();
+  return tokens;
+}
+
 // True when the text ends inside a two-byte character: its last byte is a lone lead byte.
 bool ends_in_half_character(std::string_view text) {
   std::size_t i = 0;
@@ -320,10 +344,14 @@ class Checker {
     }
   }
 
-  void check_admin_list(int line, std::string_view key, std::string_view value) {
-    for (const qunguan::GbkText& item : qunguan::list_items(value)) {
-      const std::string_view entry = trim(item);
-      if (entry.empty() || is_number(entry)) continue;
+  // A list whose items are the runs of digits in it, every other character a separator. What
+  // an operator writes between numbers (blanks, commas, semicolons) is fine; an entry written
+  // in full-width digits, or with no digit or with letters among its digits, is not what it
+  // looks like.
+  void check_number_runs(int line, std::string_view key, std::string_view value) {
+    for (const std::string& token : separated_tokens(value)) {
+      const std::string_view entry = token;
+      if (is_number(entry)) continue;
       if (has_full_width_digit(entry)) {
         add(Kind::kAdminFullWidth, line, qunguan::kAdminSection, key,
             "entry " + quoted(entry) +
@@ -444,12 +472,17 @@ class Checker {
     if (taken.empty() || rule.problem == nullptr) return;  // blank: the setting is absent
     const std::string problem = rule.problem(taken);
     if (problem.empty()) return;
+    std::string effect = ": the module takes the setting as absent";
+    if (!in_admin_section) {
+      effect = rule.invalid == qunguan::InvalidValue::kDefaultApplies
+                   ? effect + ", and the group gets the default in [" +
+                         std::string(qunguan::kAdminSection) + "]"
+                   : ": the group's value stands and the module uses its built-in behaviour for "
+                     "the group; the default in [" +
+                         std::string(qunguan::kAdminSection) + "] does not apply";
+    }
     add(line, section, key,
-        "the value " + quoted(taken) + " is not valid (" + problem +
-            "): the module takes the setting as absent" +
-            (in_admin_section ? std::string()
-                              : ", and the group gets the default in [" +
-                                    std::string(qunguan::kAdminSection) + "]"),
+        "the value " + quoted(taken) + " is not valid (" + problem + ")" + effect,
         "correct the value (" + problem + "), or remove the line" +
             (in_admin_section
                  ? std::string()
@@ -472,6 +505,16 @@ class Checker {
 const qunguan::SettingRule* find_rule(const qunguan::SettingRule* rules, std::string_view key) {
   for (const qunguan::SettingRule* rule = rules; rule != nullptr && !rule->key.empty(); ++rule) {
     if (profile_names_equal(rule->key, key)) return rule;
+  }
+  return nullptr;
+}
+
+const qunguan::ListRule* find_list(const qunguan::ListRule* lists, std::string_view key,
+                                   bool in_admin_section) {
+  for (const qunguan::ListRule* list = lists; list != nullptr && !list->key.empty(); ++list) {
+    if (list->in_admin_section == in_admin_section && profile_names_equal(list->key, key)) {
+      return list;
+    }
   }
   return nullptr;
 }
@@ -570,22 +613,20 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
       }
       // Only what a read returns is looked into.
       const std::string_view value = key.value.substr(0, qunguan::kProfileValueLimit);
+      const qunguan::ListRule* list = find_list(rules.lists, key.name, is_admin_section);
       if (const qunguan::SettingRule* rule = find_rule(rules.settings, key.name)) {
         checker.check_setting(key.line, section.name, is_admin_section, key.name, *rule, value);
-      } else if (is_admin_section) {
-        if (profile_names_equal(key.name, qunguan::kAdminKey) ||
-            profile_names_equal(key.name, qunguan::kSuperAdminKey)) {
-          checker.check_admin_list(key.line, key.name, value);
+      } else if (list != nullptr) {
+        if (list->format == qunguan::ListFormat::kNumbersAnySeparator) {
+          checker.check_number_runs(key.line, key.name, value);
         } else {
-          checker.add(key.line, section.name, key.name,
-                      "unknown key: the module reads only 管理员, 超级管理员" +
-                          setting_keys(rules.settings, true) + " here",
-                      "check the key's spelling");
+          checker.check_list(key.line, section.name, key.name, value, list->numbers);
         }
-      } else if (profile_names_equal(key.name, qunguan::kKeywordKey)) {
-        checker.check_list(key.line, section.name, key.name, value, false);
-      } else if (profile_names_equal(key.name, qunguan::kWhitelistKey)) {
-        checker.check_list(key.line, section.name, key.name, value, true);
+      } else if (is_admin_section) {
+        checker.add(key.line, section.name, key.name,
+                    "unknown key: the module reads only 管理员, 超级管理员" +
+                        setting_keys(rules.settings, true) + " here",
+                    "check the key's spelling");
       } else if (ends_with(key.name, qunguan::kWarningKeySuffix)) {
         checker.check_count(key.line, section.name, key.name, value);
       } else {

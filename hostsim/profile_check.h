@@ -31,6 +31,9 @@ struct CheckRules {
   // (a later heading of it), or for the whole file (an unreadable line), this many are listed;
   // one more finding counts the rest.
   std::size_t shown_per_kind = 3;
+  // The lists the module reads and how it reads their items, ending with a rule whose key is
+  // empty.
+  const qunguan::ListRule* lists = qunguan::kListRules;
 };
 
 // Every problem found in the bytes of a 群管.ini, in the order of the file (problems of the

@@ -4,20 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/chat_log.h"
 #include "hostsim/command_line.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
+#include "hostsim/messages.h"
 #include "hostsim/record_reader.h"
 #include "hostsim/record_report.h"
 
 namespace hostsim {
-
-const char* const kRecordUsage =
-    u8"  log [--group N] [--member N] [--since YYYY-MM-DD] [--json]\n"
-    u8"                          the lines of the moderation record (群管日志), oldest first\n"
-    u8"  report [--since YYYY-MM-DD] [--html FILE]\n"
-    u8"                          offences, removals, rules, groups and members of the record;\n"
-    u8"                          --html writes the report page with charts to FILE\n";
 
 namespace {
 
@@ -29,41 +24,66 @@ struct RecordOptions {
   std::string since;
   std::string html;
   bool json = false;
-  bool ok = true;
+  std::string error;  // what is wrong with the command line, in one line; "" when nothing
 };
 
 RecordOptions parse_record_options(int argc, char** argv) {
   RecordOptions options;
   CommandLine words(argc, argv);
-  auto value = [&](std::string& into) {
-    if (!words.value(into)) options.ok = false;
+  auto fail = [&](std::string error) {
+    if (options.error.empty()) options.error = std::move(error);
   };
+  auto value = [&](const std::string& option, std::string& into) {
+    if (!words.value(into)) fail(say(Msg::kMissingValue, {option}));
+  };
+  std::vector<std::string> options_seen;
   std::string arg;
   while (words.next(arg)) {
     std::string ignored;
     if (arg == "--home") {
-      value(options.home);
+      value(arg, options.home);
     } else if (arg == "--module") {
-      value(ignored);
-    } else if (arg == "--group" && options.command == "log") {
-      value(options.group);
-    } else if (arg == "--member" && options.command == "log") {
-      value(options.member);
-    } else if (arg == "--since" && !options.command.empty()) {
-      value(options.since);
-    } else if (arg == "--json" && options.command == "log") {
-      options.json = true;
-    } else if (arg == "--html" && options.command == "report") {
-      value(options.html);
+      value(arg, ignored);
+    } else if (arg == "--help" || arg == "-h") {
+      return RecordOptions{};  // the usage, from the tool's own parser
     } else if (options.command.empty() && (arg == "log" || arg == "report")) {
       options.command = arg;
-    } else if (options.command.empty() && arg.rfind("--", 0) != 0) {
+    } else if (options.command.empty() && arg.rfind("-", 0) != 0) {
       return RecordOptions{};  // another command: not ours
+    } else if (arg == "--group" || arg == "--member" || arg == "--since" || arg == "--html") {
+      options_seen.push_back(arg);
+      value(arg, arg == "--group"    ? options.group
+                 : arg == "--member" ? options.member
+                 : arg == "--since"  ? options.since
+                                     : options.html);
+    } else if (arg == "--json") {
+      options_seen.push_back(arg);
+      options.json = true;
+    } else if (arg.rfind("-", 0) == 0) {
+      options_seen.push_back(arg);
     } else {
-      options.ok = false;
+      fail(say(Msg::kExtraArgument,
+               {arg, options.command.empty() ? "qunguan-host" : options.command}));
     }
   }
-  if (!options.since.empty() && !is_day_text(options.since)) options.ok = false;
+  if (options.command.empty()) return options;
+  const bool log = options.command == "log";
+  for (const std::string& option : options_seen) {
+    const bool known =
+        option == "--since" ||
+        (log && (option == "--group" || option == "--member" || option == "--json")) ||
+        (!log && option == "--html");
+    if (!known) fail(say(Msg::kUnknownOption, {option, options.command}));
+  }
+  if (!options.group.empty() && !is_number(options.group)) {
+    fail(say(Msg::kNotNumber, {"--group", options.group}));
+  }
+  if (!options.member.empty() && !is_number(options.member)) {
+    fail(say(Msg::kNotNumber, {"--member", options.member}));
+  }
+  if (!options.since.empty() && !is_day_text(options.since)) {
+    fail(say(Msg::kNotDay, {"--since", options.since}));
+  }
   return options;
 }
 
@@ -79,6 +99,7 @@ std::string csv_column(const std::string& text) {
 }
 
 void report_unreadable(const RecordLines& read) {
+  for (const std::string& note : read.notes) write_err(note);
   if (read.unreadable == 0) return;
   write_err("qunguan-host: " + std::to_string(read.unreadable) +
             " line(s) of the record could not be read:\n");
@@ -136,8 +157,13 @@ int show_report(const RecordOptions& options) {
 bool run_record_command(int argc, char** argv, int& status) {
   const RecordOptions options = parse_record_options(argc, argv);
   if (options.command.empty()) return false;
-  if (!options.ok) {
-    write_err(std::string("usage: qunguan-host [--home DIR]\n") + kRecordUsage);
+  if (!options.error.empty()) {
+    write_err(say(Msg::kSeeHelp, {options.error}));
+    status = 2;
+    return true;
+  }
+  if (const std::optional<std::string> problem = record_folder_problem(options.home)) {
+    write_err(*problem);
     status = 2;
     return true;
   }

@@ -10,9 +10,6 @@
 
 namespace hostsim {
 
-// The usage lines of the two commands, UTF-8.
-extern const char* const kRecordUsage;
-
 // Runs `log` or `report` when the command line names one (after any --home DIR and --module
 // FILE), setting `status`; false when the command is another one.
 bool run_record_command(int argc, char** argv, int& status);

@@ -3,6 +3,7 @@
 #ifndef QUNGUAN_HOSTSIM_RECORD_READER_H_
 #define QUNGUAN_HOSTSIM_RECORD_READER_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,21 @@ struct RecordLines {
   int files = 0;                              // month files read
   int unreadable = 0;                         // lines that are neither a header nor a record
   std::vector<std::string> problems;          // "2026-12.csv:7: ..." for the first few of them
+  std::vector<std::string> notes;             // what else the operator should know, a line each
 };
 
 // Reads the month files of the record folder in `home` (the folder of 群管.ini, as the platform's
 // file functions spell it). Lines older than `since` ("YYYY-MM-DD", "" for all) are left out;
-// a line that cannot be read is counted, never fatal.
+// a line that cannot be read is counted, never fatal: one that is no record line, or whose time
+// is no date and time of the calendar, or whose group or member is no number. A month file saved
+// as UTF-8 (by a spreadsheet program, say) is read as UTF-8, and named among the problems.
 RecordLines read_record_lines(const std::string& home, const std::string& since);
 
-// True for "YYYY-MM-DD" with a month 01-12 and a day 01-31.
+// What keeps the record folder in `home` from being read (UTF-8, one line, in the operator's
+// language), or nothing when it can be read or is not there (no record yet).
+std::optional<std::string> record_folder_problem(const std::string& home);
+
+// True for "YYYY-MM-DD" that names a day of the calendar.
 bool is_day_text(const std::string& text);
 
 }  // namespace hostsim

@@ -33,6 +33,9 @@ RecordReport make_record_report(const RecordLines& read) {
   std::map<std::string, int> rules, groups, members;
   for (const qunguan::RecordEntry& entry : read.entries) {
     ++report.lines;
+    const std::string date = entry.time.substr(0, 10);
+    if (report.first_day.empty() || date < report.first_day) report.first_day = date;
+    if (date > report.last_day) report.last_day = date;
     const bool removal = entry.action == u8"踢出";
     const bool offence = removal || entry.action == u8"警告";
     if (entry.action == u8"保存失败") ++report.save_failures;

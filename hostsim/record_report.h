@@ -24,6 +24,8 @@ struct RecordReport {
   std::vector<std::pair<std::string, int>> groups;     // offences per group, most first
   std::vector<std::pair<std::string, int>> members;    // "group member" -> offences, most first
   std::vector<qunguan::RecordEntry> removal_lines;     // oldest first
+  std::string first_day;  // "YYYY-MM-DD" of the oldest line read, "" when there is none
+  std::string last_day;   // and of the newest
 };
 
 RecordReport make_record_report(const RecordLines& read);

@@ -1,28 +1,51 @@
 #include "hostsim/replay_summary.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
+#include "hostsim/messages.h"
 
 namespace hostsim {
 namespace {
 
 // The module's replies, as GBK (this file is compiled with -fexec-charset=GBK).
-constexpr std::string_view kWarningStart = "你发送了非法内容：";
+constexpr std::string_view kKeywordWarning = "[name]你发送了非法内容：";
 constexpr std::string_view kWarningMiddle = "已经被警告了";
 constexpr std::string_view kRemovalReply = "[name]因为违反群规被踢了";
 
-std::string plural(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+// The warnings whose rule is an offence kind, with the name the record gives that rule.
+struct KindWarning {
+  std::string_view start;
+  std::string_view rule;
+};
+constexpr KindWarning kKindWarnings[] = {
+    {"[name]你发送了本群禁止的链接，", "链接"},
+    {"[name]请勿重复发送相同内容，", "复读"},
+    {"[name]你发送消息太快了，", "刷屏"},
+};
+
+// "1 warning", "2 warnings" (one form in Chinese).
+std::string counted(std::size_t count, Msg one, Msg many) {
+  return say(count == 1 ? one : many, {std::to_string(count)});
+}
+
+bool starts_with(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
 }
 
 }  // namespace
 
-std::string warned_keyword(const std::string& raw_reply) {
-  const std::size_t start = raw_reply.find(kWarningStart);
-  if (start == std::string::npos) return std::string();
-  const std::size_t keyword = start + kWarningStart.size();
+std::string warning_rule(const std::string& raw_reply) {
+  if (raw_reply.find(kWarningMiddle) == std::string::npos) return std::string();
+  for (const KindWarning& kind : kKindWarnings) {
+    if (starts_with(raw_reply, kind.start)) return std::string(kind.rule);
+  }
+  if (!starts_with(raw_reply, kKeywordWarning)) return std::string();
+  const std::size_t keyword = kKeywordWarning.size();
   const std::size_t middle = raw_reply.rfind(kWarningMiddle);
-  if (middle == std::string::npos || middle < keyword) return std::string();
+  if (middle < keyword) return std::string();
   return raw_reply.substr(keyword, middle - keyword);
 }
 
@@ -32,46 +55,73 @@ void ReplaySummary::add(const LogMessage& message, const Outcome& outcome) {
   ++messages_;
   if (!outcome.reply.empty()) ++replies_;
   removals_ += static_cast<int>(outcome.removals.size());
-  MemberHits& hits = member_hits_[{message.group, message.member}];
-  hits.removals += static_cast<int>(outcome.removals.size());
-  if (!outcome.monitored) return;
-  std::string keyword = warned_keyword(outcome.raw_reply);
-  if (!keyword.empty()) {
-    ++warnings_;
-  } else if (is_removal_reply(outcome.raw_reply)) {
-    ++removal_replies_;
-    keyword = outcome.keyword;
-  } else {
+  if (!outcome.monitored) {
+    if (!outcome.removals.empty()) {
+      member_hits_[{message.group, message.member}].removals +=
+          static_cast<int>(outcome.removals.size());
+    }
     return;
   }
+  const bool warning = !warning_rule(outcome.raw_reply).empty();
+  const bool removal_reply = !warning && is_removal_reply(outcome.raw_reply);
+  if (!warning && !removal_reply && outcome.removals.empty()) return;
+  MemberHits& hits = member_hits_[{message.group, message.member}];
+  hits.removals += static_cast<int>(outcome.removals.size());
+  if (!warning && !removal_reply) return;
+  ++(warning ? warnings_ : removal_replies_);
   ++hits.offences;
-  ++keyword_hits_[gbk_to_utf8(keyword)];
+  const std::string rule =
+      outcome.rule.empty() ? say(Msg::kRuleUnknown) : gbk_to_utf8(outcome.rule);
+  ++rule_hits_[rule];
+}
+
+std::vector<std::pair<std::pair<std::string, std::string>, ReplaySummary::MemberHits>>
+ReplaySummary::members_by_count() const {
+  std::vector<std::pair<std::pair<std::string, std::string>, MemberHits>> members(
+      member_hits_.begin(), member_hits_.end());
+  // Stable: members with equal counts keep the order of their group and number.
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+    if (a.second.offences != b.second.offences) return a.second.offences > b.second.offences;
+    return a.second.removals > b.second.removals;
+  });
+  return members;
 }
 
 std::string ReplaySummary::text() const {
-  std::string out = "== Summary\n";
-  out += "messages: " + std::to_string(messages_);
-  if (!skipped_.empty())
-    out += " (" + plural(static_cast<int>(skipped_.size()), "line", "lines") + " skipped)";
-  out += "\nreplies: " + std::to_string(replies_) + "\n";
-  out += "offences: " + std::to_string(warnings_ + removal_replies_) + " (" +
-         plural(warnings_, "warning", "warnings") + ", " +
-         plural(removal_replies_, "removal reply", "removal replies") + ")\n";
-  out += "removals: " + std::to_string(removals_) + "\n";
-  if (!keyword_hits_.empty()) {
-    out += "hits per keyword:\n";
-    for (const auto& [keyword, count] : keyword_hits_) {
-      out += "  " + keyword + ": " + std::to_string(count) + "\n";
+  std::string out = say(Msg::kSummaryHeading);
+  out += say(Msg::kSummaryMessages, {std::to_string(messages_)});
+  if (!skipped_.empty()) {
+    out += say(Msg::kSummarySkipped, {counted(skipped_.size(), Msg::kLineOne, Msg::kLineMany)});
+  }
+  out += "\n" + say(Msg::kSummaryReplies, {std::to_string(replies_)});
+  out += say(Msg::kSummaryOffences,
+             {std::to_string(warnings_ + removal_replies_),
+              counted(warnings_, Msg::kWarningOne, Msg::kWarningMany),
+              counted(removal_replies_, Msg::kRemovalReplyOne, Msg::kRemovalReplyMany)});
+  out += say(Msg::kSummaryRemovals, {std::to_string(removals_)});
+  if (!rule_hits_.empty()) {
+    out += say(Msg::kSummaryPerRule);
+    // The most broken rules first; equal counts keep the order of their names.
+    std::vector<std::pair<std::string, int>> rules(rule_hits_.begin(), rule_hits_.end());
+    std::stable_sort(rules.begin(), rules.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = 0; i < rules.size() && i < kRulesShown; ++i) {
+      out += "  " + rules[i].first + ": " + std::to_string(rules[i].second) + "\n";
+    }
+    if (rules.size() > kRulesShown) {
+      out += say(Msg::kSummaryMoreRules, {std::to_string(rules.size() - kRulesShown)});
     }
   }
-  bool header = false;
-  for (const auto& [who, hits] : member_hits_) {
-    if (hits.offences == 0 && hits.removals == 0) continue;
-    if (!header) out += "hits per member:\n";
-    header = true;
-    out += "  " + who.second + " in group " + who.first + ": " +
-           plural(hits.offences, "offence", "offences") + ", " +
-           plural(hits.removals, "removal", "removals") + "\n";
+  const auto members = members_by_count();
+  if (!members.empty()) out += say(Msg::kSummaryPerMember);
+  for (std::size_t i = 0; i < members.size() && i < kMembersShown; ++i) {
+    const auto& [who, hits] = members[i];
+    out += say(Msg::kSummaryMember,
+               {who.second, who.first, counted(hits.offences, Msg::kOffenceOne, Msg::kOffenceMany),
+                counted(hits.removals, Msg::kRemovalOne, Msg::kRemovalMany)});
+  }
+  if (members.size() > kMembersShown) {
+    out += say(Msg::kSummaryMoreMembers, {std::to_string(members.size() - kMembersShown)});
   }
   return out;
 }
@@ -83,16 +133,16 @@ std::string ReplaySummary::json() const {
   out += ", \"warnings\": " + std::to_string(warnings_);
   out += ", \"removal_replies\": " + std::to_string(removal_replies_);
   out += ", \"removals\": " + std::to_string(removals_);
+  // Every rule by the name the record gives it (a keyword, 链接, 复读 or 刷屏).
   out += ", \"keywords\": {";
   const char* comma = "";
-  for (const auto& [keyword, count] : keyword_hits_) {
-    out += comma + json_string(keyword) + ": " + std::to_string(count);
+  for (const auto& [rule, count] : rule_hits_) {
+    out += comma + json_string(rule) + ": " + std::to_string(count);
     comma = ", ";
   }
   out += "}, \"members\": [";
   comma = "";
-  for (const auto& [who, hits] : member_hits_) {
-    if (hits.offences == 0 && hits.removals == 0) continue;
+  for (const auto& [who, hits] : members_by_count()) {
     out += comma;
     out += "{\"group\": " + json_string(who.first) + ", \"member\": " + json_string(who.second) +
            ", \"offences\": " + std::to_string(hits.offences) +

@@ -1,11 +1,16 @@
 #include "hostsim/routes.h"
 
+#include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
+
 namespace hostsim {
 namespace {
 
 constexpr std::string_view kBlockSeparator = "-----";
 constexpr std::size_t kCommandWordLine = 4;  // 0-based block lines
 constexpr std::size_t kExportNameLine = 7;
+constexpr std::size_t kTitleLine = 0;
+constexpr std::size_t kPatternLine = 5;
 
 // The lines of the text, each without its line end (CR LF or LF).
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -29,7 +34,8 @@ Routes Routes::from_description(std::string_view description) {
   auto close_block = [&] {
     if (block.size() > kExportNameLine) {
       routes.routes_.push_back(
-          Route{std::string(block[kCommandWordLine]), std::string(block[kExportNameLine])});
+          Route{std::string(block[kCommandWordLine]), std::string(block[kExportNameLine]),
+                std::string(block[kTitleLine]), std::string(block[kPatternLine])});
     }
     block.clear();
   };
@@ -42,6 +48,20 @@ Routes Routes::from_description(std::string_view description) {
   }
   close_block();
   return routes;
+}
+
+std::string describe_commands(std::string_view description) {
+  const Routes routes = Routes::from_description(description);
+  std::string out = say(Msg::kDescribeHeading, {std::to_string(routes.all().size())});
+  for (const Route& route : routes.all()) {
+    out += say(Msg::kDescribeCommand, {gbk_to_utf8(route.title)});
+    out += route.command_word.empty()
+               ? say(Msg::kDescribeEveryMessage)
+               : say(Msg::kDescribeCommandWord, {gbk_to_utf8(route.command_word)});
+    if (!route.pattern.empty()) out += say(Msg::kDescribePattern, {gbk_to_utf8(route.pattern)});
+    out += say(Msg::kDescribeExport, {gbk_to_utf8(route.export_name)});
+  }
+  return out;
 }
 
 RoutedMessage Routes::route(std::string_view message) const {

@@ -15,6 +15,8 @@ namespace hostsim {
 struct Route {
   std::string command_word;  // GBK; empty for the block that takes every other message
   std::string export_name;   // GBK
+  std::string title;         // GBK, block line 1: the entry's name for people
+  std::string pattern;       // GBK, block line 6: what follows the command word
 };
 
 struct RoutedMessage {
@@ -37,6 +39,10 @@ class Routes {
  private:
   std::vector<Route> routes_;
 };
+
+// The commands of a description text for the operator (UTF-8, in the operator's language): per
+// block its name, command word (or that it takes every other message), pattern and export.
+std::string describe_commands(std::string_view description);
 
 // A reply as the group sees it: every "[name]" filled in by the host with "@" and the sender's
 // number.  fill_name("[name]你好", "30001") == "@30001你好".

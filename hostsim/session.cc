@@ -1,17 +1,53 @@
 #include "hostsim/session.h"
 
-#include "filter/keyword_matcher.h"
+#include <filesystem>
+#include <fstream>
+
+#include "base/module_paths.h"
 #include "hostsim/replay_summary.h"
-#include "store/profile_store.h"
-#include "store/store.h"
+#include "record/record_file.h"
+#include "record/record_line.h"
+#include "utility/local_date.h"
 
 namespace hostsim {
+namespace {
+
+// The rule of the last line of the current month file when it is the removal of `member` in
+// `group`; "" otherwise. Only the file's end is read: the line was appended during the message
+// just sent, and month files grow long.
+std::string removal_rule(const std::string& folder, const std::string& group,
+                         const std::string& member) {
+  const qunguan::LocalDateTime now = qunguan::local_date_time_now();
+  std::ifstream in(
+      folder + qunguan::kPathSeparator + qunguan::record_file_name(now.year, now.month),
+      std::ios::binary | std::ios::ate);
+  if (!in) return std::string();
+  constexpr std::streamoff kTail = 4096;  // a line holds at most a few hundred bytes
+  const std::streamoff size = in.tellg();
+  in.seekg(size > kTail ? size - kTail : 0);
+  std::string tail(static_cast<std::size_t>(std::min(size, kTail)), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  const std::size_t start = tail.rfind('\n');
+  const std::string_view line =
+      std::string_view(tail).substr(start == std::string::npos ? 0 : start + 1);
+  const std::optional<qunguan::RecordEntry> entry = qunguan::parse_record_line(line);
+  if (!entry || entry->action != qunguan::kActionRemoval || entry->group != group ||
+      entry->member != member) {
+    return std::string();
+  }
+  return entry->rule;
+}
+
+}  // namespace
 
 Session::Session(HostedModule& hosted)
     : hosted_(hosted),
       routes_(Routes::from_description(hosted.module.info())),
       removals_(hosted.removal_log),
-      store_path_(qunguan::make_text(hosted.store_path)) {}
+      record_folder_(std::filesystem::path(hosted.store_path).parent_path().string() +
+                     qunguan::kPathSeparator + qunguan::kRecordFolderName) {}
 
 Outcome Session::send(const std::string& group, const std::string& member,
                       const std::string& text) {
@@ -22,14 +58,11 @@ Outcome Session::send(const std::string& group, const std::string& member,
   outcome.raw_reply =
       hosted_.module.command(routed.route->export_name.c_str(), routed.content, group, member);
   if (outcome.monitored) {
-    // A warning names the keyword; a removal reply does not, and the list it was found in is
-    // read once the reply is there (a removal writes no keyword list). Clean messages read
-    // nothing.
-    outcome.keyword = warned_keyword(outcome.raw_reply);
-    if (outcome.keyword.empty() && is_removal_reply(outcome.raw_reply)) {
-      const qunguan::GbkText list = files_.read(store_path_, group, qunguan::kKeywordKey);
-      outcome.keyword =
-          std::string(qunguan::first_keyword_by_scan(list, text, qunguan::value_may_be_cut(list)));
+    // A warning names its rule; a removal reply does not, and the record's line of the removal
+    // is read once the reply is there. Clean messages read nothing.
+    outcome.rule = warning_rule(outcome.raw_reply);
+    if (outcome.rule.empty() && is_removal_reply(outcome.raw_reply)) {
+      outcome.rule = removal_rule(record_folder_, group, member);
     }
   }
   outcome.reply = fill_name(outcome.raw_reply, member);

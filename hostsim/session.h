@@ -9,7 +9,6 @@
 #include "hostsim/chat_player.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/routes.h"
-#include "store/profile_store.h"
 
 namespace hostsim {
 
@@ -19,9 +18,10 @@ struct Outcome {
   std::string raw_reply;   // as the module returned it, "[name]" unfilled; "" for none
   std::string reply;       // as the group sees it
   std::vector<std::string> removals;  // "group member", one per call of api_kick_group
-  // For a monitored message that offended: the keyword a warning names, or for a removal reply
-  // the first keyword of the group's list that the message holds ("" when none).
-  std::string keyword;
+  // For a monitored message that offended, the rule it broke as the record names it: the
+  // keyword, or 链接, 复读 or 刷屏. A warning names its rule; for a removal reply the rule is
+  // the one of the removal's line in the record ("" when the record is switched off).
+  std::string rule;
 };
 
 class Session {
@@ -38,9 +38,7 @@ class Session {
   HostedModule& hosted_;
   Routes routes_;
   FileRemovalLog removals_;
-  // One reader for the session: it keeps what it learnt of the file between messages.
-  qunguan::ProfileFiles files_;
-  qunguan::GbkText store_path_;
+  std::string record_folder_;  // 群管日志 beside the store
 };
 
 // The chat lines printed for a message and its outcome, in UTF-8:

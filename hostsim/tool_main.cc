@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,96 +20,28 @@
 #include "hostsim/command_line.h"
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/line_editor.h"
+#include "hostsim/messages.h"
+#include "hostsim/operator_files.h"
 #include "hostsim/profile_check.h"
 #include "hostsim/record_commands.h"
 #include "hostsim/replay_summary.h"
+#include "hostsim/routes.h"
 #include "hostsim/session.h"
+#include "hostsim/tool_options.h"
 #include "store/profile_store.h"
 
 namespace {
 
 using namespace hostsim;
 
-// Texts for the terminal are UTF-8 (u8 literals); plain literals are compiled to GBK.
-constexpr const char* kUsage =
-    u8"usage: qunguan-host [--home DIR] [--module FILE] COMMAND\n"
-    u8"  demo                    play the shipped demo (example 群管.ini and chat) in a temporary "
-    u8"folder\n"
-    u8"  chat [--group N] [--as QQ]\n"
-    u8"                          send messages typed or piped in, one a line; /as QQ and /group N\n"
-    "                          switch sender and group, /quit ends\n"
-    u8"                          administrators' commands: #关键字+/-词, 白名单+/-QQ,\n"
-    u8"                          清空警告#QQ#, 查询警告#QQ#, 查看关键字#, 查看白名单#, "
-    u8"查看例外词#,\n"
-    u8"                          查看链接白名单#, 查看设置#, 设置#名称#值#, 撤销警告#QQ#\n"
-    "  replay LOG [--dry-run] [--json]\n"
-    "                          send a chat log (group<TAB>member<TAB>text a line) and sum it up;\n"
-    "                          --dry-run works on a copy of 群管.ini\n"
-    "  check [FILE] [--json]   find what in a 群管.ini (default: the home's) would go wrong;\n"
-    "                          exit status 0: nothing found, 1: problems found, 2: unreadable\n"
-    "  describe                print the description the module offers the host\n"
-    "--home DIR: the folder of 群管.ini (default: the current folder)\n"
-    "--module FILE: the module to load (default: the one beside this program)\n";
-
-struct Options {
-  std::string command;
-  std::vector<std::string> arguments;
-  std::string home = ".";
-  std::string module_path;
-  std::string group = "20001";
-  std::string member = "10001";
-  bool dry_run = false;
-  bool json = false;
-  bool ok = true;
-};
-
-Options parse(int argc, char** argv) {
-  Options options;
-  options.module_path = program_dir() + qunguan::kPathSeparator + kDefaultModuleName;
-  CommandLine words(argc, argv);
-  auto value = [&](std::string& into) {
-    if (!words.value(into)) options.ok = false;
-  };
-  std::string arg;
-  while (words.next(arg)) {
-    if (arg == "--home") {
-      value(options.home);
-    } else if (arg == "--module") {
-      value(options.module_path);
-    } else if (arg == "--group") {
-      value(options.group);
-    } else if (arg == "--as") {
-      value(options.member);
-    } else if (arg == "--dry-run") {
-      options.dry_run = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      options.ok = false;
-    } else if (options.command.empty()) {
-      options.command = arg;
-    } else {
-      options.arguments.push_back(arg);
-    }
-  }
-  return options;
-}
-
-bool read_file(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // Read in one piece into a string of the file's size: a 群管.ini may be megabytes long.
-  bytes.assign(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return !in.bad();
-}
+// Texts for the terminal are UTF-8 (u8 literals, or from the message table); plain literals are
+// compiled to GBK.
 
 // The file's lines that mean something to the module (no comments, no blank lines), in UTF-8.
 std::string show_store(const std::string& store_path) {
   std::string bytes;
-  if (!read_file(store_path, bytes)) return "  (no file)\n";
+  if (read_operator_file(store_path, bytes) != FileRead::kRead) return "  (no file)\n";
   std::istringstream lines(gbk_to_utf8(bytes));
   std::string shown;
   for (std::string line; std::getline(lines, line);) {
@@ -134,21 +67,44 @@ std::string home_store(const Options& options) {
   return options.home + qunguan::kPathSeparator + qunguan::kStoreFileName;
 }
 
-void report_skipped(const std::string& source, const LogProblem& problem) {
-  write_err(source + ":" + std::to_string(problem.line) + ": skipped: " + problem.what + "\n");
-}
+// Skipped lines are named one by one up to this many; a count tells the rest.
+constexpr std::size_t kSkippedShown = 20;
 
-// Sends every message of the log and reports every skipped line, in the order of the log;
-// prints each outcome unless `quiet`; returns the summary.
+// Names the skipped lines on standard error, the first few one by one, and what the file's
+// encoding suggests.
+class SkippedLines {
+ public:
+  explicit SkippedLines(std::string source) : source_(std::move(source)) {}
+  void report(const LogProblem& problem) {
+    if (++count_ <= kSkippedShown) {
+      write_err(say(Msg::kSkipped, {source_, std::to_string(problem.line), problem.what}));
+    }
+  }
+  void finish(LogEncoding encoding) const {
+    if (count_ > kSkippedShown) {
+      write_err(say(Msg::kSkippedMore, {source_, std::to_string(count_ - kSkippedShown)}));
+    }
+    if (encoding == LogEncoding::kGbk) write_err(say(Msg::kLooksGbk, {source_}));
+    if (encoding == LogEncoding::kBinary) write_err(say(Msg::kLooksBinary, {source_}));
+  }
+
+ private:
+  std::string source_;
+  std::size_t count_ = 0;
+};
+
+// Sends every message of the log and reports the skipped lines, in the order of the log; prints
+// each message and its outcome when `verbose`; returns the summary.
 ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const ChatLog& log,
-                         bool quiet) {
+                         bool verbose) {
   Session session(hosted);
   ReplaySummary summary;
+  SkippedLines skipped(source);
   const bool progress = stderr_is_terminal() && log.messages.size() >= 1000;
   auto problem = log.problems.begin();
   auto report_problems_before = [&](int line) {
     for (; problem != log.problems.end() && problem->line < line; ++problem) {
-      report_skipped(source, *problem);
+      skipped.report(*problem);
       summary.skipped(*problem);
     }
   };
@@ -157,16 +113,17 @@ ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const 
     report_problems_before(message.line);
     const Outcome outcome = session.send(message.group, message.member, message.text);
     summary.add(message, outcome);
-    if (!quiet) {
+    if (verbose) {
       write_out(describe_outcome(message.group, message.member, message.text, outcome, true));
     }
     if (progress && ++done % 200 == 0) {
-      write_err("\rreplayed " + std::to_string(done) + " of " +
-                std::to_string(log.messages.size()) + " messages");
+      write_err("\r" +
+                say(Msg::kProgress, {std::to_string(done), std::to_string(log.messages.size())}));
     }
   }
   report_problems_before(std::numeric_limits<int>::max());
   if (progress) write_err("\r" + std::string(60, ' ') + "\r");
+  skipped.finish(log.encoding);
   return summary;
 }
 
@@ -179,7 +136,7 @@ int demo(const Options& options, int argc, char** argv) {
     write_out(show_store(hosted.store_path));
     write_out("== The demo chat\n");
     const ChatLog log = parse_chat_log(demo_chat_log_utf8());
-    const ReplaySummary summary = replay_log(hosted, "demo-chat.log", log, false);
+    const ReplaySummary summary = replay_log(hosted, "demo-chat.log", log, true);
     write_out(summary.text());
     write_out(u8"== 群管.ini afterwards\n");
     write_out(show_store(hosted.store_path));
@@ -188,37 +145,35 @@ int demo(const Options& options, int argc, char** argv) {
 }
 
 int replay(const Options& options, int argc, char** argv) {
-  if (options.arguments.size() != 1) {
-    write_err(kUsage);
-    return 2;
-  }
   const std::string& path = options.arguments[0];
   std::string bytes;
-  if (!read_file(path, bytes)) {
-    write_err("qunguan-host: cannot read " + path_to_utf8(path) + "\n");
+  if (const FileRead read = read_operator_file(path, bytes); read != FileRead::kRead) {
+    write_err(file_read_message(read, path));
     return 1;
   }
   const ChatLog log = parse_chat_log(bytes);
   HostRequest request{options.module_path, options.home, !options.dry_run, std::nullopt};
   request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
-    const ReplaySummary summary = replay_log(hosted, path_to_utf8(path), log, options.json);
+    const ReplaySummary summary =
+        replay_log(hosted, path_to_utf8(path), log, options.verbose && !options.json);
     if (options.json) {
       write_out(summary.json());
     } else {
+      if (options.dry_run) write_out(say(Msg::kDryRun));
+      if (const int floods = summary.offences_of(u8"刷屏"); floods > 0) {
+        write_out(say(Msg::kFloodWithoutTimes, {std::to_string(floods)}));
+      }
       write_out(summary.text());
-      if (options.dry_run)
-        write_out(u8"(dry run: the 群管.ini in the home folder was not changed)\n");
     }
     return 0;
   });
 }
 
+// What a line typed at the chat prompt asks for. Lines beginning with "/" are the tool's own:
+// /as QQ, /group N and /quit; "//" sends the rest beginning with one "/". A mistyped one is
+// answered and never sent as a message.
 int chat(const Options& options, int argc, char** argv) {
-  if (!is_number(options.group) || !is_number(options.member)) {
-    write_err("qunguan-host: --group and --as take QQ numbers (digits 0-9)\n");
-    return 2;
-  }
   HostRequest request{options.module_path, options.home, true, std::nullopt};
   request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
@@ -226,34 +181,43 @@ int chat(const Options& options, int argc, char** argv) {
     std::string group = options.group;
     std::string member = options.member;
     const bool interactive = stdin_is_terminal();
-    if (interactive) {
-      write_out("Chat as " + member + " in group " + group +
-                ". /as QQ and /group N switch, /quit ends.\n");
-    }
+    if (interactive) write_out(say(Msg::kChatGreeting, {member, group}));
+    const std::unique_ptr<LineEditor> input = LineEditor::open(interactive);
     std::string line;
     int number = 0;
-    for (;;) {
-      if (interactive) write_out(group + " " + member + "> ");
-      if (!read_line(line)) break;
+    while (input->read(group + " " + member + "> ", line)) {
       ++number;
+      const std::string where = std::to_string(number);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty()) continue;
-      if (line == "/quit" || line == "/exit") break;
-      if (line.rfind("/as ", 0) == 0 || line.rfind("/group ", 0) == 0) {
-        const bool as = line[1] == 'a';
-        const std::string value = line.substr(as ? 4 : 7);
-        if (!is_number(value)) {
-          write_err("line " + std::to_string(number) + ": " + (as ? "/as" : "/group") +
-                    " takes a QQ number (digits 0-9)\n");
-          continue;
-        }
-        (as ? member : group) = value;
-        if (!interactive) write_out("(now " + member + " in group " + group + ")\n");
+      if (has_control_bytes(line)) {
+        write_err(say(Msg::kChatControlBytes, {where}));
         continue;
       }
+      if (line[0] == '/' && line.rfind("//", 0) != 0) {
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (word == "/quit" || word == "/exit") {
+          if (value.empty()) break;
+          write_err(say(Msg::kChatBadQuit, {where}));
+        } else if (word == "/as" || word == "/group") {
+          if (!is_number(value)) {
+            write_err(say(Msg::kChatBadSwitch, {where, word}));
+            continue;
+          }
+          (word == "/as" ? member : group) = value;
+          if (!interactive) write_out(say(Msg::kChatNow, {member, group}));
+        } else {
+          write_err(say(Msg::kChatUnknownSlash, {where, word}));
+        }
+        continue;
+      }
+      if (line.rfind("//", 0) == 0) line.erase(0, 1);
       std::string text;
       std::string problem;
       if (!line_to_gbk(line, text, problem)) {
-        write_err("line " + std::to_string(number) + ": skipped: " + problem + "\n");
+        write_err(say(Msg::kChatSkipped, {where, problem}));
         continue;
       }
       const Outcome outcome = session.send(group, member, text);
@@ -265,14 +229,10 @@ int chat(const Options& options, int argc, char** argv) {
 }
 
 int check(const Options& options) {
-  if (options.arguments.size() > 1) {
-    write_err(kUsage);
-    return 2;
-  }
   const std::string path = options.arguments.empty() ? home_store(options) : options.arguments[0];
   std::string bytes;
-  if (!read_file(path, bytes)) {
-    write_err("qunguan-host: cannot read " + path_to_utf8(path) + "\n");
+  if (const FileRead read = read_operator_file(path, bytes); read != FileRead::kRead) {
+    write_err(file_read_message(read, path));
     return 2;
   }
   const std::vector<Finding> findings = check_profile(bytes);
@@ -285,7 +245,7 @@ int describe(const Options& options, int argc, char** argv) {
   // No store is needed to read the description.
   HostRequest request{options.module_path, options.home, false, std::string()};
   return host_module(request, argc, argv, [](HostedModule& hosted) {
-    write_out(gbk_to_utf8(hosted.module.info()));
+    write_out(describe_commands(hosted.module.info()));
     return 0;
   });
 }
@@ -327,18 +287,22 @@ int play(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using hostsim::Msg;
+  using hostsim::say;
   if (argc == 5 && std::string(argv[1]) == "play") return play(argc, argv);
   if (int status = 0; hostsim::run_record_command(argc, argv, status)) return status;
-  const Options options = parse(argc, argv);
-  if (options.ok) {
-    if (options.command == "demo" && options.arguments.empty()) return demo(options, argc, argv);
-    if (options.command == "chat" && options.arguments.empty()) return chat(options, argc, argv);
-    if (options.command == "replay") return replay(options, argc, argv);
-    if (options.command == "check") return check(options);
-    if (options.command == "describe" && options.arguments.empty()) {
-      return describe(options, argc, argv);
-    }
+  const Options options = parse_options(argc, argv);
+  if (options.help) {
+    hostsim::write_out(say(Msg::kUsage));
+    return 0;
   }
-  write_err(std::string(kUsage) + hostsim::kRecordUsage);
-  return 2;
+  if (!options.error.empty()) {
+    hostsim::write_err(say(Msg::kSeeHelp, {options.error}));
+    return 2;
+  }
+  if (options.command == "demo") return demo(options, argc, argv);
+  if (options.command == "chat") return chat(options, argc, argv);
+  if (options.command == "replay") return replay(options, argc, argv);
+  if (options.command == "check") return check(options);
+  return describe(options, argc, argv);
 }

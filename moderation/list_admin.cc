@@ -31,6 +31,7 @@ const AdministeredList kWhitelist = {
     "白名单已满，无法添加",
     kActionWhitelistAdded,
     kActionWhitelistDeleted,
+    true,
 };
 
 namespace {
@@ -43,6 +44,37 @@ namespace {
 bool is_storable_item(std::string_view item) {
   return !item.empty() && txt_find(item, kListSeparator) == -1 &&
          item.find_first_of("\r\n") == std::string_view::npos && !ends_in_lone_lead_byte(item);
+}
+
+// True when the item holds a control byte. GBK second bytes are 0x40 and above, so a byte below
+// 0x20 or 0x7F is one wherever it stands.
+bool has_control_byte(std::string_view item) {
+  for (char c : item) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// The item with the full-width digits "０" to "９" (GBK A3 B0 to A3 B9) written as 0-9; every
+// other character as it is.
+GbkText with_ascii_digits(std::string_view item) {
+  std::string out;
+  for (std::size_t i = 0; i < item.size();) {
+    if (is_lead_byte(item[i]) && i + 1 < item.size()) {
+      const unsigned char c = static_cast<unsigned char>(item[i]);
+      const unsigned char next = static_cast<unsigned char>(item[i + 1]);
+      if (c == 0xA3 && next >= 0xB0 && next <= 0xB9) {
+        out += static_cast<char>('0' + (next - 0xB0));
+      } else {
+        out.append(item.substr(i, 2));
+      }
+      i += 2;
+    } else {
+      out += item[i++];
+    }
+  }
+  return make_text(out);
 }
 
 }  // namespace
@@ -73,8 +105,13 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   // store would drop around the whole value: as the list's first entry it would read back
   // without it.
   const GbkText unsigned_content = txt_replace(content, adding ? "+" : "-", "", 1, -1, true);
-  const std::string_view item = trim_ascii_space(unsigned_content);
-  if (!is_storable_item(item)) return make_text(list.bad_format);
+  const GbkText item_text = list.numbers ? with_ascii_digits(trim_ascii_space(unsigned_content))
+                                         : make_text(trim_ascii_space(unsigned_content));
+  const std::string_view item = item_text;
+  if (!is_storable_item(item) || (adding && has_control_byte(item)) ||
+      (adding && list.numbers && !is_decimal_number(item))) {
+    return make_text(list.bad_format);
+  }
 
   // A list that may have been cut by the read is left alone: writing it back would lose its end.
   // Lists are never grown into that length, so one that reads back so long was written by hand.

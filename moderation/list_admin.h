@@ -24,6 +24,8 @@ struct AdministeredList {
   std::string_view full;            // the list is at the store's limit
   std::string_view added_action;    // the moderation record's 动作 for an add
   std::string_view deleted_action;  // and for a delete
+  // The items are QQ numbers: full-width digits "０" to "９" in an item are taken as 0 to 9.
+  bool numbers = false;
 };
 
 extern const AdministeredList kKeywordList;
@@ -31,10 +33,13 @@ extern const AdministeredList kWhitelist;
 
 // Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
 // returns the reply. The item is the content without its signs and without the ASCII white space
-// at its ends. Items are whole entries compared byte for byte; every other entry keeps its bytes
-// and its place. Nothing is written unless the reply says the change was made. A member that is
-// not a decimal number (store_number) is no administrator; a group that is not one gets the
-// format reply.
+// at its ends (for a list of numbers, with full-width digits as 0-9). An item to add that holds a
+// control byte (below 0x20, or 0x7F: the remains of a key pressed in a terminal), or to a list of
+// numbers an item that is not a decimal number, gets the format reply; a delete takes any item,
+// so that an entry written by hand can be removed. Items are whole entries compared byte for byte;
+// every other entry keeps its bytes and its place. Nothing is written unless the reply says the
+// change was made. A member that is not a decimal number (store_number) is no administrator; a
+// group that is not one gets the format reply.
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
                         std::string_view content, std::string_view group, std::string_view member);
 

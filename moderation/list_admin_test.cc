@@ -45,9 +45,11 @@ struct Case {
   const char* after;  // nullptr: the value is left as it was
 };
 
-// Runs each case against both lists: the same command logic on two keys.
-void run_cases(const Case* cases, std::size_t count, bool fail_writes = false) {
+// Runs each case against both lists (the same command logic on two keys), or against `only`.
+void run_cases(const Case* cases, std::size_t count, bool fail_writes = false,
+               const AdministeredList* only = nullptr) {
   for (const AdministeredList* list : {&kKeywordList, &kWhitelist}) {
+    if (only != nullptr && list != only) continue;
     for (std::size_t i = 0; i < count; ++i) {
       const Case& c = cases[i];
       MemoryStore store;
@@ -81,7 +83,7 @@ TEST(ListAdmin, SharedRulesForBothLists) {
       {"every + removed", "", "+1+2+", "111", Reply::kAdded, "12，"},
       {"add what is listed", "a，123，", "+123", "111", Reply::kPresent, nullptr},
       {"add a part of a listed entry", "1234，", "+23", "111", Reply::kAdded, "1234，23，"},
-      {"add to a list without its last separator", "a，b", "+c", "111", Reply::kAdded, "a，b，c，"},
+      {"add to a list without its last separator", "1，2", "+3", "111", Reply::kAdded, "1，2，3，"},
       {"delete", "a，123，b，", "-123", "111", Reply::kDeleted, "a，b，"},
       {"delete every equal entry, keep the rest", "1，12，1，，2", "-1", "111", Reply::kDeleted,
        "12，，2"},
@@ -109,12 +111,16 @@ TEST(ListAdmin, SharedRulesForBothLists) {
        nullptr},
       {"delete an item ending in a lone first byte", "a，", "-x\xB0", "111", Reply::kFormat,
        nullptr},
+  };
+  run_cases(cases, std::size(cases));
+  // Keywords are any text; whitelist items are QQ numbers (ListAdmin.WhitelistItemsAreNumbers).
+  const Case keyword_cases[] = {
       {"a whole two-byte character at the end", "a，", "+x\xB0\xA1", "111", Reply::kAdded,
        "a，x\xB0\xA1，"},
       {"0x80 and 0xFF are whole characters", "a，", "+x\x80\xFF", "111", Reply::kAdded,
        "a，x\x80\xFF，"},
   };
-  run_cases(cases, std::size(cases));
+  run_cases(keyword_cases, std::size(keyword_cases), false, &kKeywordList);
 }
 
 TEST(ListAdmin, BothListsTrimWhiteSpaceAtTheEndsOfItems) {
@@ -163,8 +169,8 @@ TEST(ListAdmin, RepliesOfEachList) {
             "尊敬的管理员[name]，该白名单已经成功删除了");
   EXPECT_EQ(std::string(whitelist_admin(store, "-1", kGroup, "111")),
             "该白名单成员不存在，不用删除");
-  EXPECT_EQ(std::string(keyword_admin(store, "+x", kGroup, "111")) + "|" +
-                std::string(whitelist_admin(store, "+x", kGroup, "111")),
+  EXPECT_EQ(std::string(keyword_admin(store, "+9", kGroup, "111")) + "|" +
+                std::string(whitelist_admin(store, "+9", kGroup, "111")),
             std::string("尊敬的管理员[name]，非法关键字已经添加成功了|") +
                 "尊敬的管理员[name]，白名单成员已经添加成功了");
   EXPECT_EQ(std::string(kKeywordList.full), "关键字列表已满，无法添加");
@@ -198,11 +204,63 @@ TEST(ListAdmin, StoreLimit) {
 
 TEST(ListAdmin, FailedWriteIsReported) {
   const Case cases[] = {
-      {"add", "a，", "+b", "111", Reply::kSaveFailed, nullptr},
+      {"add", "a，", "+2", "111", Reply::kSaveFailed, nullptr},
       {"delete", "a，", "-a", "111", Reply::kSaveFailed, nullptr},
-      {"refusals need no write", "a，", "+a", "111", Reply::kPresent, nullptr},
+      {"refusals need no write", "1，", "+1", "111", Reply::kPresent, nullptr},
   };
   run_cases(cases, std::size(cases), /*fail_writes=*/true);
+}
+
+TEST(ListAdmin, WhitelistItemsAreNumbers) {
+  // A member is a QQ number: anything else can never match a sender. Deleting takes any text,
+  // so that an entry written by hand can be removed.
+  const Case cases[] = {
+      {"letters", "1，", "+abc", "111", Reply::kFormat, nullptr},
+      {"digits and letters", "1，", "+30008a", "111", Reply::kFormat, nullptr},
+      {"a blank inside", "1，", "+300 08", "111", Reply::kFormat, nullptr},
+      {"a Chinese character", "1，", "+广告", "111", Reply::kFormat, nullptr},
+      {"a number", "1，", "+30008", "111", Reply::kAdded, "1，30008，"},
+      {"delete a hand-written entry", "abc，1，", "-abc", "111", Reply::kDeleted, "1，"},
+  };
+  run_cases(cases, std::size(cases), false, &kWhitelist);
+}
+
+TEST(ListAdmin, ControlBytesAreRefusedAndWhitelistDigitsMadeHalfWidth) {
+  // Control bytes are what a terminal's cursor keys leave in a line no editor took; no keyword or
+  // member holds them. A delete still takes them, so that a hand-written entry can be removed.
+  const Case shared[] = {
+      {"an escape sequence", "1，", "+2\x1b[D", "111", Reply::kFormat, nullptr},
+      {"a tab inside", "1，", "+2\t3", "111", Reply::kFormat, nullptr},
+      {"DEL", "1，", "+2\x7f", "111", Reply::kFormat, nullptr},
+      {"a delete of a listed control byte", "1，2\x01，", "-2\x01", "111", Reply::kDeleted, "1，"},
+  };
+  run_cases(shared, std::size(shared));
+
+  struct WhitelistCase {
+    const char* content;
+    const char* before;
+    std::string_view reply;
+    const char* after;
+  };
+  const WhitelistCase cases[] = {
+      {"+３０００８", "", kWhitelist.added, "30008，"},
+      {"+３0００８", "", kWhitelist.added, "30008，"},
+      {"+30008", "30008，", kWhitelist.present, "30008，"},
+      {"+３０００８", "30008，", kWhitelist.present, "30008，"},
+      {"-３０００８", "1，30008，", kWhitelist.deleted, "1，"},
+  };
+  for (const WhitelistCase& c : cases) {
+    MemoryStore store;
+    store.set_admins("111，");
+    store.set(kGroup, "白名单", c.before);
+    EXPECT_EQ(std::string(whitelist_admin(store, c.content, kGroup, "111")), c.reply) << c.content;
+    EXPECT_EQ(*store.find(kGroup, "白名单"), c.after) << c.content;
+  }
+  // Keywords keep their full-width digits: the matcher compares them as written.
+  MemoryStore store;
+  store.set_admins("111，");
+  EXPECT_EQ(std::string(keyword_admin(store, "+加群１２３", kGroup, "111")), kKeywordList.added);
+  EXPECT_EQ(*store.find(kGroup, "关键字"), "加群１２３，");
 }
 
 }  // namespace

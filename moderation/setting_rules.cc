@@ -58,10 +58,13 @@ bool is_control_byte(char c) {
 const SettingRule kSettingRules[] = {
     {kRecordEnabledKey, SettingPlace::kDefaultOnly, record_enabled_problem},
     {kRecordKeepMonthsKey, SettingPlace::kDefaultOnly, record_keep_months_problem},
+    // The match settings take the group's non-blank value as it is written (filter/
+    // match_settings.cc): a 匹配方式 it does not know matches exactly.
     {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem, "匹配方式要写精确或宽松",
-     taken_match_mode, kExactMatchMode},
+     taken_match_mode, kExactMatchMode, false, InvalidValue::kBuiltInApplies},
     {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem,
-     "例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项", taken_as_written, "无", true},
+     "例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项", taken_as_written, "无", true,
+     InvalidValue::kBuiltInApplies},
     {kThresholdKey, SettingPlace::kGroupOrDefault, &threshold_problem, "警告上限要写1到10的整数",
      taken_number<parse_threshold>, "3"},
     {kExpiryDaysKey, SettingPlace::kGroupOrDefault, &expiry_days_problem,
@@ -76,6 +79,16 @@ const SettingRule kSettingRules[] = {
      "链接白名单要写域名，每个域名后面跟全角逗号“，”，例如qq.com，", taken_link_whitelist, "无",
      true},
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
+};
+
+// The administrator lists are read by store_is_admin (store/store.cc), the keyword list by the
+// keyword matcher, the whitelist by the keyword monitor.
+const ListRule kListRules[] = {
+    {kAdminKey, true, ListFormat::kNumbersAnySeparator, true},
+    {kSuperAdminKey, true, ListFormat::kNumbersAnySeparator, true},
+    {kKeywordKey, false, ListFormat::kItemsEachFollowedByComma, false},
+    {kWhitelistKey, false, ListFormat::kItemsEachFollowedByComma, true},
+    {std::string_view(), false, ListFormat::kItemsEachFollowedByComma, false},
 };
 
 const SettingRule* find_setting_rule(std::string_view key) {

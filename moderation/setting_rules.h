@@ -18,7 +18,17 @@ enum class SettingPlace {
   kDefaultOnly,     // in [群管] only
 };
 
-// What the module and the operator tool know of one setting. Texts are GBK.
+// What the module does with a group's own value that is not valid (the [群管] value, when it is
+// not valid, always means the built-in behaviour).
+enum class InvalidValue {
+  kDefaultApplies,  // taken as absent: the group gets the value in [群管]
+  kBuiltInApplies,  // the group's value stands, and means the built-in behaviour
+};
+
+// What the module and the operator tool know of one setting: where it may stand, how to tell a
+// value that the module would not take, and what the module does instead. `problem` returns the
+// empty text for a valid value, otherwise what is wrong with it and its fix, in GBK (e.g. "应为 1
+// 到 10 的整数").
 struct SettingRule {
   std::string_view key;
   SettingPlace place;
@@ -36,6 +46,8 @@ struct SettingRule {
   std::string_view built_in = {};
   // A list of items each followed by "，": the chat may add ("+item") or delete ("-item") one.
   bool list = false;
+  // What the module does with a group's own value that is not valid.
+  InvalidValue invalid = InvalidValue::kDefaultApplies;
 };
 
 // Every setting the module reads, one rule each; the group settings come in the order
@@ -53,6 +65,26 @@ const SettingRule* find_setting_rule(std::string_view key);
 // would take the line end for its second byte), and a value too long to be read back whole.
 //   unstorable_value_problem("5") == ""; unstorable_value_problem("5\r\n[群管]") != "".
 std::string_view unstorable_value_problem(std::string_view value);
+
+// How the module reads the items of a list.
+enum class ListFormat {
+  // QQ numbers in digits 0-9, and every other character a separator ("10001，10002", "10001
+  // 10002" and "10001,10002" are the same list).
+  kNumbersAnySeparator,
+  // Items each followed by the full-width comma "，"; an item is compared whole, blanks and ASCII
+  // commas included. `numbers`: the items are QQ numbers.
+  kItemsEachFollowedByComma,
+};
+
+struct ListRule {
+  std::string_view key;
+  bool in_admin_section;  // in [群管]; otherwise in a group's section
+  ListFormat format;
+  bool numbers;
+};
+
+// Every list the module reads. Ends with a rule whose key is empty.
+extern const ListRule kListRules[];
 
 }  // namespace qunguan
 

@@ -57,6 +57,10 @@ def main() -> int:
         guide = package.read(name + "/使用指南.txt")
         if not guide.startswith(b"\xef\xbb\xbf") or "qunguan-host".encode() not in guide:
             fail("使用指南.txt is not the guide in UTF-8 with a byte-order mark")
+        # Every file the guide links to (Markdown "](file)") is in the package beside it.
+        for target in re.findall(r"\]\(([^)#:]+)\)", guide.decode("utf-8-sig")):
+            if name + "/" + target not in files:
+                fail("使用指南.txt links to %s, which the package does not hold" % target)
     print(path)
     return 0
 

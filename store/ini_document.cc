@@ -239,8 +239,9 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     // A name that ends in a lone lead byte would take the "]" for its second byte, and the
     // header would be none: the key would land in the section above. A space keeps them apart,
     // and goes again with the blanks around the name when it is read.
-    const std::string_view close = ends_in_lone_lead_byte(section) ? " ]\r\n" : "]\r\n";
-    splice(text_.size(), 0, txt_join({"[", section, close, key, "=", value, "\r\n"}));
+    const std::string_view end = line_end();
+    const std::string_view close = ends_in_lone_lead_byte(section) ? " ]" : "]";
+    splice(text_.size(), 0, txt_join({"[", section, close, end, key, "=", value, end}));
     return true;
   }
   if (const std::optional<FoundKey> found_key = find_key(*found_section, key)) {
@@ -248,13 +249,19 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     // it and the key's spelling stay, and the file need not be written at all.
     if (found_key->has_equals && found_key->value == value) return false;
     const std::size_t size = found_key->line_end - found_key->line_begin;
-    splice(found_key->line_begin, size, txt_join({found_key->name, "=", value, "\r\n"}));
+    splice(found_key->line_begin, size, txt_join({found_key->name, "=", value, line_end()}));
   } else {
-    splice(found_section->insert_at, 0, txt_join({key, "=", value, "\r\n"}));
+    splice(found_section->insert_at, 0, txt_join({key, "=", value, line_end()}));
   }
   // The next read is most likely of the section just written: index it now.
   if (Section* written = find_section(section); written != nullptr) index_keys(*written);
   return true;
+}
+
+std::string_view IniDocument::line_end() const {
+  const std::size_t lf = text_.find('\n');
+  if (lf != std::string::npos && (lf == 0 || text_[lf - 1] != '\r')) return "\n";
+  return "\r\n";
 }
 
 IniDocument::Section* IniDocument::find_section(std::string_view name) const {
@@ -307,8 +314,8 @@ void IniDocument::index_keys(Section& section) const {
 void IniDocument::splice(std::size_t offset, std::size_t size, std::string_view bytes) {
   // Only the last line can lack a line end, and only the end of the text comes after it.
   if (offset == text_.size() && !text_.empty() && text_.back() != '\n') {
-    const std::string_view line_end = text_.back() == '\r' ? "\n" : "\r\n";
-    text_.append(line_end.data(), line_end.size());
+    const std::string_view end = text_.back() == '\r' ? "\n" : line_end();
+    text_.append(end.data(), end.size());
     offset = text_.size();
   }
   text_.replace(offset, size, bytes.data(), bytes.size());

@@ -78,10 +78,11 @@ class IniDocument {
   //  - a missing section is added at the end of the file as "[section]" and "key=value"
   //    ("[section ]" when the name ends in a lone lead byte, which would otherwise take the "]"
   //    for its second byte).
-  // Every line written ends with CR LF; a last line without a line end gets one when something
-  // is added after it. All other bytes stay as they are. The value is written as given: one
-  // holding a line break, blanks or quotes at its ends, or a NUL, does not read back unchanged.
-  // Returns whether the bytes changed (false when the key already held exactly `value`).
+  // Every line written ends as the text's first line does (LF, or CR LF, which an empty text
+  // gets too); a last line without a line end gets one when something is added after it. All other
+  // bytes stay as they are. The value is written as given: one holding a line break, blanks or
+  // quotes at its ends, or a NUL, does not read back unchanged. Returns whether the bytes changed
+  // (false when the key already held exactly `value`).
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   // How many documents this process has made from bytes (and so indexed). For tests that check
@@ -142,6 +143,9 @@ class IniDocument {
   void remember_each(Section& section, const std::string_view* names,
                      const std::optional<std::string_view>* values, std::size_t count) const;
   void index_keys(Section& section) const;
+  // The line end the text uses, for the lines a change writes: LF when its first line ends in a
+  // lone LF, else CR LF (also for an empty text), so that a file keeps the line ends it has.
+  std::string_view line_end() const;
   // Replaces text_[offset, offset + size) by `bytes`, first ending the last line if `offset` is
   // the end of a text that lacks a final line end, and indexes the sections again.
   void splice(std::size_t offset, std::size_t size, std::string_view bytes);

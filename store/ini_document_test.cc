@@ -122,9 +122,9 @@ TEST(IniDocumentSet, WritesTheLineThatTheReadSees) {
       {"[s]\nk=\n", "s", "k", "", "[s]\nk=\n"},
       {"[s]\nk=", "s", "k", "", "[s]\nk="},
       // A value that only reads the same is written: quotes, a NUL, a line without "=".
-      {"[s]\nk=\"1\"\n", "s", "k", "1", "[s]\nk=1\r\n"},
-      {std::string_view("[s]\nk=1\0x\n", 10), "s", "k", "1", "[s]\nk=1\r\n"},
-      {"[s]\nk\n", "s", "k", "", "[s]\nk=\r\n"},
+      {"[s]\nk=\"1\"\n", "s", "k", "1", "[s]\nk=1\n"},
+      {std::string_view("[s]\nk=1\0x\n", 10), "s", "k", "1", "[s]\nk=1\n"},
+      {"[s]\nk\n", "s", "k", "", "[s]\nk=\n"},
   };
   for (const Case& c : cases) {
     IniDocument document(make_text(c.before));
@@ -162,9 +162,11 @@ TEST(IniDocumentSet, ChangesOnlyTheLineItTouches) {
       {"[s]\r\na=1\r", "s", "b", "2", "[s]\r\na=1\r\nb=2\r\n"},
       {"; note", "s", "b", "2", "; note\r\n[s]\r\nb=2\r\n"},
       {"[s]\r\na=1", "s", "a", "2", "[s]\r\na=2\r\n"},
-      // LF lines around a written line keep their LF.
-      {"[s]\na=1\nb=2\n", "s", "a", "9", "[s]\na=9\r\nb=2\n"},
-      {"x\n", "t", "k", "v", "x\n[t]\r\nk=v\r\n"},
+      // A file of LF lines keeps LF: written lines end as its first line does.
+      {"[s]\na=1\nb=2\n", "s", "a", "9", "[s]\na=9\nb=2\n"},
+      {"x\n", "t", "k", "v", "x\n[t]\nk=v\n"},
+      {"[s]\na=1", "s", "b", "2", "[s]\na=1\nb=2\n"},
+      {"; note\r\n[s]\na=1\n", "s", "b", "2", "; note\r\n[s]\na=1\nb=2\r\n"},
       // The first of two sections of one name takes the write.
       {"[s]\r\na=1\r\n[S]\r\nb=2\r\n", "S", "b", "3", "[s]\r\na=1\r\nb=3\r\n[S]\r\nb=2\r\n"},
       // A GBK name whose second byte is "]" names its own section.

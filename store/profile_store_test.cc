@@ -571,9 +571,9 @@ TEST_F(ProfileStoreTest, WritingTheStoredValueLeavesTheFileUntouched) {
       }
     }
   }
-  // A value that differs is written as before.
+  // A value that differs is written, with the file's own line end.
   ASSERT_TRUE(files.write(path("same.ini"), "1001", "关键字", "广告，"));
-  EXPECT_EQ(contents("same.ini"), "[1001]\n关键字=广告，\r\n");
+  EXPECT_EQ(contents("same.ini"), "[1001]\n关键字=广告，\n");
 }
 
 TEST_F(ProfileStoreTest, WriteLeavesNoTemporaryFile) {

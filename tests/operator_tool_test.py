@@ -112,7 +112,7 @@ class ReplayTest(ToolCase):
             "members": [{"group": "20001", "member": "30001", "offences": 3, "removals": 1},
                         {"group": "20002", "member": "30001", "offences": 1, "removals": 0}],
             "skipped": []})
-        status, out, err = self.run_tool("replay", "day.log", "--home", ".")
+        status, out, err = self.run_tool("replay", "day.log", "--home", ".", "--verbose")
         self.assertInOrder(out, ["[20001] 30001: 广告又来了", "bot: @30001因为违反群规被踢了",
                                  "host removes: 20001 30001", "== Summary", "messages: 6",
                                  "offences: 4", "removals: 1", "广告: 4",

@@ -1,0 +1,44 @@
+#include "hostsim/operator_files.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
+
+namespace hostsim {
+
+FileRead read_operator_file(const std::string& path, std::string& bytes) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return FileRead::kMissing;
+  if (status.type() == fs::file_type::directory) return FileRead::kFolder;
+  if (error || status.type() != fs::file_type::regular) return FileRead::kUnreadable;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileRead::kUnreadable;
+  // Read in pieces: the size a stream reports is not trusted (a file may change while it is
+  // read), and a 群管.ini or a chat log may be megabytes long.
+  bytes.clear();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return in.bad() ? FileRead::kUnreadable : FileRead::kRead;
+}
+
+std::string file_read_message(FileRead result, const std::string& path) {
+  const std::string name = path_to_utf8(path);
+  switch (result) {
+    case FileRead::kMissing:
+      return say(Msg::kFileMissing, {name});
+    case FileRead::kFolder:
+      return say(Msg::kFileIsFolder, {name});
+    case FileRead::kUnreadable:
+    case FileRead::kRead:
+      break;
+  }
+  return say(Msg::kFileUnreadable, {name});
+}
+
+}  // namespace hostsim
