@@ -34,4 +34,21 @@ fi
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
-exec "$loader" "$@"
+if [ -z "${QUNGUAN_WINE_RETRY_START:-}" ]; then
+  exec "$loader" "$@"
+fi
+# Under an emulated loader a start sometimes fails before the program runs, while another
+# emulated program runs ("failed to map the shared user data"). Such a start, and only such a
+# start, is tried again: a program that ran and failed is never run twice.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3; do
+  status=0
+  "$loader" "$@" 2>"$errors" || status=$?
+  cat "$errors" >&2
+  if [ $status -eq 0 ] || ! grep -q 'failed to map the shared user data' "$errors"; then
+    exit $status
+  fi
+  echo "wine-run.sh: the loader did not start (attempt $attempt), starting it again" >&2
+done
+exit $status
