@@ -10,11 +10,16 @@
 # script, in a 64-bit prefix whose syswow64 holds Wine's 32-bit builtins. Each program start then
 # costs over a minute, so there a small set of the win32 tests runs (see emulated_tests below),
 # one program at a time.
+#
+#   bash scripts/test.sh               every preset
+#   bash scripts/test.sh win64 win32   only these (the Windows sets also use build/linux)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 started=$SECONDS
 bash scripts/setup.sh
 presets=(linux linux-asan linux-tsan win64 win32)
+[ $# -eq 0 ] || presets=("$@")
+wants() { [[ " ${presets[*]} " == *" $1 "* ]]; }
 bash scripts/build.sh "${presets[@]}"
 # No test may reach the public nickname service: tests that look nicknames up start a local
 # server and point the module at it; anything else gets a closed local port.
@@ -85,19 +90,34 @@ run_set() {
 }
 
 for preset in linux linux-asan linux-tsan; do
-  run_set "$preset" --preset "$preset"
+  wants $preset && run_set "$preset" --preset "$preset"
 done
 
-# The 64-bit build's prefix is made before the tests, which would otherwise race to make it.
-QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i >/dev/null 2>&1
-run_set win64 --preset win64
+if wants win64; then
+  # The 64-bit build's prefix is made before the tests, which would otherwise race to make it.
+  QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i >/dev/null 2>&1
+  run_set win64 --preset win64
+fi
 
-if [ $win32_mode = native ]; then
+if ! wants win32; then
+  :
+elif [ $win32_mode = native ]; then
   echo "== 32-bit programs run natively here: the whole win32 suite runs"
   run_set win32 --preset win32
 else
   echo "== this machine runs no 32-bit program natively (the probe ended with status" \
        "$probe_status): the 32-bit DLL runs through Wine's loader under qemu-i386"
+  # A 64-bit prefix whose syswow64 holds Wine's 32-bit builtins, made at native speed before
+  # the emulator is registered (with it, wineboot would set up the 32-bit side emulated, for many
+  # minutes); a native wineserver is kept running for it while the emulated programs run.
+  wow64_prefix=$PWD/build/wineprefix-wow64
+  if [ ! -e "$wow64_prefix/system.reg" ]; then
+    QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 QUNGUAN_WINEPREFIX=$wow64_prefix \
+      scripts/wine-run.sh wineboot -i >/dev/null 2>&1
+    WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -w
+  fi
+  cp -u /usr/lib/i386-linux-gnu/wine/i386-windows/*.dll \
+    /usr/lib/i386-linux-gnu/wine/i386-windows/*.exe "$wow64_prefix/drive_c/windows/syswow64/"
   reason=
   if [ ! -x /usr/bin/qemu-i386-static ]; then
     reason="qemu-i386-static is not installed"
@@ -127,15 +147,6 @@ else
     summary+=("win32 (emulated): NOT RUN, $reason")
     status=1
   else
-    # A 64-bit prefix, made at native speed, whose syswow64 holds Wine's 32-bit builtins, and a
-    # native wineserver kept running for it.
-    wow64_prefix=$PWD/build/wineprefix-wow64
-    if [ ! -e "$wow64_prefix/system.reg" ]; then
-      QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 QUNGUAN_WINEPREFIX=$wow64_prefix \
-        scripts/wine-run.sh wineboot -i >/dev/null 2>&1
-    fi
-    cp -u /usr/lib/i386-linux-gnu/wine/i386-windows/*.dll \
-      /usr/lib/i386-linux-gnu/wine/i386-windows/*.exe "$wow64_prefix/drive_c/windows/syswow64/"
     WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -p
     emulated_started=$SECONDS
     QUNGUAN_WINEPREFIX=$wow64_prefix QUNGUAN_WINE_RETRY_START=1 \
