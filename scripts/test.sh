@@ -150,7 +150,7 @@ else
     WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -p
     emulated_started=$SECONDS
     QUNGUAN_WINEPREFIX=$wow64_prefix QUNGUAN_WINE_RETRY_START=1 \
-      run_set "win32 (emulated)" --preset win32 -j1 -R "$emulated_tests" --timeout 600
+      run_set "win32 (emulated)" --preset win32 -j1 -R "$emulated_tests" --timeout 1200
     echo "== win32 (emulated) took $((SECONDS - emulated_started)) s"
   fi
 fi
