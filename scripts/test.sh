@@ -96,7 +96,9 @@ done
 if wants win64; then
   # The 64-bit build's prefix is made before the tests, which would otherwise race to make it.
   QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i >/dev/null 2>&1
-  run_set win64 --preset win64
+  # Two at a time: most of a Windows test is waiting on Wine's server and on other processes.
+  # The crash suite, which kills Wine processes, runs alone (RUN_SERIAL).
+  run_set win64 --preset win64 --parallel 2
 fi
 
 if ! wants win32; then
