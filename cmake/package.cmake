@@ -34,3 +34,11 @@ add_test(NAME release_package
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_package.py
           ${PROJECT_BINARY_DIR} qunguan-${PROJECT_VERSION}-win32)
 set_tests_properties(release_package PROPERTIES CROSSCOMPILING_EMULATOR "")
+set_tests_properties(release_package PROPERTIES FIXTURES_SETUP release_zip)
+
+# The DLL from inside the zip, loaded and called by the 32-bit test host under Wine.
+add_test(NAME wine_release_package_dll
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/packaged_dll_test.py
+          ${PROJECT_BINARY_DIR})
+set_tests_properties(wine_release_package_dll PROPERTIES CROSSCOMPILING_EMULATOR ""
+  FIXTURES_REQUIRED release_zip)

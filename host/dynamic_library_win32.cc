@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "host/dynamic_library.h"
 #include "base/fatal_error.h"
+#include "host/dynamic_library.h"
 
 namespace qunguan {
 
@@ -17,6 +17,7 @@ KickFunction library_symbol(LibraryHandle library, const char* name) {
 
 void library_release(LibraryHandle library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
 
+#if defined(__i386__)
 int call_kick_function(KickFunction function, const char* group, const char* member) {
   // The call is made by hand so that the stack pointer can be compared before the arguments are
   // pushed and after the function returned: a function that is not stdcall, or that takes another
@@ -41,5 +42,13 @@ int call_kick_function(KickFunction function, const char* group, const char* mem
   if (before != after) fatal_error("调用DLL命令后发现堆栈错误", kFatalStackUnbalanced);
   return static_cast<int>(fn);
 }
+#else
+int call_kick_function(KickFunction function, const char* group, const char* member) {
+  // 64-bit Windows has one calling convention, in which the caller owns the stack: a plain call
+  // through a function pointer, with no stack to compare afterwards.
+  using Kick = int (*)(const char*, const char*);
+  return reinterpret_cast<Kick>(function)(group, member);
+}
+#endif
 
 }  // namespace qunguan

@@ -16,9 +16,15 @@ case $kind in
     want=$(printf '%s\n' "$expected" | LC_ALL=C sort)
     [ "$got" = "$want" ] || fail "visible symbols differ:"$'\n'"$(shown "$got")"
     ;;
-  win32)
-    dump=$(i686-w64-mingw32-objdump -p "$file")
-    grep -a -q 'file format pei-i386' <<<"$dump" || fail "not a PE32 i386 file"
+  win32|win64)
+    # win64 is the same table in the 64-bit test build, whose exports carry no stdcall decoration.
+    if [ "$kind" = win32 ]; then
+      dump=$(i686-w64-mingw32-objdump -p "$file")
+      grep -a -q 'file format pei-i386' <<<"$dump" || fail "not a PE32 i386 file"
+    else
+      dump=$(x86_64-w64-mingw32-objdump -p "$file")
+      grep -a -q 'file format pei-x86-64' <<<"$dump" || fail "not a PE32+ x86-64 file"
+    fi
     grep -a -q -E 'Ordinal Base\s+1$' <<<"$dump" || fail "ordinal base is not 1"
     # "[Ordinal/Name Pointer] Table" lists "[ k] name" with k = ordinal - base.
     got=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -a -E '^\s*\[ *[0-9]+\]' |
@@ -33,6 +39,6 @@ case $kind in
       esac
     done <<<"$imports"
     ;;
-  *) fail "usage: check-exports.sh linux|win32 FILE" ;;
+  *) fail "usage: check-exports.sh linux|win32|win64 FILE" ;;
 esac
 echo "check-exports: $kind export table ok"

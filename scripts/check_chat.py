@@ -3,7 +3,7 @@
 
   check_chat.py linux LINUX_BUILD GOLDEN
       through libqunguan.so and the Linux stand-in host
-  check_chat.py win32 WIN32_BUILD LINUX_BUILD GOLDEN
+  check_chat.py win32|win64 WINDOWS_BUILD LINUX_BUILD GOLDEN
       through qunguan.dll under Wine, in a fresh host folder holding the test host, the DLL and
       the stand-in cqapi.dll; then the same chat through libqunguan.so, whose transcript (replies,
       removals and every value read back from 群管.ini) must be the same bytes.
@@ -26,12 +26,13 @@ def play_linux(build: str, home: str) -> bytes:
         return f.read()
 
 
-def play_win32(build: str, home: str) -> bytes:
+def play_windows(build: str, home: str) -> bytes:
     os.makedirs(home, exist_ok=True)
     for name in ("test_host.exe", "qunguan.dll", os.path.join("standin", "cqapi.dll")):
         shutil.copy(os.path.join(build, name), home)
+    # The 32-bit loader may run emulated, where a program start alone takes over a minute.
     subprocess.run([os.path.join(HERE, "wine-run.sh"), "test_host.exe", "play", "transcript.txt"],
-                   cwd=home, check=True, timeout=300)
+                   cwd=home, check=True, timeout=900)
     with open(os.path.join(home, "transcript.txt"), "rb") as f:
         return f.read()
 
@@ -56,8 +57,8 @@ def main() -> int:
         if kind == "linux":
             linux = play_linux(sys.argv[2], os.path.join(work, "linux"))
             ok = same(linux, golden, "linux transcript", "golden")
-        elif kind == "win32":
-            windows = play_win32(sys.argv[2], os.path.join(work, "windows"))
+        elif kind in ("win32", "win64"):
+            windows = play_windows(sys.argv[2], os.path.join(work, "windows"))
             ok = same(windows, golden, "windows transcript", "golden")
             linux_build = sys.argv[3]
             if not os.path.exists(os.path.join(linux_build, "libqunguan.so")):

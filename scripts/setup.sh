@@ -19,8 +19,12 @@ fi
 # libedit-dev gives qunguan-host's chat prompt its line editing (history, cursor keys).
 # clang and libclang-rt-14-dev (libFuzzer and clang's sanitizer runtimes, only recommended by
 # clang, so named here) are for the linux-fuzz preset; the other builds use gcc.
+# wine64 and the x86_64 mingw-w64 compiler are for the win64 preset, whose programs Wine's 64-bit
+# loader runs natively; qemu-user-static runs Wine's 32-bit loader on machines that run no 32-bit
+# program natively (scripts/test.sh registers it with binfmt_misc only while it runs).
 for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev \
+         g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 qemu-user-static \
          wine wine32:i386 locales libcurl4-openssl-dev python3 file valgrind \
          clang libclang-rt-14-dev faketime publicsuffix chromium fonts-wqy-zenhei \
          opencc libopencc-data libedit-dev; do

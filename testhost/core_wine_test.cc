@@ -278,10 +278,12 @@ int main(int argc, char** argv) {
     kick(host, "1", "2");
   } else if (mode == "allocation") {
     qunguan::GbkText huge;
-    huge.reserve(0x7FFFFFF0);  // 2 GiB: more than a 32-bit process can have
+    // 2 GiB: more than a 32-bit process can have; 128 TiB: more than a 64-bit one can.
+    huge.reserve(sizeof(void*) == 4 ? 0x7FFFFFF0 : 0x7FFFFFFFFFF0);
   } else if (mode == "vector") {
     std::vector<int> huge;
-    huge.reserve(0x1FFFFFF0);  // 2 GiB again, within the vector's max_size
+    // 2 GiB (128 TiB) again, within the vector's max_size.
+    huge.reserve(sizeof(void*) == 4 ? 0x1FFFFFF0 : 0x1FFFFFFFFFF0);
   }
   std::printf("the process went on after mode '%s'\n", mode.c_str());
   return 0;

@@ -1,9 +1,12 @@
 #include "testhost/module_calls.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace testhost {
 
+#if defined(__i386__)
 CallResult call_stdcall(FARPROC function, const char* const* args, int count) {
   std::uintptr_t before;
   std::uintptr_t after;
@@ -28,5 +31,42 @@ CallResult call_stdcall(FARPROC function, const char* const* args, int count) {
       : "memory", "cc");
   return CallResult{reinterpret_cast<const char*>(eax), before == after};
 }
+#else
+CallResult call_stdcall(FARPROC function, const char* const* args, int count) {
+  // 64-bit Windows has one calling convention, in which the caller owns the stack: a plain call
+  // through a function pointer with the arguments in order, and the stack is balanced by
+  // construction.
+  using Text = const char*;
+  const void* const address = reinterpret_cast<const void*>(function);
+  const char* text = nullptr;
+  switch (count) {
+    case 0:
+      text = reinterpret_cast<Text (*)()>(address)();
+      break;
+    case 1:
+      text = reinterpret_cast<Text (*)(Text)>(address)(args[0]);
+      break;
+    case 2:
+      text = reinterpret_cast<Text (*)(Text, Text)>(address)(args[0], args[1]);
+      break;
+    case 3:
+      text = reinterpret_cast<Text (*)(Text, Text, Text)>(address)(args[0], args[1], args[2]);
+      break;
+    case 4:
+      text = reinterpret_cast<Text (*)(Text, Text, Text, Text)>(address)(args[0], args[1], args[2],
+                                                                         args[3]);
+      break;
+    case 5:
+      text = reinterpret_cast<Text (*)(Text, Text, Text, Text, Text)>(address)(
+          args[0], args[1], args[2], args[3], args[4]);
+      break;
+    default:
+      // No export takes more than five arguments: a call with more is the test's own mistake.
+      std::fprintf(stderr, "call_stdcall: %d arguments\n", count);
+      std::abort();
+  }
+  return CallResult{text, true};
+}
+#endif
 
 }  // namespace testhost

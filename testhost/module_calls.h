@@ -12,7 +12,9 @@ namespace testhost {
 
 struct CallResult {
   const char* text;  // what the export returned (may be null: the empty text)
-  bool balanced;     // the stack pointer was back where it was before the arguments
+  // The stack pointer was back where it was before the arguments. Always true in a 64-bit
+  // program, whose one calling convention leaves the stack to the caller.
+  bool balanced;
 };
 
 // Pushes args[count - 1] ... args[0] and calls `function`, which must remove them itself.

@@ -407,10 +407,13 @@ int check(const char* path) {
   check_null_arguments(host, checks);
   check_result_lifetime(host, checks);
   check_typed_pointers(module, checks);
+#if defined(__i386__)
   // The stack check itself: info takes no arguments, so a call that pushes one must be caught.
+  // 32-bit only: a 64-bit callee never removes its caller's arguments.
   const char* extra[] = {"x"};
   checks.expect(!testhost::call_stdcall(module.find(QUNGUAN_NAME_INFO), extra, 1).balanced,
                 "a call that leaves an argument on the stack is noticed");
+#endif
   return checks.finish();
 }
 

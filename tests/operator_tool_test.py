@@ -3,6 +3,7 @@
 
   operator_tool_test.py linux BUILD     build/linux/qunguan-host
   operator_tool_test.py win32 BUILD     build/win32/qunguan-host.exe under Wine
+  operator_tool_test.py win64 BUILD     build/win64/qunguan-host.exe under Wine's 64-bit loader
 
 Every run happens in a fresh temporary folder that is the current folder, with the operator's
 files (群管.ini in GBK, chat logs in UTF-8) written there first.
@@ -19,11 +20,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 KIND = sys.argv[1] if len(sys.argv) > 1 else "linux"
 BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "build", KIND))
+# The 32-bit programs may run under an emulated loader; the 64-bit ones run at native speed.
 TIMEOUT = 300 if KIND == "win32" else 60
+WINDOWS = KIND in ("win32", "win64")
 
 
 def tool():
-    if KIND == "win32":
+    if WINDOWS:
         return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
     return [os.path.join(BUILD, "qunguan-host")]
 
@@ -165,7 +168,7 @@ class ReplayTest(ToolCase):
         self.assertEqual(json.loads(out)["replies"], 1)  # the refusal of a non-administrator
         self.assertNotIn("群管.ini", os.listdir(os.path.join(self.folder, "empty")))  # nothing stored
 
-    @unittest.skipIf(KIND == "win32", "a terminal of its own is a Linux test")
+    @unittest.skipIf(WINDOWS, "a terminal of its own is a Linux test")
     def test_a_long_log_shows_progress_on_a_terminal(self):
         import pty
         self.write("群管.ini", gbk_ini(ADMINS))

@@ -4,6 +4,7 @@ report page opened in headless Chromium.
 
   record_tool_test.py linux BUILD     build/linux/qunguan-host
   record_tool_test.py win32 BUILD     build/win32/qunguan-host.exe under Wine (no browser part)
+  record_tool_test.py win64 BUILD     build/win64/qunguan-host.exe under Wine's 64-bit loader
 
 The page check needs Debian's chromium (scripts/setup.sh installs it); a screenshot of the page
 is left in BUILD/record_report.png for a person to look at.
@@ -22,13 +23,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 KIND = sys.argv[1] if len(sys.argv) > 1 else "linux"
 BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "build", KIND))
+# The 32-bit programs may run under an emulated loader; the 64-bit ones run at native speed.
 TIMEOUT = 300 if KIND == "win32" else 60
+WINDOWS = KIND in ("win32", "win64")
 FOLDER = "群管日志"
 HEADER = "时间,群号,QQ号,动作,规则,次数,内容"
 
 
 def tool():
-    if KIND == "win32":
+    if WINDOWS:
         return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
     return [os.path.join(BUILD, "qunguan-host")]
 
