@@ -4,6 +4,7 @@
 #ifndef QUNGUAN_FILTER_LINK_DETECTOR_H_
 #define QUNGUAN_FILTER_LINK_DETECTOR_H_
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,13 @@ std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fol
 // True when `host` is `domain` or one of its subdomains ("a.qq.com" and "qq.com" for "qq.com",
 // never "qq.com.evil.cn" or "fakeqq.com"). Both in ASCII lower case.
 bool host_within_domain(std::string_view host, std::string_view domain);
+
+// A domain as an operator writes it in a list of allowed links, in the form find_link_hosts
+// gives its hosts: labels of ASCII letters, digits and "-" (read in lower case) or of Chinese
+// characters, joined by single dots; blanks around it are dropped. std::nullopt for anything
+// else: "qq", ".qq.com", "a..com", "淘宝abc.com" (a label of both), full-width letters.
+//   parse_link_domain(" QQ.Com ") == "qq.com"; parse_link_domain("淘宝.com") == "淘宝.com".
+std::optional<GbkText> parse_link_domain(std::string_view item);
 
 // True when `label` (ASCII lower case) is a top-level domain of the table.
 bool is_top_level_domain(std::string_view label);
