@@ -39,9 +39,7 @@ struct Unit {
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool is_name_ascii(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-}
+bool is_name_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
 // True for a two-byte GBK character in one of the code page's regions of Chinese characters.
 bool is_han(unsigned char lead, unsigned char trail) {
@@ -132,9 +130,9 @@ bool is_dot_between_ascii(const Unit& unit) {
 }
 
 // The start of the label that a dot at `pos` leads to, or npos. A plain "." joins any two labels.
-// Between ASCII labels the dot may also be one of "· ﹒ 丶 点" (and "．" "。" in the loose mode), in
-// brackets ("[.]", "(点)"), with spaces before and after it. A Chinese label joins its neighbours
-// with a plain "." only: in Chinese writing the others stand between words.
+// Between ASCII labels the dot may also be one of "· ﹒ 丶 点" (and "．" "。" in the loose mode),
+// in brackets ("[.]", "(点)"), with spaces before and after it. A Chinese label joins its
+// neighbours with a plain "." only: in Chinese writing the others stand between words.
 std::size_t next_label(const std::vector<Unit>& units, std::size_t pos, bool after_han) {
   constexpr std::size_t kNone = std::string_view::npos;
   if (pos + 1 < units.size() && units[pos].kind == Kind::kDot &&

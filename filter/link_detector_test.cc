@@ -72,18 +72,34 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
 
 TEST(LinkDetectorTest, FileNamesAndWordsAreNoLinks) {
   expect_in_both_modes({
-      {"readme.md", {}},      {"setup.py", {}},         {"main.rs", {}},
-      {"run.sh", {}},         {"libfoo.so", {}},        {"file.zip", {}},
-      {"movie.mov", {}},      {"Hi.It's me", {}},       {"Mr.Li", {}},
-      {"okay.so what", {}},   {"thanks.love you", {}},  {"that.is.it", {}},
-      {"ASP.NET", {}},        {"test.app", {}},         {"hello.world", {}},
-      {"下载 readme.md 看看", {}}, {"学过.NET吗", {}},  {"好的.so", {}},
+      {"readme.md", {}},
+      {"setup.py", {}},
+      {"main.rs", {}},
+      {"run.sh", {}},
+      {"libfoo.so", {}},
+      {"file.zip", {}},
+      {"movie.mov", {}},
+      {"Hi.It's me", {}},
+      {"Mr.Li", {}},
+      {"okay.so what", {}},
+      {"thanks.love you", {}},
+      {"that.is.it", {}},
+      {"ASP.NET", {}},
+      {"test.app", {}},
+      {"hello.world", {}},
+      {"下载 readme.md 看看", {}},
+      {"学过.NET吗", {}},
+      {"好的.so", {}},
       // The same names with a path are links; an extension with a line number is not a port.
-      {"readme.md/x", {"readme.md"}},  {"hello.world/", {"hello.world"}},
+      {"readme.md/x", {"readme.md"}},
+      {"hello.world/", {"hello.world"}},
       {"setup.py:42", {}},
       // The generic domains of before and the Chinese ones count without a path.
-      {"abc.com", {"abc.com"}},   {"QQ.com", {"qq.com"}},  {"a.b.org", {"a.b.org"}},
-      {"x.cn", {"x.cn"}},         {"evil.tv", {"evil.tv"}},
+      {"abc.com", {"abc.com"}},
+      {"QQ.com", {"qq.com"}},
+      {"a.b.org", {"a.b.org"}},
+      {"x.cn", {"x.cn"}},
+      {"evil.tv", {"evil.tv"}},
   });
 }
 
@@ -158,10 +174,10 @@ TEST(LinkDetectorTest, WhitelistDomainsAreReadAsWritten) {
     const char* domain;  // nullptr: not a domain
   };
   const Case cases[] = {
-      {" QQ.Com ", "qq.com"}, {"淘宝.com", "淘宝.com"}, {"例子.中国", "例子.中国"},
-      {"a-b.cn", "a-b.cn"},   {"qq", nullptr},          {".qq.com", nullptr},
-      {"qq.com.", nullptr},   {"a..com", nullptr},      {"qq com.cn", nullptr},
-      {"淘宝abc.com", nullptr}, {"ｑｑ.com", nullptr},   {"qq.com\x81", nullptr},
+      {" QQ.Com ", "qq.com"},   {"淘宝.com", "淘宝.com"}, {"例子.中国", "例子.中国"},
+      {"a-b.cn", "a-b.cn"},     {"qq", nullptr},          {".qq.com", nullptr},
+      {"qq.com.", nullptr},     {"a..com", nullptr},      {"qq com.cn", nullptr},
+      {"淘宝abc.com", nullptr}, {"ｑｑ.com", nullptr},    {"qq.com\x81", nullptr},
   };
   for (const Case& c : cases) {
     const std::optional<GbkText> domain = parse_link_domain(c.item);
