@@ -29,7 +29,7 @@ enum class Kind : std::uint8_t {
 // One character: where it lies in the message, what it is, and for the ASCII ones the byte it
 // stands for in a host name (lower case), with whether it was written as a capital letter.
 struct Unit {
-  std::uint32_t begin;
+  std::size_t begin;
   std::uint8_t size;
   Kind kind;
   char ascii;    // lower-case ASCII form, or 0
@@ -100,7 +100,7 @@ std::vector<Unit> read_units(std::string_view content, CharacterFold fold) {
     Unit unit = is_lead_byte(content[pos]) && pos + 1 < content.size()
                     ? classify_double(content.substr(pos, 2), fold)
                     : classify_single(content[pos]);
-    unit.begin = static_cast<std::uint32_t>(pos);
+    unit.begin = pos;
     pos += unit.size;
     units.push_back(unit);
   }
