@@ -16,10 +16,10 @@ struct Setting {
 // Group 8003 sets nothing: no message there is an offence.
 inline constexpr Setting kSettings[] = {
     {"8001", "禁止链接", "1"},
-    {"8001", "链接白名单", "qq.com，淘宝.com，例子.中国，"},
+    {"8001", "链接白名单", "qq.com，天猫.com，示例.中国，"},
     {"8002", "禁止链接", "1"},
     {"8002", "匹配方式", "宽松"},
-    {"8002", "链接白名单", "qq.com，淘宝.com，例子.中国，"},
+    {"8002", "链接白名单", "qq.com，天猫.com，示例.中国，"},
     {"8003", "关键字", "广告，"},
 };
 inline constexpr const char* kGroups[] = {"8001", "8002", "8003"};
@@ -65,9 +65,9 @@ inline constexpr Case kCases[] = {
     {"qq . com", false},
     {"news丶qq﹒com/x", false},
     {"www.qq.com", false},
-    {"看看 淘宝.com 的店", false},
-    {"新闻.例子.中国", false},
-    {"去淘宝.com", true},
+    {"看看 天猫.com 的店", false},
+    {"新闻.示例.中国", false},
+    {"去天猫.com", true},
     {"qq.com.evil[.]cn", true},
     // The links found before stay links.
     {"http://evil.cn/a", true},
