@@ -26,11 +26,10 @@ enum class Kind : std::uint8_t {
   kOther,
 };
 
-// One character: where it lies in the message, what it is, and for the ASCII ones the byte it
-// stands for in a host name (lower case), with whether it was written as a capital letter.
+// One character: its size in bytes, what it is, and for the ASCII ones the byte it stands for
+// in a host name (lower case), with whether it was written as a capital letter.
 struct Unit {
-  std::size_t begin;
-  std::uint8_t size;
+  std::size_t size;
   Kind kind;
   char ascii;    // lower-case ASCII form, or 0
   bool capital;  // written as an ASCII capital letter
@@ -49,7 +48,7 @@ bool is_han(unsigned char lead, unsigned char trail) {
 }
 
 Unit classify_double(std::string_view character, CharacterFold fold) {
-  Unit unit{0, 2, Kind::kOther, 0, false, false};
+  Unit unit{2, Kind::kOther, 0, false, false};
   const auto lead = static_cast<unsigned char>(character[0]);
   const auto trail = static_cast<unsigned char>(character[1]);
   const char mapped = fold == nullptr ? 0 : lower_ascii(fold(character));
@@ -72,11 +71,10 @@ Unit classify_double(std::string_view character, CharacterFold fold) {
 }
 
 Unit classify_single(char c) {
-  Unit unit{0, 1, Kind::kOther, 0, false, false};
+  Unit unit{1, Kind::kOther, 0, false, false};
   const char lower = lower_ascii(c);
   if (is_name_ascii(lower)) {
     unit.kind = Kind::kNameAscii;
-    unit.ascii = lower;
     unit.capital = lower != c;
   } else if (c == '.') {
     unit.kind = Kind::kDot;
@@ -87,27 +85,36 @@ Unit classify_single(char c) {
   } else if (c == ']' || c == ')' || c == '}') {
     unit.kind = Kind::kClose;
   }
-  if (unit.ascii == 0 && c > 0 && c < 0x7F) unit.ascii = lower;
+  if (c > 0 && c < 0x7F) unit.ascii = lower;
   return unit;
 }
 
-// The message one unit per character, stepping over two-byte characters whole, so that no byte
-// inside one is ever read as ASCII.
-std::vector<Unit> read_units(std::string_view content, CharacterFold fold) {
-  std::vector<Unit> units;
-  units.reserve(content.size());
-  for (std::size_t pos = 0; pos < content.size();) {
-    Unit unit = is_lead_byte(content[pos]) && pos + 1 < content.size()
-                    ? classify_double(content.substr(pos, 2), fold)
-                    : classify_single(content[pos]);
-    unit.begin = pos;
-    pos += unit.size;
-    units.push_back(unit);
-  }
-  return units;
-}
+// Reads a message character by character, a two-byte character whole, so that no byte inside
+// one is ever read as ASCII. Every position handed to it is the start of a character.
+class Characters {
+ public:
+  Characters(std::string_view content, CharacterFold fold) : content_(content), fold_(fold) {}
 
-// A label: units [begin, end) of one script.
+  std::size_t size() const { return content_.size(); }
+  std::string_view bytes(std::size_t begin, std::size_t end) const {
+    return content_.substr(begin, end - begin);
+  }
+
+  // The character at `pos`; past the end, one of kind kOther and size 0.
+  Unit at(std::size_t pos) const {
+    if (pos >= content_.size()) return Unit{0, Kind::kOther, 0, false, false};
+    if (is_lead_byte(content_[pos]) && pos + 1 < content_.size()) {
+      return classify_double(content_.substr(pos, 2), fold_);
+    }
+    return classify_single(content_[pos]);
+  }
+
+ private:
+  std::string_view content_;
+  CharacterFold fold_;
+};
+
+// A label: the bytes [begin, end) of a run of characters of one script.
 struct Label {
   std::size_t begin;
   std::size_t end;
@@ -118,53 +125,51 @@ bool is_label_start(const Unit& unit) {
   return unit.kind == Kind::kNameAscii || unit.kind == Kind::kHan;
 }
 
-Label read_label(const std::vector<Unit>& units, std::size_t pos) {
-  const bool han = units[pos].kind == Kind::kHan;
+Label read_label(const Characters& text, std::size_t pos) {
+  const Kind kind = text.at(pos).kind;
   std::size_t end = pos;
-  while (end < units.size() && units[end].kind == units[pos].kind) ++end;
-  return Label{pos, end, han};
+  for (Unit unit = text.at(end); unit.size != 0 && unit.kind == kind; unit = text.at(end)) {
+    end += unit.size;
+  }
+  return Label{pos, end, kind == Kind::kHan};
 }
 
 bool is_dot_between_ascii(const Unit& unit) {
   return unit.kind == Kind::kDot || unit.kind == Kind::kLookAlike || unit.dot_han;
 }
 
+std::size_t skip_spaces(const Characters& text, std::size_t pos) {
+  while (text.at(pos).kind == Kind::kSpace) pos += 1;
+  return pos;
+}
+
 // The start of the label that a dot at `pos` leads to, or npos. A plain "." joins any two labels.
 // Between ASCII labels the dot may also be one of "· ﹒ 丶 点" (and "．" "。" in the loose mode),
 // in brackets ("[.]", "(点)"), with spaces before and after it. A Chinese label joins its
 // neighbours with a plain "." only: in Chinese writing the others stand between words.
-std::size_t next_label(const std::vector<Unit>& units, std::size_t pos, bool after_han) {
+std::size_t next_label(const Characters& text, std::size_t pos, bool after_han) {
   constexpr std::size_t kNone = std::string_view::npos;
-  if (pos + 1 < units.size() && units[pos].kind == Kind::kDot &&
-      (units[pos + 1].kind == Kind::kHan || (after_han && is_label_start(units[pos + 1])))) {
-    return pos + 1;
+  const Unit first = text.at(pos);
+  if (first.kind == Kind::kDot) {
+    const Unit next = text.at(pos + 1);
+    if (next.kind == Kind::kHan || (after_han && is_label_start(next))) return pos + 1;
   }
   if (after_han) return kNone;
-  std::size_t at = pos;
-  while (at < units.size() && units[at].kind == Kind::kSpace) ++at;
-  if (at >= units.size()) return kNone;
-  if (is_dot_between_ascii(units[at])) {
-    at += 1;
-  } else if (units[at].kind == Kind::kOpen && at + 2 < units.size() &&
-             is_dot_between_ascii(units[at + 1]) && units[at + 2].kind == Kind::kClose) {
-    at += 3;
+  std::size_t at = skip_spaces(text, pos);
+  const Unit dot = text.at(at);
+  if (is_dot_between_ascii(dot)) {
+    at += dot.size;
+  } else if (dot.kind == Kind::kOpen) {
+    const Unit inner = text.at(at + dot.size);
+    if (!is_dot_between_ascii(inner)) return kNone;
+    const Unit close = text.at(at + dot.size + inner.size);
+    if (close.kind != Kind::kClose) return kNone;
+    at += dot.size + inner.size + close.size;
   } else {
     return kNone;
   }
-  while (at < units.size() && units[at].kind == Kind::kSpace) ++at;
-  return at < units.size() && units[at].kind == Kind::kNameAscii ? at : kNone;
-}
-
-// The label's text in a host name: ASCII in lower case, Chinese characters as written.
-void append_label(std::string& host, std::string_view content, const std::vector<Unit>& units,
-                  const Label& label) {
-  for (std::size_t i = label.begin; i < label.end; ++i) {
-    if (label.han) {
-      host.append(content.substr(units[i].begin, units[i].size));
-    } else {
-      host.push_back(units[i].ascii);
-    }
-  }
+  at = skip_spaces(text, at);
+  return text.at(at).kind == Kind::kNameAscii ? at : kNone;
 }
 
 bool contains(const std::string_view* begin, const std::string_view* end, std::string_view key) {
@@ -179,34 +184,54 @@ bool is_word_like_top_level_domain(std::string_view label) {
   return contains(std::begin(kWordLikeTopLevelDomains), std::end(kWordLikeTopLevelDomains), label);
 }
 
-// True when the units just before `pos` spell "http://" or "https://" (letters in any case).
-bool after_scheme(const std::vector<Unit>& units, std::size_t pos) {
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (pos < scheme.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < scheme.size() && same; ++i) {
-      same = units[pos - scheme.size() + i].ascii == scheme[i];
+// A name read from the message: its labels joined by ".", ASCII in lower case, Chinese
+// characters as written, with what the rules ask of it.
+class Name {
+ public:
+  void add(const Characters& text, const Label& label) {
+    if (labels_ > 0) host_.push_back('.');
+    last_ = host_.size();
+    if (label.han) {
+      host_.append(text.bytes(label.begin, label.end));
+    } else {
+      int value = 0;
+      for (std::size_t pos = label.begin; pos < label.end;) {
+        const Unit unit = text.at(pos);
+        host_.push_back(unit.ascii);
+        capital_after_first_ = capital_after_first_ || (labels_ > 0 && unit.capital);
+        const bool digit = unit.size == 1 && unit.ascii >= '0' && unit.ascii <= '9';
+        value = digit ? value * 10 + (unit.ascii - '0') : 256;
+        if (value > 255) value = 256;
+        pos += unit.size;
+      }
+      ip_parts_ = ip_parts_ && value <= 255 && label.end - label.begin <= 3;
     }
-    if (same) return true;
+    ip_parts_ = ip_parts_ && !label.han;
+    first_han_ = labels_ == 0 ? label.han : first_han_;
+    last_han_ = label.han;
+    ++labels_;
   }
-  return false;
-}
 
-// Four labels of one to three digits, each at most 255.
-bool is_ip_address(const std::vector<Unit>& units, const std::vector<Label>& labels) {
-  if (labels.size() != 4) return false;
-  for (const Label& label : labels) {
-    if (label.han || label.end - label.begin > 3) return false;
-    int value = 0;
-    for (std::size_t i = label.begin; i < label.end; ++i) {
-      const char c = units[i].ascii;
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + (c - '0');
-    }
-    if (value > 255) return false;
+  const std::string& host() const { return host_; }
+  std::string_view last() const { return std::string_view(host_).substr(last_); }
+  std::size_t labels() const { return labels_; }
+  bool last_han() const { return last_han_; }
+  bool capital_after_first() const { return capital_after_first_; }
+  // Four labels of one to three digits, each at most 255.
+  bool is_ip_address() const { return labels_ == 4 && ip_parts_; }
+  bool starts_with_www() const {
+    return labels_ > 1 && !first_han_ && host_.compare(0, 4, "www.") == 0;
   }
-  return true;
-}
+
+ private:
+  std::string host_;
+  std::size_t last_ = 0;
+  std::size_t labels_ = 0;
+  bool first_han_ = false;
+  bool last_han_ = false;
+  bool capital_after_first_ = false;
+  bool ip_parts_ = true;
+};
 
 // How a name ends: followed by a path ("/"), or by a port (":" and a digit).
 struct Ending {
@@ -214,33 +239,46 @@ struct Ending {
   bool port;
 };
 
-Ending ending_after(const std::vector<Unit>& units, std::size_t pos) {
-  Ending ending{false, false};
-  if (pos < units.size() && units[pos].ascii == '/' && units[pos].size == 1) ending.path = true;
-  if (pos + 1 < units.size() && units[pos].ascii == ':' && units[pos].size == 1 &&
-      units[pos + 1].ascii >= '0' && units[pos + 1].ascii <= '9' && units[pos + 1].size == 1) {
-    ending.port = true;
-  }
-  return ending;
+Ending ending_after(const Characters& text, std::size_t pos) {
+  const Unit next = text.at(pos);
+  const Unit after = text.at(pos + next.size);
+  const bool port = next.size == 1 && next.ascii == ':' && after.size == 1 && after.ascii >= '0' &&
+                    after.ascii <= '9';
+  return Ending{next.size == 1 && next.ascii == '/', port};
 }
+
+// The ASCII forms of the last characters passed, to tell whether a name follows "http://" or
+// "https://" (letters in any case, and in the loose mode in full width).
+class RecentCharacters {
+ public:
+  void pass(const Unit& unit) {
+    std::copy(recent_ + 1, recent_ + kKept, recent_);
+    recent_[kKept - 1] = unit.ascii == 0 ? ' ' : unit.ascii;
+  }
+  bool end_with_scheme() const {
+    const std::string_view recent(recent_, kKept);
+    return recent.substr(kKept - 7) == "http://" || recent == "https://";
+  }
+
+ private:
+  static constexpr std::size_t kKept = 8;
+  char recent_[kKept] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+};
 
 // Whether a name found without "http://", "https://" or "www." is a link. Its last label must be
 // a top-level domain. With a path after it, that is enough. Standing alone it must also read as
 // a link rather than as a file name or words: no capital letter after its first label ("Mr.Li",
 // "ASP.NET"), and a last label that is no English word or file-name extension ("readme.md",
 // "okay.so") unless it is one of the generic domains of before ("com", "net", "org", ...).
-bool is_bare_link(const std::vector<Unit>& units, const std::vector<Label>& labels,
-                  std::string_view last, const Ending& ending) {
-  if (labels.size() < 2) return false;
-  const bool chinese = labels.back().han;
-  if (chinese ? !is_chinese_top_level_domain(last) : !is_top_level_domain(last)) return false;
-  if (ending.path) return true;
-  for (std::size_t l = 1; l < labels.size(); ++l) {
-    for (std::size_t i = labels[l].begin; i < labels[l].end; ++i) {
-      if (units[i].capital) return false;
-    }
+bool is_bare_link(const Name& name, const Ending& ending) {
+  if (name.labels() < 2) return false;
+  const bool chinese = name.last_han();
+  if (chinese ? !is_chinese_top_level_domain(name.last()) : !is_top_level_domain(name.last())) {
+    return false;
   }
-  return chinese || !is_word_like_top_level_domain(last);
+  if (ending.path) return true;
+  if (name.capital_after_first()) return false;
+  return chinese || !is_word_like_top_level_domain(name.last());
 }
 
 }  // namespace
@@ -261,49 +299,42 @@ char fold_full_width_for_links(std::string_view character) {
 }
 
 std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fold) {
-  const std::vector<Unit> units = read_units(content, fold);
+  const Characters text(content, fold);
+  RecentCharacters recent;
   std::vector<GbkText> hosts;
-  std::vector<Label> labels;
-  for (std::size_t pos = 0; pos < units.size();) {
-    if (!is_label_start(units[pos])) {
-      ++pos;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Unit unit = text.at(pos);
+    if (!is_label_start(unit)) {
+      recent.pass(unit);
+      pos += unit.size;
       continue;
     }
     // The name: labels joined by dots. Chinese labels lead it, or close it as its top-level
     // domain; a Chinese label after an ASCII one that is no top-level domain ends it before
     // the dot ("abc.com.很好" is "abc.com").
-    labels.assign(1, read_label(units, pos));
-    std::string last;
+    const bool scheme = recent.end_with_scheme();
+    Name name;
+    Label label = read_label(text, pos);
+    name.add(text, label);
     for (;;) {
-      const Label previous = labels.back();
-      const std::size_t next = next_label(units, previous.end, previous.han);
+      const std::size_t next = next_label(text, label.end, label.han);
       if (next == std::string_view::npos) break;
-      const Label label = read_label(units, next);
-      const bool closing = label.han && !previous.han;
-      if (closing) {
-        std::string text;
-        append_label(text, content, units, label);
-        if (!is_chinese_top_level_domain(text)) break;
+      const Label following = read_label(text, next);
+      const bool closing = following.han && !label.han;
+      if (closing && !is_chinese_top_level_domain(text.bytes(following.begin, following.end))) {
+        break;
       }
-      labels.push_back(label);
+      name.add(text, following);
+      label = following;
       if (closing) break;
     }
-    pos = labels.back().end;
+    for (; pos < label.end; pos += text.at(pos).size) recent.pass(text.at(pos));
 
-    std::string host;
-    for (const Label& label : labels) {
-      if (!host.empty()) host.push_back('.');
-      last.clear();
-      append_label(last, content, units, label);
-      host += last;
-    }
+    const std::string& host = name.host();
     if (host.find_first_not_of(".-") == std::string::npos) continue;
-
-    const Ending ending = ending_after(units, pos);
-    const bool scheme = after_scheme(units, labels.front().begin);
-    const bool www = labels.size() > 1 && host.compare(0, 4, "www.") == 0;
-    const bool ip = is_ip_address(units, labels) && (ending.path || ending.port);
-    if (scheme || www || ip || is_bare_link(units, labels, last, ending)) {
+    const Ending ending = ending_after(text, pos);
+    const bool ip = name.is_ip_address() && (ending.path || ending.port);
+    if (scheme || name.starts_with_www() || ip || is_bare_link(name, ending)) {
       hosts.push_back(make_text(host));
     }
   }
