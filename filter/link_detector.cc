@@ -1,118 +1,18 @@
 #include "filter/link_detector.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "filter/link_characters.h"
 #include "text/ascii_trim.h"
 
 namespace qunguan {
 namespace {
 
 #include "filter/top_level_domains.inc"
-
-// What one character of a message is to the link detector.
-enum class Kind : std::uint8_t {
-  kNameAscii,  // an ASCII letter, digit or "-" (or a character that the fold reads as one)
-  kHan,        // a Chinese character: part of a Chinese label
-  kDot,        // the ASCII full stop "."
-  kLookAlike,  // "·" "﹒", and whatever the fold reads as "." ("．" "。" in the loose mode)
-  kSpace,      // an ASCII space or tab
-  kOpen,       // "[" "(" "{" "【" "（"
-  kClose,      // "]" ")" "}" "】" "）"
-  kOther,
-};
-
-// One character: its size in bytes, what it is, and for the ASCII ones the byte it stands for
-// in a host name (lower case), with whether it was written as a capital letter.
-struct Unit {
-  std::size_t size;
-  Kind kind;
-  char ascii;    // lower-case ASCII form, or 0
-  bool capital;  // written as an ASCII capital letter
-  bool dot_han;  // "丶" or "点": a Chinese character that stands for a dot between ASCII labels
-};
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool is_name_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
-
-// True for a two-byte GBK character in one of the code page's regions of Chinese characters.
-bool is_han(unsigned char lead, unsigned char trail) {
-  if (lead >= 0x81 && lead <= 0xA0) return trail >= 0x40 && trail != 0x7F;
-  if (lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE) return true;
-  return lead >= 0xAA && trail >= 0x40 && trail <= 0xA0 && trail != 0x7F;
-}
-
-Unit classify_double(std::string_view character, CharacterFold fold) {
-  Unit unit{2, Kind::kOther, 0, false, false};
-  const auto lead = static_cast<unsigned char>(character[0]);
-  const auto trail = static_cast<unsigned char>(character[1]);
-  const char mapped = fold == nullptr ? 0 : lower_ascii(fold(character));
-  if (mapped == '.') {
-    unit.kind = Kind::kLookAlike;
-  } else if (mapped != 0 && is_name_ascii(mapped)) {
-    unit.kind = Kind::kNameAscii;
-    unit.ascii = mapped;
-  } else if (character == "\xA1\xA4" || character == "\xA9\x71") {  // "·" "﹒"
-    unit.kind = Kind::kLookAlike;
-  } else if (character == "\xA1\xBE" || character == "\xA3\xA8") {  // "【" "（"
-    unit.kind = Kind::kOpen;
-  } else if (character == "\xA1\xBF" || character == "\xA3\xA9") {  // "】" "）"
-    unit.kind = Kind::kClose;
-  } else if (is_han(lead, trail)) {
-    unit.kind = Kind::kHan;
-    unit.dot_han = character == "\xD8\xBC" || character == "\xB5\xE3";  // "丶" "点"
-  }
-  return unit;
-}
-
-Unit classify_single(char c) {
-  Unit unit{1, Kind::kOther, 0, false, false};
-  const char lower = lower_ascii(c);
-  if (is_name_ascii(lower)) {
-    unit.kind = Kind::kNameAscii;
-    unit.capital = lower != c;
-  } else if (c == '.') {
-    unit.kind = Kind::kDot;
-  } else if (c == ' ' || c == '\t') {
-    unit.kind = Kind::kSpace;
-  } else if (c == '[' || c == '(' || c == '{') {
-    unit.kind = Kind::kOpen;
-  } else if (c == ']' || c == ')' || c == '}') {
-    unit.kind = Kind::kClose;
-  }
-  if (c > 0 && c < 0x7F) unit.ascii = lower;
-  return unit;
-}
-
-// Reads a message character by character, a two-byte character whole, so that no byte inside
-// one is ever read as ASCII. Every position handed to it is the start of a character.
-class Characters {
- public:
-  Characters(std::string_view content, CharacterFold fold) : content_(content), fold_(fold) {}
-
-  std::size_t size() const { return content_.size(); }
-  std::string_view bytes(std::size_t begin, std::size_t end) const {
-    return content_.substr(begin, end - begin);
-  }
-
-  // The character at `pos`; past the end, one of kind kOther and size 0.
-  Unit at(std::size_t pos) const {
-    if (pos >= content_.size()) return Unit{0, Kind::kOther, 0, false, false};
-    if (is_lead_byte(content_[pos]) && pos + 1 < content_.size()) {
-      return classify_double(content_.substr(pos, 2), fold_);
-    }
-    return classify_single(content_[pos]);
-  }
-
- private:
-  std::string_view content_;
-  CharacterFold fold_;
-};
 
 // A label: the bytes [begin, end) of a run of characters of one script.
 struct Label {
@@ -121,25 +21,27 @@ struct Label {
   bool han;
 };
 
-bool is_label_start(const Unit& unit) {
-  return unit.kind == Kind::kNameAscii || unit.kind == Kind::kHan;
+bool is_label_start(const LinkCharacter& unit) {
+  return unit.kind == LinkCharacterKind::kNameAscii || unit.kind == LinkCharacterKind::kHan;
 }
 
-Label read_label(const Characters& text, std::size_t pos) {
-  const Kind kind = text.at(pos).kind;
+Label read_label(const LinkText& text, std::size_t pos) {
+  const LinkCharacterKind kind = text.at(pos).kind;
   std::size_t end = pos;
-  for (Unit unit = text.at(end); unit.size != 0 && unit.kind == kind; unit = text.at(end)) {
+  for (LinkCharacter unit = text.at(end); unit.size != 0 && unit.kind == kind;
+       unit = text.at(end)) {
     end += unit.size;
   }
-  return Label{pos, end, kind == Kind::kHan};
+  return Label{pos, end, kind == LinkCharacterKind::kHan};
 }
 
-bool is_dot_between_ascii(const Unit& unit) {
-  return unit.kind == Kind::kDot || unit.kind == Kind::kLookAlike || unit.dot_han;
+bool is_dot_between_ascii(const LinkCharacter& unit) {
+  return unit.kind == LinkCharacterKind::kDot || unit.kind == LinkCharacterKind::kLookAlike ||
+         unit.dot_han;
 }
 
-std::size_t skip_spaces(const Characters& text, std::size_t pos) {
-  while (text.at(pos).kind == Kind::kSpace) pos += 1;
+std::size_t skip_spaces(const LinkText& text, std::size_t pos) {
+  while (text.at(pos).kind == LinkCharacterKind::kSpace) pos += 1;
   return pos;
 }
 
@@ -147,29 +49,29 @@ std::size_t skip_spaces(const Characters& text, std::size_t pos) {
 // Between ASCII labels the dot may also be one of "· ﹒ 丶 点" (and "．" "。" in the loose mode),
 // in brackets ("[.]", "(点)"), with spaces before and after it. A Chinese label joins its
 // neighbours with a plain "." only: in Chinese writing the others stand between words.
-std::size_t next_label(const Characters& text, std::size_t pos, bool after_han) {
+std::size_t next_label(const LinkText& text, std::size_t pos, bool after_han) {
   constexpr std::size_t kNone = std::string_view::npos;
-  const Unit first = text.at(pos);
-  if (first.kind == Kind::kDot) {
-    const Unit next = text.at(pos + 1);
-    if (next.kind == Kind::kHan || (after_han && is_label_start(next))) return pos + 1;
+  const LinkCharacter first = text.at(pos);
+  if (first.kind == LinkCharacterKind::kDot) {
+    const LinkCharacter next = text.at(pos + 1);
+    if (next.kind == LinkCharacterKind::kHan || (after_han && is_label_start(next))) return pos + 1;
   }
   if (after_han) return kNone;
   std::size_t at = skip_spaces(text, pos);
-  const Unit dot = text.at(at);
+  const LinkCharacter dot = text.at(at);
   if (is_dot_between_ascii(dot)) {
     at += dot.size;
-  } else if (dot.kind == Kind::kOpen) {
-    const Unit inner = text.at(at + dot.size);
+  } else if (dot.kind == LinkCharacterKind::kOpen) {
+    const LinkCharacter inner = text.at(at + dot.size);
     if (!is_dot_between_ascii(inner)) return kNone;
-    const Unit close = text.at(at + dot.size + inner.size);
-    if (close.kind != Kind::kClose) return kNone;
+    const LinkCharacter close = text.at(at + dot.size + inner.size);
+    if (close.kind != LinkCharacterKind::kClose) return kNone;
     at += dot.size + inner.size + close.size;
   } else {
     return kNone;
   }
   at = skip_spaces(text, at);
-  return text.at(at).kind == Kind::kNameAscii ? at : kNone;
+  return text.at(at).kind == LinkCharacterKind::kNameAscii ? at : kNone;
 }
 
 bool contains(const std::string_view* begin, const std::string_view* end, std::string_view key) {
@@ -188,7 +90,7 @@ bool is_word_like_top_level_domain(std::string_view label) {
 // characters as written, with what the rules ask of it.
 class Name {
  public:
-  void add(const Characters& text, const Label& label) {
+  void add(const LinkText& text, const Label& label) {
     if (labels_ > 0) host_.push_back('.');
     last_ = host_.size();
     if (label.han) {
@@ -196,7 +98,7 @@ class Name {
     } else {
       int value = 0;
       for (std::size_t pos = label.begin; pos < label.end;) {
-        const Unit unit = text.at(pos);
+        const LinkCharacter unit = text.at(pos);
         host_.push_back(unit.ascii);
         capital_after_first_ = capital_after_first_ || (labels_ > 0 && unit.capital);
         const bool digit = unit.size == 1 && unit.ascii >= '0' && unit.ascii <= '9';
@@ -239,9 +141,9 @@ struct Ending {
   bool port;
 };
 
-Ending ending_after(const Characters& text, std::size_t pos) {
-  const Unit next = text.at(pos);
-  const Unit after = text.at(pos + next.size);
+Ending ending_after(const LinkText& text, std::size_t pos) {
+  const LinkCharacter next = text.at(pos);
+  const LinkCharacter after = text.at(pos + next.size);
   const bool port = next.size == 1 && next.ascii == ':' && after.size == 1 && after.ascii >= '0' &&
                     after.ascii <= '9';
   return Ending{next.size == 1 && next.ascii == '/', port};
@@ -251,7 +153,7 @@ Ending ending_after(const Characters& text, std::size_t pos) {
 // "https://" (letters in any case, and in the loose mode in full width).
 class RecentCharacters {
  public:
-  void pass(const Unit& unit) {
+  void pass(const LinkCharacter& unit) {
     std::copy(recent_ + 1, recent_ + kKept, recent_);
     recent_[kKept - 1] = unit.ascii == 0 ? ' ' : unit.ascii;
   }
@@ -283,27 +185,12 @@ bool is_bare_link(const Name& name, const Ending& ending) {
 
 }  // namespace
 
-char fold_full_width_for_links(std::string_view character) {
-  if (character.size() != 2) return 0;
-  const auto lead = static_cast<unsigned char>(character[0]);
-  const auto trail = static_cast<unsigned char>(character[1]);
-  if (lead == 0xA3) {
-    if (trail >= 0xC1 && trail <= 0xDA) return static_cast<char>('a' + (trail - 0xC1));
-    if (trail >= 0xE1 && trail <= 0xFA) return static_cast<char>('a' + (trail - 0xE1));
-    if (trail >= 0xB0 && trail <= 0xB9) return static_cast<char>('0' + (trail - 0xB0));
-    if (trail == 0xAE) return '.';  // "．"
-    if (trail == 0xAD) return '-';  // "－"
-  }
-  if (lead == 0xA1 && trail == 0xA3) return '.';  // "。"
-  return 0;
-}
-
 std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fold) {
-  const Characters text(content, fold);
+  const LinkText text(content, fold);
   RecentCharacters recent;
   std::vector<GbkText> hosts;
   for (std::size_t pos = 0; pos < text.size();) {
-    const Unit unit = text.at(pos);
+    const LinkCharacter unit = text.at(pos);
     if (!is_label_start(unit)) {
       recent.pass(unit);
       pos += unit.size;
@@ -355,8 +242,8 @@ std::optional<GbkText> parse_link_domain(std::string_view item) {
   enum class Script { kNone, kAscii, kHan } label = Script::kNone;
   for (std::size_t pos = 0; pos < item.size();) {
     if (is_lead_byte(item[pos])) {
-      if (pos + 1 >= item.size() || !is_han(static_cast<unsigned char>(item[pos]),
-                                            static_cast<unsigned char>(item[pos + 1]))) {
+      if (pos + 1 >= item.size() || !is_han_character(static_cast<unsigned char>(item[pos]),
+                                                      static_cast<unsigned char>(item[pos + 1]))) {
         return std::nullopt;
       }
       if (label == Script::kAscii) return std::nullopt;
@@ -365,12 +252,12 @@ std::optional<GbkText> parse_link_domain(std::string_view item) {
       pos += 2;
       continue;
     }
-    const char c = lower_ascii(item[pos++]);
+    const char c = link_ascii_lower(item[pos++]);
     if (c == '.') {
       if (label == Script::kNone) return std::nullopt;
       label = Script::kNone;
       dots = true;
-    } else if (is_name_ascii(c)) {
+    } else if (is_link_name_ascii(c)) {
       if (label == Script::kHan) return std::nullopt;
       label = Script::kAscii;
     } else {

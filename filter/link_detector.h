@@ -11,19 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/link_characters.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
-
-// Maps one two-byte GBK character to the ASCII byte it stands for in host names, or to 0 when
-// it stands for none. The loose matching mode passes one that reads full-width letters and the
-// full stops "．" and "。" as their ASCII forms; the exact mode passes none.
-using CharacterFold = char (*)(std::string_view character);
-
-// The fold of the loose mode, for links: full-width letters A-Z and a-z give their ASCII
-// lower-case letters, full-width digits their digits, "．" and "。" give ".", the full-width
-// hyphen "－" gives "-"; anything else gives 0.  fold_full_width_for_links("。") == '.'.
-char fold_full_width_for_links(std::string_view character);
 
 // The host names of `content` that are links, in the order they occur: labels joined by "."
 // whatever dot the message used, ASCII letters in lower case, Chinese characters as written.
