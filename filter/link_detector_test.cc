@@ -8,13 +8,26 @@
 namespace qunguan {
 namespace {
 
-std::vector<std::string> hosts(const char* content, bool loose) {
+std::vector<std::string> hosts(const std::string& content, bool loose) {
   std::vector<std::string> found;
   for (const GbkText& host :
        find_link_hosts(content, loose ? &fold_full_width_for_links : nullptr)) {
     found.emplace_back(host);
   }
   return found;
+}
+
+// Runs of cases found alike in the exact and the loose mode.
+struct BothModes {
+  const char* content;
+  std::vector<std::string> hosts;
+};
+
+void expect_in_both_modes(const std::vector<BothModes>& cases) {
+  for (const BothModes& c : cases) {
+    EXPECT_EQ(hosts(c.content, false), c.hosts) << c.content << " (exact)";
+    EXPECT_EQ(hosts(c.content, true), c.hosts) << c.content << " (loose)";
+  }
 }
 
 TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
@@ -30,7 +43,8 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
       {"去 www.qq.com 看看", false, {"www.qq.com"}},
       {"www.intranet", false, {"www.intranet"}},
       {"见abc.com。", false, {"abc.com"}},
-      {"x.cn、t.me", false, {"x.cn", "t.me"}},
+      {"见abc.com。", true, {"abc.com"}},
+      {"x.cn、t.me/abc", false, {"x.cn", "t.me"}},
       {"qq.com.evil.cn", false, {"qq.com.evil.cn"}},
       {"http://qq.com@evil.cn", false, {"qq.com", "evil.cn"}},
       {"版本1.2，文件a.b", false, {}},
@@ -41,8 +55,10 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
       {"www。abc。com", true, {"www.abc.com"}},
       {"ａｂｃ．ＣＯＭ", true, {"abc.com"}},
       {"ａｂｃ．ＣＯＭ", false, {}},
-      // A two-byte character whose second byte is an ASCII letter: "乜" is D8 BF, "丂" is 81 40
-      // ("@"), "亪" is 81 A5: none is read as part of a host name.
+      {"abc.com.很好用", false, {"abc.com"}},
+      {"来qq.com", false, {"qq.com"}},
+      // A two-byte character whose second byte is an ASCII letter: "丂" is 81 40 ("@"), "\x81a"
+      // is 81 61: none is read as part of a host name.
       {"\x81"
        "abc.com",
        false,
@@ -54,12 +70,124 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
   }
 }
 
+TEST(LinkDetectorTest, FileNamesAndWordsAreNoLinks) {
+  expect_in_both_modes({
+      {"readme.md", {}},
+      {"setup.py", {}},
+      {"main.rs", {}},
+      {"run.sh", {}},
+      {"libfoo.so", {}},
+      {"file.zip", {}},
+      {"movie.mov", {}},
+      {"Hi.It's me", {}},
+      {"Mr.Li", {}},
+      {"okay.so what", {}},
+      {"thanks.love you", {}},
+      {"that.is.it", {}},
+      {"ASP.NET", {}},
+      {"test.app", {}},
+      {"hello.world", {}},
+      {"下载 readme.md 看看", {}},
+      {"学过.NET吗", {}},
+      {"好的.so", {}},
+      // The same names with a path are links; an extension with a line number is not a port.
+      {"readme.md/x", {"readme.md"}},
+      {"hello.world/", {"hello.world"}},
+      {"setup.py:42", {}},
+      // The generic domains of before and the Chinese ones count without a path.
+      {"abc.com", {"abc.com"}},
+      {"QQ.com", {"qq.com"}},
+      {"a.b.org", {"a.b.org"}},
+      {"x.cn", {"x.cn"}},
+      {"evil.tv", {"evil.tv"}},
+  });
+}
+
+TEST(LinkDetectorTest, FindsHiddenAndChineseLinks) {
+  expect_in_both_modes({
+      {"47.96.1.2/pay", {"47.96.1.2"}},
+      {"192.168.1.1:8080/x", {"192.168.1.1"}},
+      {"evil[.]com", {"evil.com"}},
+      {"evil(.)com evil{.}com evil【.】com", {"evil.com", "evil.com", "evil.com"}},
+      {"evil .com", {"evil.com"}},
+      {"evil. com", {"evil.com"}},
+      {"evil  .  com", {"evil.com"}},
+      {"evil丶com", {"evil.com"}},
+      {"evil点com", {"evil.com"}},
+      {"evil·com", {"evil.com"}},
+      {"evil﹒com", {"evil.com"}},
+      {"evil[点]cn", {"evil.cn"}},
+      {"例子.中国", {"例子.中国"}},
+      {"淘宝.com", {"淘宝.com"}},
+      {"abc.公司", {"abc.公司"}},
+      {"新闻.例子.中国", {"新闻.例子.中国"}},
+      {"看abc.点看", {"abc.点看"}},
+      // An IP address alone is a version number; four parts with a path or port are a link.
+      {"版本 1.2.3.4", {}},
+      {"1.2.3.4:80", {"1.2.3.4"}},
+      {"300.1.1.1/x", {}},
+      {"1.2.3/x", {}},
+      // Dots of Chinese writing between Chinese words, and Chinese after an English word.
+      {"有点中国风", {}},
+      {"一点com", {}},
+      {"卡尔·马克思", {}},
+      {"ok.中国队赢了", {}},
+      {"evil点中国", {}},
+      {"abc.公司的网站", {}},
+      // Spaces and brackets that lead nowhere.
+      {"evil [.] ", {}},
+      {"evil. ", {}},
+      {"evil (.com)", {}},
+  });
+}
+
+TEST(LinkDetectorTest, NeverReadsBytesInsideATwoByteCharacter) {
+  // "啊" B0 A1 then A4 A1: the bytes A1 A4 ("·") straddle two characters. "氨" B0 B5 then E3 A1:
+  // B5 E3 ("点") straddles too. "丏" 81 5D ends with "]". None of them joins "evil" and "com".
+  expect_in_both_modes({
+      {"evil\xB0\xA1\xA4\xA1"
+       "com",
+       {}},
+      {"evil\xB0\xB5\xE3\xA1"
+       "com",
+       {}},
+      {"evil[.\x81]com", {}},
+      {"evil[\x81.]com", {}},
+      // A lone first byte at the end stands for itself.
+      {"abc.com\x81", {"abc.com"}},
+  });
+}
+
 TEST(LinkDetectorTest, DomainsAllowSubdomainsOnly) {
   EXPECT_TRUE(host_within_domain("qq.com", "qq.com"));
   EXPECT_TRUE(host_within_domain("www.qq.com", "qq.com"));
   EXPECT_FALSE(host_within_domain("qq.com.evil.cn", "qq.com"));
   EXPECT_FALSE(host_within_domain("fakeqq.com", "qq.com"));
   EXPECT_FALSE(host_within_domain("com", "qq.com"));
+  EXPECT_TRUE(host_within_domain("www.淘宝.com", "淘宝.com"));
+  EXPECT_FALSE(host_within_domain("去淘宝.com", "淘宝.com"));
+}
+
+TEST(LinkDetectorTest, WhitelistDomainsAreReadAsWritten) {
+  struct Case {
+    const char* item;
+    const char* domain;  // nullptr: not a domain
+  };
+  const Case cases[] = {
+      {" QQ.Com ", "qq.com"},   {"淘宝.com", "淘宝.com"}, {"例子.中国", "例子.中国"},
+      {"a-b.cn", "a-b.cn"},     {"qq", nullptr},          {".qq.com", nullptr},
+      {"qq.com.", nullptr},     {"a..com", nullptr},      {"qq com.cn", nullptr},
+      {"淘宝abc.com", nullptr}, {"ｑｑ.com", nullptr},    {"qq.com\x81", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GbkText> domain = parse_link_domain(c.item);
+    if (c.domain == nullptr) {
+      EXPECT_FALSE(domain.has_value()) << c.item;
+    } else {
+      ASSERT_TRUE(domain.has_value()) << c.item;
+      EXPECT_EQ(*domain, std::string(c.domain)) << c.item;
+    }
+  }
 }
 
 TEST(LinkDetectorTest, TopLevelDomainsComeFromTheTable) {

@@ -1,5 +1,6 @@
 #include "policy/policy_settings.h"
 
+#include "filter/link_detector.h"
 #include "filter/match_settings.h"
 #include "store/group_settings.h"
 #include "text/ascii_trim.h"
@@ -18,25 +19,6 @@ std::optional<int> parse_whole(std::string_view value, int low, int high) {
   }
   if (number < low || number > high) return std::nullopt;
   return number;
-}
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::optional<GbkText> parse_domain(std::string_view item) {
-  item = trim_ascii_space(item);
-  if (item.empty() || item.find('.') == std::string_view::npos) return std::nullopt;
-  if (item.front() == '.' || item.back() == '.' || item.find("..") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  GbkText domain;
-  for (char c : item) {
-    const char lower = lower_ascii(c);
-    const bool host_byte = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
-                           lower == '.' || lower == '-';
-    if (!host_byte) return std::nullopt;
-    domain.push_back(lower);
-  }
-  return domain;
 }
 
 std::string problem_unless(bool valid, std::string_view fix) {
@@ -72,7 +54,7 @@ std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value)
   std::vector<GbkText> domains;
   for (const GbkText& item : list_items(value)) {
     if (trim_ascii_space(item).empty()) continue;
-    std::optional<GbkText> domain = parse_domain(item);
+    std::optional<GbkText> domain = parse_link_domain(item);
     if (!domain) return std::nullopt;
     domains.push_back(std::move(*domain));
   }

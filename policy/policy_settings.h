@@ -37,9 +37,10 @@ std::optional<int> parse_expiry_days(std::string_view value);         // 1-36500
 std::optional<FloodLimit> parse_flood_limit(std::string_view value);  // "5/10"
 std::optional<int> parse_repeat_limit(std::string_view value);        // 2 or more
 std::optional<bool> parse_forbid_links(std::string_view value);       // "1" or "0"
-// The domains of a 链接白名单 list ("qq.com，Example.ORG，"), in ASCII lower case. Each item
-// must be a host name of letters, digits, "-" and "." with at least one dot; the last item may
-// lack its "，". An empty list is no list.
+// The domains of a 链接白名单 list ("qq.com，Example.ORG，淘宝.com，"), ASCII letters in lower
+// case. Each item must be a domain as parse_link_domain reads it: labels of letters, digits and
+// "-", or of Chinese characters, joined by single dots; the last item may lack its "，". An empty
+// list is no list.
 std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value);
 
 // What is wrong with a value and its fix, in GBK, or the empty text for a valid one.

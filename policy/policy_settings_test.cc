@@ -50,7 +50,12 @@ TEST(PolicySettingsTest, FloodLinksAndWhitelistValues) {
   EXPECT_EQ(parse_forbid_links("是"), std::nullopt);
   EXPECT_EQ(parse_link_whitelist("QQ.com，example.org"),
             (std::vector<GbkText>{make_text("qq.com"), make_text("example.org")}));
-  for (const char* bad : {"", "，", "qq", "qq.com，坏.com，", "http://qq.com，", ".qq.com，"}) {
+  // Chinese domains are links too, so they may be allowed; a label of both scripts is no domain.
+  EXPECT_EQ(
+      parse_link_whitelist("qq.com，淘宝.com，例子.中国，"),
+      (std::vector<GbkText>{make_text("qq.com"), make_text("淘宝.com"), make_text("例子.中国")}));
+  for (const char* bad : {"", "，", "qq", "qq.com，坏abc.com，", "qq.com，ｑｑ.com，",
+                          "http://qq.com，", ".qq.com，"}) {
     EXPECT_EQ(parse_link_whitelist(bad), std::nullopt) << bad;
     EXPECT_FALSE(link_whitelist_problem(bad).empty()) << bad;
   }

@@ -1,30 +1,33 @@
 #!/usr/bin/env python3
 """Runs a table's generating script on its data and compares the result with the checked-in table.
 
-Usage: check_generated_table.py SCRIPT DATA TABLE
-Exit status 0 when they agree, 1 when they differ, 77 (skipped) when DATA is missing or is not
-the version the table names in its first lines.
+Usage: check_generated_table.py SCRIPT DATA TABLE [MORE_DATA...]
+The script is run as SCRIPT DATA MORE_DATA... and writes the table on its standard output.
+Exit status 0 when they agree, 1 when they differ, 77 (skipped) when a data file is missing or
+is not the version the table names in its first lines.
 """
 import re
 import subprocess
 import sys
 
 
-def main(script, data, table):
-    try:
-        open(data, "rb").close()
-    except OSError:
-        print(f"skipped: {data} is missing (install Debian's publicsuffix package)")
-        return 77
-    made = subprocess.run([sys.executable, script, data], capture_output=True, text=True,
-                          check=True).stdout
+def main(script, data, table, *more_data):
+    for path in (data,) + more_data:
+        try:
+            open(path, "rb").close()
+        except OSError:
+            print(f"skipped: {path} is missing (install the Debian package that holds it)")
+            return 77
+    made = subprocess.run([sys.executable, script, data, *more_data], capture_output=True,
+                          text=True, check=True).stdout
     with open(table, encoding="utf-8") as kept_file:
         kept = kept_file.read()
-    version = re.compile(r"version (\S+)\.")
-    made_version, kept_version = version.search(made), version.search(kept)
-    if made_version and kept_version and made_version.group(1) != kept_version.group(1):
-        print(f"skipped: the installed data is version {made_version.group(1)}, "
-              f"the table was made from {kept_version.group(1)}")
+    version = re.compile(r"version (\S+?)[.;]?(?:\s|$)")
+    head = lambda text: "\n".join(text.splitlines()[:3])
+    made_versions, kept_versions = version.findall(head(made)), version.findall(head(kept))
+    if made_versions != kept_versions:
+        print(f"skipped: the installed data is version {', '.join(made_versions)}, "
+              f"the table was made from {', '.join(kept_versions)}")
         return 77
     if made != kept:
         print(f"{table} differs from what {script} makes of {data}: run the script again")
@@ -34,4 +37,4 @@ def main(script, data, table):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:4]))
+    sys.exit(main(*sys.argv[1:]))

@@ -1,62 +1,153 @@
 #!/usr/bin/env python3
-"""Writes filter/top_level_domains.inc: every top-level domain of the Public Suffix List.
+"""Writes filter/top_level_domains.inc: the top-level domains of the Public Suffix List, the ones
+that are also English words or file-name extensions, and the Chinese ones in GBK.
 
-Usage: make_top_level_domains.py [LIST] [OUTPUT]
-  LIST    the list as Debian's publicsuffix package installs it
-          (default /usr/share/publicsuffix/public_suffix_list.dat)
-  OUTPUT  where to write the table (default: standard output)
+Usage: make_top_level_domains.py [LIST [MEDIA_TYPES [WORDS]]] [-o OUTPUT]
+  LIST         the list as Debian's publicsuffix package installs it
+               (default /usr/share/publicsuffix/public_suffix_list.dat)
+  MEDIA_TYPES  the media types with their file-name extensions, from Debian's media-types
+               (default /etc/mime.types)
+  WORDS        the English word list of Debian's wamerican (default /usr/share/dict/american-english)
+  OUTPUT       where to write the tables (default: standard output)
 
-A top-level domain is a rule of one label (no dot). Rules in other scripts are kept in their
-ASCII form ("xn--..."), since the link detector reads ASCII host names; wildcard and exception
-rules name no label of their own and are left out. The table is sorted for a binary search.
+Three tables, each sorted by bytes for a binary search:
+  - kTopLevelDomains: every top-level domain, a rule of one label (no dot). Rules in other scripts
+    are kept in their ASCII form ("xn--..."); wildcard and exception rules name no label of their
+    own and are left out.
+  - kWordLikeTopLevelDomains: the country-code domains (two letters) and the generic domains added
+    since 2012 (the list's "newGTLDs" part) that are also an English word written in lower case
+    ("it", "so", "love", "world", "app") or a file-name extension ("md", "py", "sh", "zip",
+    "mov"). A bare name ending in one of them ("readme.md", "hello.world") is not taken for a
+    link. The generic domains of before ("com", "net", "org", "info", ...) are never in it.
+  - kChineseTopLevelDomains: the top-level domains written in Chinese characters ("中国", "公司"),
+    in GBK, as a message holds them.
 """
 import subprocess
 import sys
 
 DEFAULT_LIST = "/usr/share/publicsuffix/public_suffix_list.dat"
+DEFAULT_MEDIA_TYPES = "/etc/mime.types"
+DEFAULT_WORDS = "/usr/share/dict/american-english"
+PACKAGES = {"publicsuffix": "publicsuffix", "media-types": "media-types", "wamerican": "wamerican"}
 
 
-def package_version():
+def package_version(package):
     try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", "publicsuffix"],
+        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
                               capture_output=True, text=True, check=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         return "unknown"
 
 
 def top_level_domains(text):
-    labels = set()
+    """Every one-label rule of the ICANN part: (label, added since 2012)."""
+    labels = {}
+    icann = new = False
     for line in text.splitlines():
-        rule = line.strip().split()[0] if line.strip() else ""
+        line = line.strip()
+        if line.startswith("// ===BEGIN ICANN DOMAINS==="):
+            icann = True
+        elif line.startswith("// ===END ICANN DOMAINS==="):
+            icann = new = False
+        elif icann and line.startswith("// newGTLDs"):
+            new = True
+        rule = line.split()[0] if line else ""
         if not rule or rule.startswith("//") or rule.startswith("!") or "*" in rule:
             continue
         if "." in rule:
             continue
-        labels.add(rule.encode("idna").decode("ascii").lower())
-    return sorted(labels)
+        labels[rule.lower()] = new
+    return labels
 
 
-def render(labels, version):
+def extensions(text):
+    found = set()
+    for line in text.splitlines():
+        if line.startswith("#"):
+            continue
+        found.update(extension.lower() for extension in line.split()[1:])
+    return found
+
+
+def lower_case_words(text):
+    return {word for word in (line.strip() for line in text.splitlines())
+            if word.isascii() and word.isalpha() and word.islower()}
+
+
+def is_han(character):
+    code = ord(character)
+    return 0x4E00 <= code <= 0x9FFF or 0x3400 <= code <= 0x4DBF or 0xF900 <= code <= 0xFAFF
+
+
+def gbk_literal(label):
+    return '"' + "".join(f"\\x{byte:02x}" for byte in label.encode("gbk")) + '"'
+
+
+def tables(list_text, media_types_text, words_text):
+    labels = top_level_domains(list_text)
+    ascii_labels = sorted(label.encode("idna").decode("ascii") for label in labels)
+    ambiguous = extensions(media_types_text) | lower_case_words(words_text)
+    word_like = sorted(label for label, new in labels.items()
+                       if label.isascii() and (len(label) == 2 or new) and label in ambiguous)
+    chinese = []
+    for label in labels:
+        if label.isascii() or not all(is_han(c) for c in label):
+            continue
+        try:
+            chinese.append((label.encode("gbk"), label))
+        except UnicodeEncodeError:
+            continue
+    return ascii_labels, word_like, sorted(chinese)
+
+
+def render(ascii_labels, word_like, chinese, versions):
     out = [
         "// Generated by scripts/make_top_level_domains.py from Debian's publicsuffix, "
-        f"version {version}. Do not edit: run the script again. Included by filter/link_detector.cc.",
+        f"version {versions['publicsuffix']}. Do not edit: run the script again. Included by "
+        "filter/link_detector.cc.",
+        f"// Extensions from media-types, version {versions['media-types']}; words from "
+        f"wamerican, version {versions['wamerican']}.",
         "",
         "// Every top-level domain, in ASCII lower case, sorted by bytes for a binary search.",
         "constexpr std::string_view kTopLevelDomains[] = {",
     ]
-    out += [f'    "{label}",' for label in labels]
+    out += [f'    "{label}",' for label in ascii_labels]
+    out += [
+        "};",
+        "",
+        "// The country-code and newer generic top-level domains that are also an English word or a",
+        "// file-name extension: a bare name ending in one is not taken for a link.",
+        "constexpr std::string_view kWordLikeTopLevelDomains[] = {",
+    ]
+    out += [f'    "{label}",' for label in word_like]
+    out += [
+        "};",
+        "",
+        "// The top-level domains in Chinese characters, in GBK, sorted by bytes.",
+        "constexpr std::string_view kChineseTopLevelDomains[] = {",
+    ]
+    out += [f"    {gbk_literal(label)},  // {label}" for _, label in chinese]
     out += ["};", ""]
     return "\n".join(out)
 
 
 def main(argv):
-    path = argv[1] if len(argv) > 1 else DEFAULT_LIST
-    with open(path, encoding="utf-8") as data:
-        labels = top_level_domains(data.read())
-    text = render(labels, package_version())
-    if len(argv) > 2:
-        with open(argv[2], "w", encoding="utf-8", newline="\n") as output:
-            output.write(text)
+    args = list(argv[1:])
+    output = None
+    if "-o" in args:
+        at = args.index("-o")
+        output = args[at + 1]
+        del args[at:at + 2]
+    paths = args + [DEFAULT_LIST, DEFAULT_MEDIA_TYPES, DEFAULT_WORDS][len(args):]
+    texts = []
+    for path in paths[:3]:
+        with open(path, encoding="utf-8") as data:
+            texts.append(data.read())
+    versions = {name: package_version(package) for name, package in PACKAGES.items()}
+    text = render(*tables(*texts), versions)
+    if output:
+        with open(output, "w", encoding="utf-8", newline="\n") as out:
+            out.write(text)
     else:
         sys.stdout.write(text)
     return 0
