@@ -24,9 +24,10 @@
 // notification armed again before it is read, so that the save costs the next message nothing.
 //
 // The services keep the last word on bytes that the copy cannot read as they do (see
-// services_reading.h: a file that is not well-formed GBK, or has a byte-order mark) and on a file
-// that cannot be opened for reading: such a file is read through the services, as before there
-// was a cache, until a version of it can be read from its bytes again.
+// services_reading.h: a file that is not well-formed GBK, or has a byte-order mark), on the
+// section without a name (the lines before the first header, which IniDocument holds for
+// nothing) and on a file that cannot be opened for reading: such a file is read through the
+// services, as before there was a cache, until a version of it can be read from its bytes again.
 #include <windows.h>
 
 #include <algorithm>
@@ -208,7 +209,8 @@ GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::s
                            Look look) {
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  const CachedFile* file = path.empty() ? nullptr : cache.current(path, look);
+  const CachedFile* file =
+      path.empty() || services_nameless_section(section) ? nullptr : cache.current(path, look);
   if (file == nullptr || file->by_services) return cache.services().read(path, section, key);
   if (!file->exists) return GbkText();
   const std::optional<std::string_view> value =
@@ -221,7 +223,8 @@ void ProfileFiles::read_each(const GbkText& path, std::string_view section,
                              Look look) {
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  const CachedFile* file = path.empty() ? nullptr : cache.current(path, look);
+  const CachedFile* file =
+      path.empty() || services_nameless_section(section) ? nullptr : cache.current(path, look);
   if (file == nullptr || file->by_services) {
     cache.services().read_each(path, section, keys, values, count);
     return;

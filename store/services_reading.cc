@@ -39,6 +39,16 @@ bool services_read_as_is(std::string_view bytes) {
   return true;
 }
 
+bool services_nameless_section(std::string_view section) {
+  for (const char c : section) {
+    if (c == '\0') break;  // a name crosses the services as a C string
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f' && c != '\x1a') {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string_view services_cut(std::string_view value) {
   if (value.size() <= kProfileValueLimit) return value;
   std::size_t end = 0;

@@ -21,6 +21,12 @@ namespace qunguan {
 //   services_read_as_is("k=\xb9\r\n") is false (the lead byte takes the CR).
 bool services_read_as_is(std::string_view bytes);
 
+// Whether `section` names, to the services, the lines before the first section header: a name
+// that is empty, or blanks alone (space, tab, CR, LF, VT, FF, ^Z). A reader that holds those
+// lines for nothing leaves such a read to the services.
+//   services_nameless_section(" ") is true; services_nameless_section("10001") is false.
+bool services_nameless_section(std::string_view section);
+
 // `value` as a read with the module's limit gives it: whole when it has at most
 // kProfileValueLimit bytes, else its longest start of whole characters within the limit, so a
 // two-byte character that the limit would cut in half is left out.
