@@ -4,30 +4,29 @@
 // reads a few values of two sections; the services would open, read and parse the whole file for
 // each call.
 //
-// The copy is exact. A change notification on the file's folder (FolderChanges) is armed before
-// the file is first read; while it has not fired, nothing in the folder has changed and the copy
-// is used as it is, for the cost of one check of the notification. When it fires it is armed
-// again, and the file is looked at: another file at the path (a rename over it, a deletion and
-// a new file, a second host's save), another size or other times, and the file is read and
-// parsed again; the same version, and its bytes are read and compared with the copy all the same,
-// since a save may keep size and times (a tick of a coarse clock, times set back) and the
-// notification may have been for it. A change made while the file is read fires the armed
-// notification again, so it is seen at the next read.
+// The copy is exact. Each read that looks at the file takes its stamp (FileStamp: size,
+// creation, last-write and change times, one query of the path and no handle). A copy is used
+// as it is while the stamp stays the one it was read with and
+//  - it has settled: its last-write and change times lay more than kSettleTime before the
+//    moment it was read (or before a later moment at which nothing had changed). From then on
+//    any change moves the change time past the stamp: a write, times set back (the change time
+//    is not among them), a rename of another file over it (a rename moves the renamed file's
+//    change time), a deletion;
+//  - or, while it is young, the change notification of its folder (FolderChanges), armed before
+//    the file was read, has not fired. A file system stamps times from a coarse clock, so two
+//    saves within one tick can leave the same stamp; the notification tells them apart.
+// Otherwise the file is read again, and parsed only when its bytes differ from the copy's.
+// Without a notification (a share that offers none) a young copy is therefore read again at each
+// read. The notification is consulted only while the copy is young because a check of it is a
+// round trip to Wine's server, many times the cost of the stamp; on Windows either is cheap.
 //
-// Where no notification can be had (a network share that offers none), every read looks at the
-// file's version. A copy whose last-write time lay more than kSettleTime before the moment it was
-// read is trusted while the version stays the same; a younger one is read again at each read and
-// parsed only when its bytes differ, because two saves within one tick of the file system's clock
-// can leave the same times behind.
-//
-// The module's own save puts the file as it is right after the save in the cache, the
-// notification armed again before it is read, so that the save costs the next message nothing.
+// The module's own save puts the file as it is right after the save in the cache.
 //
 // The services keep the last word on bytes that the copy cannot read as they do (see
 // services_reading.h: a file that is not well-formed GBK, or has a byte-order mark), on the
 // section without a name (the lines before the first header, which IniDocument holds for
-// nothing) and on a file that cannot be opened for reading: such a file is read through the
-// services, as before there was a cache, until a version of it can be read from its bytes again.
+// nothing) and on a file that cannot be opened for reading: such reads go to the services, as
+// before there was a cache.
 #include <windows.h>
 
 #include <algorithm>
@@ -39,7 +38,7 @@
 #include <vector>
 
 #include "store/beside_store.h"
-#include "store/file_version_win32.h"
+#include "store/file_stamp_win32.h"
 #include "store/folder_changes_win32.h"
 #include "store/ini_document.h"
 #include "store/profile_services_win32.h"
@@ -57,20 +56,25 @@ constexpr std::size_t kCachedFileLimit = 16;
 // Names and values cross the services as C strings: up to the first NUL.
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-bool is_settled(const FileVersion& version, std::uint64_t read_at) {
-  return read_at > version.written && read_at - version.written > kSettleTime &&
-         read_at > version.created && read_at - version.created > kSettleTime;
+// Whether every later change of the file will show in its stamp: its times lie far enough back
+// at `now`. Never where the system gives no change time.
+bool is_settled(const FileStamp& stamp, std::uint64_t now) {
+  return stamp.changed != 0 && now > stamp.written && now - stamp.written > kSettleTime &&
+         now > stamp.changed && now - stamp.changed > kSettleTime;
 }
 
 // What the cache knows of one file.
 struct CachedFile {
+  explicit CachedFile(const GbkText& file_path) : path(file_path), stamped(file_path) {}
+
   GbkText path;
-  int watch = -1;            // the notification of its folder; -1: each read looks at the version
-  bool stale = false;        // the notification has fired since the file was looked at
+  StampedPath stamped;
+  int watch = -1;            // the notification of its folder; -1: none
+  bool stale = false;        // the notification has fired since the file was read
   bool exists = false;       // there was a file at the path
   bool by_services = false;  // its bytes are read through the services
-  bool settled = false;      // (without a notification) the version is trusted to change with it
-  FileVersion version;
+  bool settled = false;      // its stamp will change with it
+  FileStamp stamp;
   IniDocument document;  // the file's bytes, parsed, when it exists and is not read by_services
   std::uint64_t last_use = 0;
 };
@@ -89,34 +93,44 @@ class ProfileFiles::State {
   // answer). REQUIRES: mutex() held.
   const CachedFile* current(const GbkText& path, Look look) {
     CachedFile* file = find(path);
-    if (file != nullptr) {
-      file->last_use = ++clock_;
-      if (file->watch >= 0 && changes_.changed(file->watch)) mark_stale(file->watch);
-      if (look == Look::kAsLastSeen && !file->stale) return file;
-      if (file->watch >= 0 && !file->stale) return file;
+    if (file == nullptr) return refresh(add(path));
+    file->last_use = ++clock_;
+    if (file->stale) return refresh(*file);
+    if (look == Look::kAsLastSeen) return file;
+    FileStamp now_stamp;
+    const FileFound found = file->stamped.stamp(now_stamp);
+    if (found == FileFound::kMissing && !file->exists) return file;
+    if (found != FileFound::kFile || !file->exists || now_stamp != file->stamp) {
+      return refresh(*file);
     }
-    return refresh(path, file);
+    if (file->settled) return file;
+    if (file->watch < 0) return refresh(*file);
+    if (changes_.changed(file->watch)) {
+      mark_stale(file->watch);
+      return refresh(*file);
+    }
+    // Young, and the notification has not fired since the copy was read: the copy is the file
+    // as it is now, and settles once its times lie far enough back.
+    file->settled = is_settled(file->stamp, file_time_now());
+    return file;
   }
 
   // After a save of the file at `path` (whether or not it succeeded): the cache takes the file
   // as it is now. REQUIRES: mutex() held.
   void saved(const GbkText& path) {
     CachedFile* file = find(path);
-    if (file != nullptr && file->watch >= 0 && changes_.changed(file->watch)) {
-      mark_stale(file->watch);
+    if (file == nullptr) {
+      refresh(add(path));
+      return;
     }
-    refresh(path, file);
+    refresh(*file);
   }
-
-  // Arms the notification of the folder of `path` ahead of a save, so that the save itself is
-  // told. REQUIRES: mutex() held.
-  void watch_folder_of(const GbkText& path) { changes_.watch(folder_of(path)); }
 
  private:
   static GbkText folder_of(const GbkText& path) {
     const std::size_t start = name_start(path);
     if (start == 0) return make_text(".");
-    // A root ("C:\", "\") keeps its backslash; any other folder loses it.
+    // A root ("C:\\", "\\") keeps its backslash; any other folder loses it.
     const bool root = start == 1 || path[start - 2] == ':';
     return make_text(std::string_view(path).substr(0, root ? start : start - 1));
   }
@@ -134,46 +148,41 @@ class ProfileFiles::State {
     }
   }
 
-  // Looks at the file at `path` and brings `file` (its entry, or null for none yet) up to date.
-  CachedFile* refresh(const GbkText& path, CachedFile* file) {
-    // The notification first: a change made from here on fires it again.
-    const int watch = changes_.watch(folder_of(path));
+  // Reads the file of `file` again; null (and the entry gone) when it cannot be read.
+  CachedFile* refresh(CachedFile& file) {
+    // The notification first, then the stamp, then the bytes: a change made from here on fires
+    // the notification again or shows in the stamp at the next read.
+    // A notification already pending is taken now: it tells of nothing that this read misses.
+    file.watch = changes_.watch(folder_of(file.path));
+    if (file.watch >= 0 && changes_.changed(file.watch)) mark_stale(file.watch);
+    file.stale = false;
     const std::uint64_t read_at = file_time_now();
-    // The bytes are read, and compared with the copy, unless the version alone may tell: without
-    // a notification, of a settled copy. A notification may have been for a save that kept the
-    // version, and a young version may hide a second save within the same tick.
-    const bool trust_same_version =
-        file != nullptr && file->exists && !file->stale && watch < 0 && file->settled;
-    BytesWanted wanted{true, nullptr};
-    if (trust_same_version) wanted.unless = &file->version;
-    FileLook look = look_at_file(path, wanted);
-    if (look.found == FileLook::Found::kFailed) {
+    FileStamp stamp;
+    FileFound found = file.stamped.stamp(stamp);
+    GbkText bytes;
+    if (found == FileFound::kFile) found = read_whole_file(file.path, bytes);
+    if (found == FileFound::kFailed) {
+      const GbkText path = file.path;  // the entry goes, and its path with it
       forget(path);
       return nullptr;
     }
-    if (file == nullptr) file = &add(path);
-    file->watch = watch;
-    file->stale = false;
-    file->last_use = ++clock_;
-    if (look.found == FileLook::Found::kMissing) {
-      file->exists = false;
-      file->by_services = false;
-      file->document = IniDocument();
-      file->version = FileVersion();
-      return file;
+    if (found == FileFound::kMissing) {
+      file.exists = false;
+      file.by_services = false;
+      file.settled = false;
+      file.stamp = FileStamp();
+      file.document = IniDocument();
+      return &file;
     }
-    const bool unchanged_version = file->exists && file->version == look.version;
-    if (!(trust_same_version && unchanged_version)) {
-      // Parsed again only when the bytes differ from the copy's.
-      if (!file->exists || file->by_services || file->document.text() != look.bytes) {
-        file->by_services = !services_read_as_is(look.bytes);
-        file->document = file->by_services ? IniDocument() : IniDocument(std::move(look.bytes));
-      }
+    // Parsed again only when the bytes differ from the copy's.
+    if (!file.exists || file.by_services || file.document.text() != bytes) {
+      file.by_services = !services_read_as_is(bytes);
+      file.document = file.by_services ? IniDocument() : IniDocument(std::move(bytes));
     }
-    file->exists = true;
-    file->version = look.version;
-    file->settled = is_settled(look.version, read_at);
-    return file;
+    file.exists = true;
+    file.stamp = stamp;
+    file.settled = is_settled(stamp, read_at);
+    return &file;
   }
 
   void forget(const GbkText& path) {
@@ -189,8 +198,8 @@ class ProfileFiles::State {
           files_.begin(), files_.end(),
           [](const CachedFile& a, const CachedFile& b) { return a.last_use < b.last_use; }));
     }
-    CachedFile& file = files_.emplace_back();
-    file.path = path;
+    CachedFile& file = files_.emplace_back(path);
+    file.last_use = ++clock_;
     return file;
   }
 
@@ -252,7 +261,6 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
-  if (!path.empty()) cache.watch_folder_of(path);
   const bool written = write_through_copy(path, section, pairs);
   if (!path.empty()) cache.saved(path);
   return written;

@@ -1,8 +1,9 @@
 // The Windows store's copy of 群管.ini is never stale: every way in which another hand changes
 // the file is seen at the next read. Each change is made by another program (this one, started
-// again in one of its helper modes), in a folder of its own, once with the folder's change
-// notifications and once without them (as on a share that offers none), where the file's
-// version alone must tell:
+// again in one of its helper modes), in a folder of its own, three times: on a copy read right
+// after the file was written, with the folder's change notifications and without them (as on a
+// share that offers none), and on a copy read once the file had been left alone for a while,
+// where the file's stamp alone must tell:
 //   - an edit in place that changes the file's size;
 //   - an edit in place that keeps the size, with the creation and last-write times set back;
 //   - a rename of another file over it, of the same size and with the same times;
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,7 +139,6 @@ struct Change {
   // Makes the change; `files` is the module's store, `path` the file. Returns whether it could.
   bool (*make)(qunguan::ProfileFiles& files, const std::string& path);
   const char* value_after;  // of k in [g]
-  bool needs_settled_copy;
 };
 
 const Change kChanges[] = {
@@ -145,61 +146,58 @@ const Change kChanges[] = {
      [](qunguan::ProfileFiles&, const std::string& path) {
        return run_helper("edit " + quoted(path) + " " + to_hex(store_with("newer")));
      },
-     "newer", false},
+     "newer"},
     {"an edit in place that keeps the size and sets the times back",
      [](qunguan::ProfileFiles&, const std::string& path) {
        return run_helper("edit " + quoted(path) + " " + to_hex(store_with("new")) + " keep");
      },
-     "new", false},
+     "new"},
     {"another file renamed over it, of the same size and with the same times",
      [](qunguan::ProfileFiles&, const std::string& path) {
        return run_helper("replace " + quoted(path) + " " + to_hex(store_with("new")));
      },
-     "new", false},
+     "new"},
     {"a deletion",
      [](qunguan::ProfileFiles&, const std::string& path) {
        return run_helper("delete " + quoted(path));
      },
-     "", false},
+     ""},
     {"a second host's save",
      [](qunguan::ProfileFiles&, const std::string& path) {
        return run_helper("save " + quoted(path) + " g k new");
      },
-     "new", false},
+     "new"},
     {"the module's own save, then an edit that keeps size and times",
      [](qunguan::ProfileFiles& files, const std::string& path) {
        if (!files.write(qunguan::make_text(path), "g", "k", "mid")) return false;
        if (std::string(files.read(qunguan::make_text(path), "g", "k")) != "mid") return false;
        return run_helper("edit " + quoted(path) + " " + to_hex(store_with("new")) + " keep");
      },
-     "new", false},
-    {"an edit that changes the size, after the copy settled",
-     [](qunguan::ProfileFiles&, const std::string& path) {
-       return run_helper("edit " + quoted(path) + " " + to_hex(store_with("newer")));
-     },
-     "newer", true},
+     "new"},
 };
 
-void check_change(testhost::Checks& checks, const Change& change, const std::string& folder,
-                  bool notifications) {
-  const std::string what =
-      std::string(change.what) + (notifications ? " (notifications)" : " (no notifications)");
+enum class Copy { kYoungNotified, kYoung, kSettled };
+
+std::string case_folder(const std::string& directory, int number, Copy copy) {
+  static const char* const kinds[] = {"young_notified", "young", "settled"};
+  return directory + "\\store_changes_" + std::to_string(number) + "_" +
+         kinds[static_cast<int>(copy)];
+}
+
+bool prepare(testhost::Checks& checks, const std::string& folder) {
   ::CreateDirectoryA(folder.c_str(), nullptr);
   const std::string path = folder + "\\群管.ini";
-  if (!checks.expect(write_in_place(path, store_with("old"), nullptr), "write " + path)) return;
-  if (change.needs_settled_copy) {
-    // Times older than the settling time, as a file left alone for a while has.
-    Times times;
-    times_of(path, times);
-    ULARGE_INTEGER back{};
-    back.LowPart = times.written.dwLowDateTime;
-    back.HighPart = times.written.dwHighDateTime;
-    back.QuadPart -= 60 * 10'000'000ULL;
-    times.written = FILETIME{back.LowPart, back.HighPart};
-    times.created = times.written;
-    write_in_place(path, store_with("old"), &times);
-  }
-  qunguan::FolderChanges::set_enabled_for_testing(notifications);
+  return checks.expect(write_in_place(path, store_with("old"), nullptr), "write " + path);
+}
+
+void check_change(testhost::Checks& checks, const Change& change, const std::string& folder,
+                  Copy copy) {
+  static const char* const kinds[] = {" (young copy, notifications)",
+                                      " (young copy, no notifications)", " (settled copy)"};
+  const std::string what = change.what + std::string(kinds[static_cast<int>(copy)]);
+  const std::string path = folder + "\\群管.ini";
+  // A settled copy is trusted on its stamp alone, with or without notifications.
+  qunguan::FolderChanges::set_enabled_for_testing(copy == Copy::kYoungNotified);
   qunguan::ProfileFiles files;
   const qunguan::GbkText file = qunguan::make_text(path);
   const std::string_view keys[] = {"管理员", "k"};
@@ -225,16 +223,20 @@ int main(int argc, char** argv) {
   char directory[MAX_PATH];
   const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
   if (length == 0 || length >= sizeof directory) return 2;
-  int number = 0;
-  for (const Change& change : kChanges) {
-    ++number;
-    for (const bool notifications : {true, false}) {
-      // Settling matters only where the version alone decides.
-      if (change.needs_settled_copy && notifications) continue;
-      const std::string folder = std::string(directory) + "\\store_changes_" +
-                                 std::to_string(number) + (notifications ? "n" : "v");
-      check_change(checks, change, folder, notifications);
+  const std::string folder(directory);
+  const int count = static_cast<int>(std::size(kChanges));
+  for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
+    for (int i = 0; i < count; ++i) {
+      const std::string case_dir = case_folder(folder, i + 1, copy);
+      if (prepare(checks, case_dir)) check_change(checks, kChanges[i], case_dir, copy);
     }
+  }
+  // Settled copies: every file written first, then left alone for longer than a copy takes to
+  // settle (two seconds).
+  for (int i = 0; i < count; ++i) prepare(checks, case_folder(folder, i + 1, Copy::kSettled));
+  ::Sleep(2500);
+  for (int i = 0; i < count; ++i) {
+    check_change(checks, kChanges[i], case_folder(folder, i + 1, Copy::kSettled), Copy::kSettled);
   }
   return checks.finish();
 }
