@@ -4,8 +4,10 @@
 // warning counts, plus group 20001 last with the full keyword list (1,700 two-character
 // keywords, about 10 KB); the 10 KiB store is that group alone. Messages are 200 bytes that hold
 // no keyword, sent to group 20001.
-//   - a clean message, 1 MiB store, against GetFileAttributesExA of the store plus a scan of
-//     the message (memchr for a byte it does not hold);
+//   - a clean message, 1 MiB store left alone for a while, against GetFileAttributesExA of the
+//     store plus a scan of the message (memchr for a byte it does not hold); and the same within
+//     two seconds of a change, while the copy is young and the folder's notification is checked
+//     at each message;
 //   - the same at 10 MiB against 10 KiB (taken in turn, block by block);
 //   - the first message after a hand edit (one byte of a warning count rewritten in place, as
 //     an editor saves) against one read of the whole file into a fresh buffer.
@@ -212,19 +214,33 @@ int main(int argc, char** argv) {
   };
   const int messages = quick ? 300 : 3000;
 
-  // Settle: the first message reads and parses the store and compiles the list.
-  for (int i = 0; i < 20; ++i) clean();
+  // A copy is young for two seconds after a change of its file, and checks the folder's change
+  // notification at each message meanwhile; after that its stamp alone tells.
+  const auto settle = [&] {
+    for (int i = 0; i < 20; ++i) clean();  // the first reads and parses the store
+    ::Sleep(2500);
+    clean();
+  };
   double message_us = 0, floor_us = 0;
+  {
+    write_whole(store, medium);
+    for (int i = 0; i < 20; ++i) clean();
+    double young_us = 0, young_floor_us = 0;
+    in_turn(quick ? 100 : 200, clean, floor, young_us, young_floor_us);
+    rows.push_back(Row{"1", "clean message, 1 MiB store, within two seconds of a change", young_us,
+                       young_floor_us, "", 0});
+  }
+  settle();
   in_turn(messages, clean, floor, message_us, floor_us);
-  rows.push_back(Row{"1", "clean message, full list, 1 MiB store", message_us, floor_us,
-                     "<= 5x GetFileAttributesExA + scan of the message", 5});
+  rows.push_back(Row{"1", "clean message, full list, 1 MiB store unchanged for a while", message_us,
+                     floor_us, "<= 5x GetFileAttributesExA + scan of the message", 5});
 
   // 10 MiB against 10 KiB, block by block in turn (one store path per process).
   std::vector<double> small_us, large_us;
   for (int block = 0; block < 4; ++block) {
     const bool is_large = block % 2 == 1;
     write_whole(store, is_large ? large : small);
-    for (int i = 0; i < 20; ++i) clean();
+    settle();
     double figure = 0, unused = 0;
     in_turn(
         messages / 2, clean, [] {}, figure, unused);
@@ -241,7 +257,7 @@ int main(int argc, char** argv) {
     write_whole(store, is_large ? large : medium);
     const std::size_t offset =
         (is_large ? large : medium).find("警告记录=") + std::strlen("警告记录=");
-    for (int i = 0; i < 20; ++i) clean();
+    settle();
     int round = 0;
     const int count = quick ? 30 : (is_large ? 100 : 300);
     std::vector<double> first, read;
