@@ -259,10 +259,15 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
-  State& cache = *state_;
-  const std::lock_guard<std::mutex> lock(cache.mutex());
+  // The write itself takes no lock of the cache: it may wait up to half a second for another
+  // program to let go of the file, and reads meanwhile answer from the file as it was (it is
+  // only ever replaced whole). Writes of one store are serialised by the store's locks.
   const bool written = write_through_copy(path, section, pairs);
-  if (!path.empty()) cache.saved(path);
+  if (!path.empty()) {
+    State& cache = *state_;
+    const std::lock_guard<std::mutex> lock(cache.mutex());
+    cache.saved(path);
+  }
   return written;
 }
 
