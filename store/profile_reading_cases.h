@@ -67,6 +67,25 @@ inline constexpr ProfileReadingCase kProfileReadingCases[] = {
     {std::string_view("[s\0x]\r\nk=1\r\n", 12), "s", "k", ProfileReading::kValue, "1"},
 };
 
+// Files that the services read otherwise than IniDocument does, found by holding the Windows
+// store's copy against the services: the lines before the first section header, which they read
+// as a section without a name, and bytes that they do not read as they are (services_reading.h).
+// The Windows store leaves reads of these to the services; the Windows test program checks the
+// table against them, and the store's test that each row is such a read.
+inline constexpr ProfileReadingCase kServicesOnlyReadingCases[] = {
+    // (GetPrivateProfileSectionA finds no section " ", although GetPrivateProfileStringA reads
+    // it as the nameless one.)
+    {"k=1\r\n[s]\r\nk=2\r\n", "", "k", ProfileReading::kValue, "1"},
+    {"k=1\r\n[s]\r\nk=2\r\n", " ", "k", ProfileReading::kValue, "1"},
+    // A lead byte takes the line end after it for its second byte: the lines join.
+    {"[s]\r\nk=\xb9\rj=2\r\n", "s", "j", ProfileReading::kNoValue, ""},
+    {"[s]\nk=\xb9\n[t]\nj=2\n", "t", "j", ProfileReading::kNoValue, ""},
+    {"[s]\nk=\xb9\n[t]\nj=2\n", "s", "j", ProfileReading::kValue, "2"},
+    // A file that opens with the byte-order mark of UTF-8 is read as UTF-8: each byte of a GBK
+    // character is a malformed sequence that comes back as "?".
+    {"\xef\xbb\xbf[s]\r\nk=\xb9\xe3\r\n", "s", "k", ProfileReading::kValue, "??"},
+};
+
 }  // namespace qunguan
 
 #endif  // QUNGUAN_STORE_PROFILE_READING_CASES_H_

@@ -1,6 +1,7 @@
 // The profile (INI) store: the platform seam through which the module keeps its settings and
-// lists in INI files. On Windows it is the system's private-profile services; elsewhere it is
-// the module's own reader and writer (see IniDocument), which follows their rules:
+// lists in INI files. On Windows the system's private-profile services write them, and the
+// module reads its copy of them as the services would; elsewhere it is the module's own reader
+// and writer (see IniDocument), which follows their rules:
 //  - section and key names match without regard to the case of ASCII letters, blanks around
 //    names and values do not count, the first matching section and key win;
 //  - a value wrapped in a pair of matching quotes (" or ') reads without them;
@@ -23,10 +24,10 @@ namespace qunguan {
 // The longest value a read returns, in bytes; longer values come back cut to this many bytes.
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
-// The profile services for one load of the module. On POSIX systems it keeps what it learnt of
-// the files it reads (see profile_store_posix.cc); on Windows the system's services keep
-// nothing for us. One object lives from module_start to module_end and is handed to each
-// FileStore. Its reads and writes may come from several threads: each takes the object's lock.
+// The profile services for one load of the module. It keeps what it learnt of the files it
+// reads, and watches them for changes by another hand (see profile_store_posix.cc and
+// profile_store_win32.cc). One object lives from module_start to module_end and is handed to
+// each FileStore. Its reads and writes may come from several threads: each takes the object's lock.
 class ProfileFiles {
  public:
   ProfileFiles();
@@ -37,9 +38,9 @@ class ProfileFiles {
   // Whether a read looks again at the file for changes by another hand.
   enum class Look {
     kAgain,       // the file as it is now
-    kAsLastSeen,  // the file as the last read or write of it in this process found it, if any
-                  // (POSIX; Windows always looks again): for reads that follow one that looked
-                  // again within one short operation, which then need no system call
+    kAsLastSeen,  // the file as the last read or write of it in this process found it, if any:
+                  // for reads that follow one that looked again within one short operation,
+                  // which then need no system call
   };
 
   // The value under `key` in `section` of the INI file at `path`; the empty text when the

@@ -1,240 +1,254 @@
-// The profile store on Windows: the system's private-profile services decide every byte of the
-// file, but they never write the live file. Those services rewrite a file whole and in place, so
-// a host killed in the middle of a write (and a host shares its process with other people's
-// plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a copy:
-//  1. the live file is opened for writing (a file the process may not write, or one marked
-//     read-only, stays as it is, as it would without the copy) and its bytes are copied to a new
-//     temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created with CREATE_NEW;
-//  2. WritePrivateProfileStringA applies the change to the copy, WritePrivateProfileStringA
-//     (NULL, NULL, NULL, copy) flushes whatever the services keep of it, and FlushFileBuffers
-//     puts its bytes on the disk;
-//  3. MoveFileExA(copy, live, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) puts the copy
-//     in place of the live file.
-// A failure at any step removes the copy and leaves the live file as it was. A crash leaves the
-// old or the new file, and at worst a temporary file that remove_stale_temporary_files removes.
-// One exception: while another program holds the live file open without delete sharing (a
-// reader, a virus scanner, an indexer, a backup tool) it cannot be replaced. The move is then
-// tried again for at most half a second (ReplaceRetry), and a hold that lasts longer gets the
-// change written into the live file in place by WritePrivateProfileStringA, as the services
-// always do, and reported on the diagnostic channel: a save that is not atomic beats a lost one.
-// Reads go to the live file through GetPrivateProfileStringA, and several keys of one section
-// through one GetPrivateProfileSectionA.
+// The profile store on Windows: the system's private-profile services write every byte of the
+// file (through a copy moved over it, profile_write_win32), and the module reads what it needs
+// from a copy of the file's bytes, parsed as the services parse them (IniDocument). A message
+// reads a few values of two sections; the services would open, read and parse the whole file for
+// each call.
+//
+// The copy is exact. Each read that looks at the file takes its stamp (FileStamp: size,
+// creation, last-write and change times, one query of the path and no handle). A copy is used
+// as it is while the stamp stays the one it was read with and
+//  - it has settled: its last-write and change times lay more than kSettleTime before the
+//    moment it was read (or before a later moment at which nothing had changed). From then on
+//    any change moves the change time past the stamp: a write, times set back (the change time
+//    is not among them), a rename of another file over it (a rename moves the renamed file's
+//    change time), a deletion;
+//  - or, while it is young, the change notification of its folder (FolderChanges), armed before
+//    the file was read, has not fired. A file system stamps times from a coarse clock, so two
+//    saves within one tick can leave the same stamp; the notification tells them apart.
+// Otherwise the file is read again, and parsed only when its bytes differ from the copy's.
+// Without a notification (a share that offers none) a young copy is therefore read again at each
+// read. The notification is consulted only while the copy is young because a check of it is a
+// round trip to Wine's server, many times the cost of the stamp; on Windows either is cheap.
+//
+// The module's own save puts the file as it is right after the save in the cache.
+//
+// The services keep the last word on bytes that the copy cannot read as they do (see
+// services_reading.h: a file that is not well-formed GBK, or has a byte-order mark), on the
+// section without a name (the lines before the first header, which IniDocument holds for
+// nothing) and on a file that cannot be opened for reading: such reads go to the services, as
+// before there was a cache.
 #include <windows.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "base/diagnostics.h"
 #include "store/beside_store.h"
+#include "store/file_stamp_win32.h"
+#include "store/folder_changes_win32.h"
+#include "store/ini_document.h"
+#include "store/profile_services_win32.h"
 #include "store/profile_store.h"
-#include "store/replace_retry.h"
-#include "store/section_entries.h"
-#include "store/store_lock.h"
+#include "store/profile_write_win32.h"
+#include "store/services_reading.h"
 #include "text/primitives.h"
 
 namespace qunguan {
 namespace {
 
-constexpr std::string_view kTemporaryEnd = ".tmp";
-// The buffer of a section read: at first, and at most (a larger section is read key by key).
-constexpr std::size_t kFirstSectionBuffer = 64 * 1024;
-constexpr std::size_t kLargestSectionBuffer = 32 * 1024 * 1024;
-constexpr std::size_t kRandomDigits = 16;
+constexpr std::uint64_t kSettleTime = 2 * 10'000'000;  // two seconds, in FILETIME ticks
+constexpr std::size_t kCachedFileLimit = 16;
 
-static_assert(held_open_error::kAccessDenied == ERROR_ACCESS_DENIED &&
-              held_open_error::kSharingViolation == ERROR_SHARING_VIOLATION &&
-              held_open_error::kLockViolation == ERROR_LOCK_VIOLATION &&
-              held_open_error::kUserMappedFile == ERROR_USER_MAPPED_FILE);
+// Names and values cross the services as C strings: up to the first NUL.
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// 16 hexadecimal digits that differ between processes, threads and calls. CREATE_NEW catches
-// the rare name that exists all the same, so they need not be unpredictable.
-std::string random_digits() {
-  static std::uint64_t calls = 0;
-  LARGE_INTEGER counter{};
-  ::QueryPerformanceCounter(&counter);
-  std::uint64_t x = static_cast<std::uint64_t>(counter.QuadPart) ^
-                    (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
-                    (static_cast<std::uint64_t>(::GetCurrentThreadId()) << 16) ^
-                    (++calls * 0x9E3779B97F4A7C15ULL);
-  // splitmix64's finaliser spreads the bits of the inputs over all 64.
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-  x ^= x >> 31;
-  char digits[kRandomDigits + 1];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(x));
-  return digits;
+// Whether every later change of the file will show in its stamp: its times lie far enough back
+// at `now`. Never where the system gives no change time.
+bool is_settled(const FileStamp& stamp, std::uint64_t now) {
+  return stamp.changed != 0 && now > stamp.written && now - stamp.written > kSettleTime &&
+         now > stamp.changed && now - stamp.changed > kSettleTime;
 }
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+// What the cache knows of one file.
+struct CachedFile {
+  explicit CachedFile(const GbkText& file_path) : path(file_path), stamped(file_path) {}
 
-// Whether `name` is one of the temporary files of the store named `store_name`.
-bool is_temporary_name(std::string_view name, std::string_view store_name) {
-  if (name.size() != store_name.size() + 1 + kRandomDigits + kTemporaryEnd.size()) return false;
-  if (name.substr(0, store_name.size()) != store_name || name[store_name.size()] != '.') {
-    return false;
-  }
-  const std::string_view digits = name.substr(store_name.size() + 1, kRandomDigits);
-  for (char c : digits) {
-    if (!is_hex_digit(c)) return false;
-  }
-  return name.substr(name.size() - kTemporaryEnd.size()) == kTemporaryEnd;
-}
-
-// A handle that is closed when it goes out of scope.
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { close(); }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes now, reporting whether the close succeeded.
-  bool close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
+  GbkText path;
+  StampedPath stamped;
+  int watch = -1;            // the notification of its folder; -1: none
+  bool stale = false;        // the notification has fired since the file was read
+  bool exists = false;       // there was a file at the path
+  bool by_services = false;  // its bytes are read through the services
+  bool settled = false;      // its stamp will change with it
+  FileStamp stamp;
+  IniDocument document;  // the file's bytes, parsed, when it exists and is not read by_services
+  std::uint64_t last_use = 0;
 };
-
-// Removes a temporary file unless it was moved into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(GbkText path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::DeleteFileA(path_.c_str());
-  }
-  const GbkText& path() const { return path_; }
-  void keep() { path_.clear(); }
-
- private:
-  GbkText path_;
-};
-
-bool copy_bytes(HANDLE from, HANDLE to) {
-  char buffer[64 * 1024];
-  for (;;) {
-    DWORD read = 0;
-    if (!::ReadFile(from, buffer, sizeof buffer, &read, nullptr)) return false;
-    if (read == 0) return true;
-    DWORD written = 0;
-    if (!::WriteFile(to, buffer, read, &written, nullptr) || written != read) return false;
-  }
-}
-
-// Makes the copy's last-write time later than the live file's. The services of some systems
-// (Wine's among them) keep a parsed file for as long as its last-write time stays the same, and
-// two versions written within one tick of a coarse file-system clock would otherwise look alike,
-// so a read after the replacement could be answered from the old version.
-bool stamp_later_than(HANDLE file, const FILETIME& before) {
-  FILETIME written{};
-  if (!::GetFileTime(file, nullptr, nullptr, &written)) return false;
-  if (::CompareFileTime(&written, &before) > 0) return true;
-  ULARGE_INTEGER later{};
-  later.LowPart = before.dwLowDateTime;
-  later.HighPart = before.dwHighDateTime;
-  later.QuadPart += 1;
-  written.dwLowDateTime = later.LowPart;
-  written.dwHighDateTime = later.HighPart;
-  return ::SetFileTime(file, nullptr, nullptr, &written) != 0;
-}
-
-// Writes the change into the live file at `path` through the services, as they always do, after
-// the copy could not be moved over it (another program held it open); says so on the
-// diagnostic channel. Called right after the failed move, whose error it reports.
-// Several keys are written one after the other: in place, the services give no single save.
-bool write_in_place(const GbkText& path, const GbkText& section,
-                    std::initializer_list<ProfileFiles::KeyValue> pairs) {
-  const std::string held_because = last_system_error();
-  bool written = true;
-  for (const ProfileFiles::KeyValue& pair : pairs) {
-    const GbkText key = make_text(pair.key);
-    const GbkText value = make_text(pair.value);
-    written = written && ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
-                                                      path.c_str()) != 0;
-  }
-  if (written) ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
-  report_problem(Problem::kStoreInPlace,
-                 std::string(written ? "store written in place" : "store not written") +
-                     ", not through a copy: another program holds it open for more than " +
-                     std::to_string(ReplaceRetry::kMaxWait.count()) + " ms: " + std::string(path) +
-                     ": " + held_because);
-  return written;
-}
 
 }  // namespace
 
-// The system's services keep the files; the module keeps only how large a buffer the last
-// section read needed, so that the next read of a large section is one call, not several.
+// The copies of the files read, most of the time one, the notifications of their folders, and
+// the lock that every read and write takes: a lookup in a document fills in its index, and a
+// write's update of the cache must not interleave with a read of it.
 class ProfileFiles::State {
  public:
-  std::atomic<std::size_t> section_buffer{kFirstSectionBuffer};
+  std::mutex& mutex() { return mutex_; }
+  ProfileServices& services() { return services_; }
+
+  // The file at `path` as `look` asks for it; null when it cannot be read (then the services
+  // answer). REQUIRES: mutex() held.
+  const CachedFile* current(const GbkText& path, Look look) {
+    CachedFile* file = find(path);
+    if (file == nullptr) return refresh(add(path));
+    file->last_use = ++clock_;
+    if (file->stale) return refresh(*file);
+    if (look == Look::kAsLastSeen) return file;
+    FileStamp now_stamp;
+    const FileFound found = file->stamped.stamp(now_stamp);
+    if (found == FileFound::kMissing && !file->exists) return file;
+    if (found != FileFound::kFile || !file->exists || now_stamp != file->stamp) {
+      return refresh(*file);
+    }
+    if (file->settled) return file;
+    if (file->watch < 0) return refresh(*file);
+    if (changes_.changed(file->watch)) {
+      mark_stale(file->watch);
+      return refresh(*file);
+    }
+    // Young, and the notification has not fired since the copy was read: the copy is the file
+    // as it is now, and settles once its times lie far enough back.
+    file->settled = is_settled(file->stamp, file_time_now());
+    return file;
+  }
+
+  // After a save of the file at `path` (whether or not it succeeded): the cache takes the file
+  // as it is now. REQUIRES: mutex() held.
+  void saved(const GbkText& path) {
+    CachedFile* file = find(path);
+    if (file == nullptr) {
+      refresh(add(path));
+      return;
+    }
+    refresh(*file);
+  }
+
+ private:
+  static GbkText folder_of(const GbkText& path) {
+    const std::size_t start = name_start(path);
+    if (start == 0) return make_text(".");
+    // A root ("C:\\", "\\") keeps its backslash; any other folder loses it.
+    const bool root = start == 1 || path[start - 2] == ':';
+    return make_text(std::string_view(path).substr(0, root ? start : start - 1));
+  }
+
+  CachedFile* find(const GbkText& path) {
+    for (CachedFile& file : files_) {
+      if (file.path == path) return &file;
+    }
+    return nullptr;
+  }
+
+  void mark_stale(int watch) {
+    for (CachedFile& file : files_) {
+      if (file.watch == watch) file.stale = true;
+    }
+  }
+
+  // Reads the file of `file` again; null (and the entry gone) when it cannot be read.
+  CachedFile* refresh(CachedFile& file) {
+    // The notification first, then the stamp, then the bytes: a change made from here on fires
+    // the notification again or shows in the stamp at the next read.
+    // A notification already pending is taken now: it tells of nothing that this read misses.
+    file.watch = changes_.watch(folder_of(file.path));
+    if (file.watch >= 0 && changes_.changed(file.watch)) mark_stale(file.watch);
+    file.stale = false;
+    const std::uint64_t read_at = file_time_now();
+    FileStamp stamp;
+    FileFound found = file.stamped.stamp(stamp);
+    GbkText bytes;
+    if (found == FileFound::kFile) found = read_whole_file(file.path, bytes);
+    if (found == FileFound::kFailed) {
+      const GbkText path = file.path;  // the entry goes, and its path with it
+      forget(path);
+      return nullptr;
+    }
+    if (found == FileFound::kMissing) {
+      file.exists = false;
+      file.by_services = false;
+      file.settled = false;
+      file.stamp = FileStamp();
+      file.document = IniDocument();
+      return &file;
+    }
+    // Parsed again only when the bytes differ from the copy's.
+    if (!file.exists || file.by_services || file.document.text() != bytes) {
+      file.by_services = !services_read_as_is(bytes);
+      file.document = file.by_services ? IniDocument() : IniDocument(std::move(bytes));
+    }
+    file.exists = true;
+    file.stamp = stamp;
+    file.settled = is_settled(stamp, read_at);
+    return &file;
+  }
+
+  void forget(const GbkText& path) {
+    files_.erase(std::remove_if(files_.begin(), files_.end(),
+                                [&](const CachedFile& file) { return file.path == path; }),
+                 files_.end());
+  }
+
+  // A new entry for `path`, making room if the cache is full.
+  CachedFile& add(const GbkText& path) {
+    if (files_.size() == kCachedFileLimit) {
+      files_.erase(std::min_element(
+          files_.begin(), files_.end(),
+          [](const CachedFile& a, const CachedFile& b) { return a.last_use < b.last_use; }));
+    }
+    CachedFile& file = files_.emplace_back(path);
+    file.last_use = ++clock_;
+    return file;
+  }
+
+  std::mutex mutex_;
+  FolderChanges changes_;
+  ProfileServices services_;
+  // Entries hold references to nothing outside: a vector that moves them as it grows is safe.
+  std::vector<CachedFile, TextAllocator<CachedFile>> files_;
+  std::uint64_t clock_ = 0;
 };
 
 ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
 
 GbkText ProfileFiles::read(const GbkText& path, std::string_view section, std::string_view key,
-                           Look /*look*/) {
-  const GbkText section_name = make_text(section);
-  const GbkText key_name = make_text(key);
-  // One byte more than the longest value, for the terminating NUL.
-  GbkText value(kProfileValueLimit + 1, '\0');
-  const DWORD length =
-      ::GetPrivateProfileStringA(section_name.c_str(), key_name.c_str(), "", value.data(),
-                                 static_cast<DWORD>(value.size()), path.c_str());
-  // A value longer than the buffer comes back cut; when the cut falls inside a two-byte
-  // character the services may end the text one byte early and count that byte all the same,
-  // so the text ends at its first NUL rather than at the count returned.
-  value.resize(length);
-  value.resize(value.find('\0') == GbkText::npos ? length : value.find('\0'));
-  return value;
+                           Look look) {
+  State& cache = *state_;
+  const std::lock_guard<std::mutex> lock(cache.mutex());
+  const CachedFile* file =
+      path.empty() || services_nameless_section(section) ? nullptr : cache.current(path, look);
+  if (file == nullptr || file->by_services) return cache.services().read(path, section, key);
+  if (!file->exists) return GbkText();
+  const std::optional<std::string_view> value =
+      file->document.find(up_to_nul(section), up_to_nul(key));
+  return value ? make_text(services_cut(*value)) : GbkText();
 }
 
-// Several keys of a section from one GetPrivateProfileSectionA call: every call of the services
-// finds and checks the file anew, which costs far more (hundreds of microseconds under Wine on a
-// store of a megabyte) than going through the section's entries, even with thousands of warning
-// counts among them.
 void ProfileFiles::read_each(const GbkText& path, std::string_view section,
                              const std::string_view* keys, GbkText* values, std::size_t count,
                              Look look) {
-  const GbkText section_name = make_text(section);
-  std::optional<GbkText> entries;
-  std::size_t size = state_->section_buffer.load(std::memory_order_relaxed);
-  for (;;) {
-    GbkText buffer(size, '\0');
-    const DWORD length = ::GetPrivateProfileSectionA(section_name.c_str(), buffer.data(),
-                                                     static_cast<DWORD>(size), path.c_str());
-    // A list that did not fit comes back cut, with a length of two less than the buffer.
-    if (length + 2 < size) {
-      buffer.resize(length);
-      entries = std::move(buffer);
-      break;
-    }
-    if (size >= kLargestSectionBuffer) break;
-    size *= 2;
-    state_->section_buffer.store(size, std::memory_order_relaxed);
-  }
-  if (!entries) {
-    // A section of more than kLargestSectionBuffer bytes: one key at a time.
-    for (std::size_t i = 0; i < count; ++i) values[i] = read(path, section, keys[i], look);
+  State& cache = *state_;
+  const std::lock_guard<std::mutex> lock(cache.mutex());
+  const CachedFile* file =
+      path.empty() || services_nameless_section(section) ? nullptr : cache.current(path, look);
+  if (file == nullptr || file->by_services) {
+    cache.services().read_each(path, section, keys, values, count);
     return;
   }
-  values_in_section_entries(*entries, keys, values, count);
-  // A value at the limit comes back cut as a read of the key alone cuts it.
-  for (std::size_t i = 0; i < count; ++i) {
-    if (values[i].size() >= kProfileValueLimit - 1) values[i] = read(path, section, keys[i], look);
+  for (std::size_t i = 0; i < count; ++i) values[i].clear();
+  if (!file->exists) return;
+  std::string_view names[IniDocument::kKeysAtOnce];
+  std::optional<std::string_view> found[IniDocument::kKeysAtOnce];
+  for (std::size_t first = 0; first < count; first += IniDocument::kKeysAtOnce) {
+    const std::size_t part = std::min(count - first, IniDocument::kKeysAtOnce);
+    for (std::size_t i = 0; i < part; ++i) names[i] = up_to_nul(keys[first + i]);
+    file->document.find_each(up_to_nul(section), names, found, part);
+    for (std::size_t i = 0; i < part; ++i) {
+      if (found[i]) values[first + i] = make_text(services_cut(*found[i]));
+    }
   }
 }
 
@@ -245,105 +259,16 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
-  const GbkText section_name = make_text(section);
-
-  // The live file, opened for writing as the services would open it: a read-only file, or one
-  // the process may not write, fails here. A missing file is made from the empty copy.
-  UniqueHandle live(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!live.valid() && ::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  const bool existed = live.valid();
-  FILETIME live_written{};
-  if (existed && !::GetFileTime(live.get(), nullptr, nullptr, &live_written)) return false;
-  const DWORD live_attributes = existed ? ::GetFileAttributesA(path.c_str()) : 0;
-  // The read-only mark is checked as well: a process with the rights to get past it (under
-  // Wine, one running as root) must still leave such a file alone.
-  if (existed && live_attributes != INVALID_FILE_ATTRIBUTES &&
-      (live_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return false;
+  // The write itself takes no lock of the cache: it may wait up to half a second for another
+  // program to let go of the file, and reads meanwhile answer from the file as it was (it is
+  // only ever replaced whole). Writes of one store are serialised by the store's locks.
+  const bool written = write_through_copy(path, section, pairs);
+  if (!path.empty()) {
+    State& cache = *state_;
+    const std::lock_guard<std::mutex> lock(cache.mutex());
+    cache.saved(path);
   }
-
-  std::optional<TemporaryFile> temporary;
-  std::optional<UniqueHandle> copy;
-  const GbkText prefix = txt_join({path, "."});
-  for (int attempt = 0; attempt < 100 && !copy; ++attempt) {
-    GbkText candidate = txt_join({prefix, random_digits(), kTemporaryEnd});
-    const HANDLE created = ::CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) {
-      temporary.emplace(std::move(candidate));
-      copy.emplace(created);
-    } else if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-      return false;
-    }
-  }
-  if (!copy) return false;
-  if (existed && !copy_bytes(live.get(), copy->get())) return false;
-  if (!copy->close() || !live.close()) return false;
-
-  for (const KeyValue& pair : pairs) {
-    // Never a null value: that would delete the key instead of storing the empty text.
-    const GbkText key_name = make_text(pair.key);
-    const GbkText value_text = make_text(pair.value);
-    if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), value_text.c_str(),
-                                      temporary->path().c_str())) {
-      return false;
-    }
-  }
-  ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, temporary->path().c_str());
-
-  UniqueHandle written(::CreateFileA(temporary->path().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!written.valid()) return false;
-  if (existed && !stamp_later_than(written.get(), live_written)) return false;
-  if (!::FlushFileBuffers(written.get()) || !written.close()) return false;
-  // The live file's hidden, system and archive marks carry over to the new one.
-  constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if (existed && live_attributes != INVALID_FILE_ATTRIBUTES &&
-      (live_attributes & kKeptAttributes) != 0) {
-    ::SetFileAttributesA(temporary->path().c_str(), live_attributes & kKeptAttributes);
-  }
-
-  ReplaceRetry retry;
-  while (!::MoveFileExA(temporary->path().c_str(), path.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    switch (retry.after_failure(::GetLastError())) {
-      case ReplaceRetry::Next::kRetry:
-        ::Sleep(static_cast<DWORD>(retry.pause().count()));
-        break;
-      case ReplaceRetry::Next::kWriteInPlace:
-        return write_in_place(path, section_name, pairs);
-      case ReplaceRetry::Next::kFail:
-        return false;
-    }
-  }
-  temporary->keep();
-  return true;
-}
-
-void remove_stale_temporary_files(const GbkText& store_path) {
-  // Every write holds the store lock while its temporary file exists. Holding it here means
-  // that no other process is in the middle of a write; when another one holds it, the files
-  // are left for the next start. The lock is a range lock on the lock file itself, so a host
-  // that reaches this folder by another path is seen holding it too.
-  const StoreLock lock(store_path, StoreLock::Wait::kNo);
-  if (!lock.held()) return;
-  const std::size_t start = name_start(store_path);
-  const std::string_view folder = std::string_view(store_path).substr(0, start);
-  const std::string_view store_name = std::string_view(store_path).substr(start);
-  const GbkText pattern = txt_join({folder, store_name, ".*", kTemporaryEnd});
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    // The pattern may also match through short (8.3) names: check the long name exactly.
-    if (is_temporary_name(found.cFileName, store_name)) {
-      ::DeleteFileA(txt_join({folder, found.cFileName}).c_str());
-    }
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  return written;
 }
 
 }  // namespace qunguan

@@ -1,6 +1,7 @@
-// The table of hand-written profile files (store/profile_reading_cases.h) read through the
-// Windows private-profile services themselves, GetPrivateProfileStringA: the Linux store follows
-// that table, so it must say what the services say. And the Windows store's read of several
+// The tables of hand-written profile files (store/profile_reading_cases.h) read through the
+// Windows private-profile services themselves, GetPrivateProfileStringA: the stores follow the
+// first table and leave the files of the second to the services, so both must say what the
+// services say. And the Windows store's read of several
 // keys of a section in one call (GetPrivateProfileSectionA) against its read of each key alone,
 // on every file of the table and on a section with thousands of keys and a value over the
 // limit. Run from a writable directory:
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +43,11 @@ int main() {
   const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
   if (length == 0 || length >= sizeof directory) return 2;
   int number = 0;
-  for (const qunguan::ProfileReadingCase& c : qunguan::kProfileReadingCases) {
+  std::vector<qunguan::ProfileReadingCase> cases(std::begin(qunguan::kProfileReadingCases),
+                                                 std::end(qunguan::kProfileReadingCases));
+  cases.insert(cases.end(), std::begin(qunguan::kServicesOnlyReadingCases),
+               std::end(qunguan::kServicesOnlyReadingCases));
+  for (const qunguan::ProfileReadingCase& c : cases) {
     // A file of its own per case: the services keep files they have read, by name.
     const std::string path =
         std::string(directory) + "\\profile_rules_" + std::to_string(++number) + ".ini";
@@ -61,9 +67,13 @@ int main() {
         c.reading == qunguan::ProfileReading::kValue ? std::string(c.value)
                                                      : std::string("<default>"),
         "case " + std::to_string(number) + ": " + testhost::Checks::hex(std::string(c.text)));
-    expect_read_each_as_alone(checks, path, std::string(c.section),
-                              {std::string(c.key), "missing", "k", "j", "K", std::string(c.key)},
-                              "case " + std::to_string(number) + " read together:");
+    // The services themselves read the nameless section otherwise in one call than key by key.
+    const bool services_only = number > static_cast<int>(std::size(qunguan::kProfileReadingCases));
+    if (!services_only) {
+      expect_read_each_as_alone(checks, path, std::string(c.section),
+                                {std::string(c.key), "missing", "k", "j", "K", std::string(c.key)},
+                                "case " + std::to_string(number) + " read together:");
+    }
     ::DeleteFileA(path.c_str());
   }
 

@@ -1,0 +1,242 @@
+// The Windows store's copy of 群管.ini is never stale: every way in which another hand changes
+// the file is seen at the next read. Each change is made by another program (this one, started
+// again in one of its helper modes), in a folder of its own, three times: on a copy read right
+// after the file was written, with the folder's change notifications and without them (as on a
+// share that offers none), and on a copy read once the file had been left alone for a while,
+// where the file's stamp alone must tell:
+//   - an edit in place that changes the file's size;
+//   - an edit in place that keeps the size, with the creation and last-write times set back;
+//   - a rename of another file over it, of the same size and with the same times;
+//   - a deletion;
+//   - a second host's save (its own store, through a copy moved over the file);
+//   - the module's own save, then an edit that keeps size and times;
+//   - (without notifications) an edit after the copy has settled.
+// Run from a writable folder:
+//   profile_changes_wine_test                               (exit 0: every change seen)
+// and, by itself:
+//   profile_changes_wine_test edit PATH HEX [keep-times]    (writes the bytes into PATH in place)
+//   profile_changes_wine_test replace PATH HEX              (moves a file of them over PATH, with
+//                                                            PATH's size and times)
+//   profile_changes_wine_test delete PATH
+//   profile_changes_wine_test save PATH SECTION KEY VALUE   (a second host's save)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "store/folder_changes_win32.h"
+#include "store/profile_store.h"
+#include "testhost/check.h"
+
+namespace {
+
+std::string to_hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+std::string from_hex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+struct Times {
+  FILETIME created{};
+  FILETIME written{};
+};
+
+bool times_of(const std::string& path, Times& times) {
+  const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ::GetFileTime(file, &times.created, nullptr, &times.written) != 0;
+  ::CloseHandle(file);
+  return ok;
+}
+
+// Writes `bytes` into the file at `path` (made anew when missing, cut to them when longer),
+// and with `times` sets its creation and last-write times afterwards.
+bool write_in_place(const std::string& path, const std::string& bytes, const Times* times) {
+  const HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && ::SetEndOfFile(file);
+  if (ok && times != nullptr) ok = ::SetFileTime(file, &times->created, nullptr, &times->written);
+  return ::CloseHandle(file) && ok;
+}
+
+// The helper modes: what another program does to the file.
+int helper(int argc, char** argv) {
+  const std::string mode = argv[1];
+  const std::string path = argc > 2 ? argv[2] : "";
+  if (mode == "edit" && argc >= 4) {
+    Times times;
+    const bool keep = argc > 4;
+    if (keep && !times_of(path, times)) return 3;
+    return write_in_place(path, from_hex(argv[3]), keep ? &times : nullptr) ? 0 : 4;
+  }
+  if (mode == "replace" && argc == 4) {
+    Times times;
+    if (!times_of(path, times)) return 3;
+    const std::string other = path + ".other";
+    if (!write_in_place(other, from_hex(argv[3]), &times)) return 4;
+    return ::MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 5;
+  }
+  if (mode == "delete" && argc == 3) return ::DeleteFileA(path.c_str()) ? 0 : 4;
+  if (mode == "save" && argc == 6) {
+    qunguan::ProfileFiles second_host;
+    return second_host.write(qunguan::make_text(path), argv[3], argv[4], argv[5]) ? 0 : 4;
+  }
+  return 2;
+}
+
+// Runs this program again with `arguments` and waits for it: another program, to the store.
+bool run_helper(const std::string& arguments) {
+  char program[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, program, sizeof program);
+  if (length == 0 || length >= sizeof program) return false;
+  std::string command = "\"" + std::string(program) + "\" " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return false;
+  }
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(process.hThread);
+  return status == 0;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The store before each change, and after it: "old", "new" and "mid" are of one size, so that
+// a change of the value alone keeps the file's size.
+std::string store_with(const std::string& value) {
+  return "[g]\r\n管理员=1，\r\nk=" + value + "\r\n[h]\r\nj=1\r\n";
+}
+
+struct Change {
+  const char* what;
+  // Makes the change; `files` is the module's store, `path` the file. Returns whether it could.
+  bool (*make)(qunguan::ProfileFiles& files, const std::string& path);
+  const char* value_after;  // of k in [g]
+};
+
+const Change kChanges[] = {
+    {"an edit in place that changes the size",
+     [](qunguan::ProfileFiles&, const std::string& path) {
+       return run_helper("edit " + quoted(path) + " " + to_hex(store_with("newer")));
+     },
+     "newer"},
+    {"an edit in place that keeps the size and sets the times back",
+     [](qunguan::ProfileFiles&, const std::string& path) {
+       return run_helper("edit " + quoted(path) + " " + to_hex(store_with("new")) + " keep");
+     },
+     "new"},
+    {"another file renamed over it, of the same size and with the same times",
+     [](qunguan::ProfileFiles&, const std::string& path) {
+       return run_helper("replace " + quoted(path) + " " + to_hex(store_with("new")));
+     },
+     "new"},
+    {"a deletion",
+     [](qunguan::ProfileFiles&, const std::string& path) {
+       return run_helper("delete " + quoted(path));
+     },
+     ""},
+    {"a second host's save",
+     [](qunguan::ProfileFiles&, const std::string& path) {
+       return run_helper("save " + quoted(path) + " g k new");
+     },
+     "new"},
+    {"the module's own save, then an edit that keeps size and times",
+     [](qunguan::ProfileFiles& files, const std::string& path) {
+       if (!files.write(qunguan::make_text(path), "g", "k", "mid")) return false;
+       if (std::string(files.read(qunguan::make_text(path), "g", "k")) != "mid") return false;
+       return run_helper("edit " + quoted(path) + " " + to_hex(store_with("new")) + " keep");
+     },
+     "new"},
+};
+
+enum class Copy { kYoungNotified, kYoung, kSettled };
+
+std::string case_folder(const std::string& directory, int number, Copy copy) {
+  static const char* const kinds[] = {"young_notified", "young", "settled"};
+  return directory + "\\store_changes_" + std::to_string(number) + "_" +
+         kinds[static_cast<int>(copy)];
+}
+
+bool prepare(testhost::Checks& checks, const std::string& folder) {
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "\\群管.ini";
+  return checks.expect(write_in_place(path, store_with("old"), nullptr), "write " + path);
+}
+
+void check_change(testhost::Checks& checks, const Change& change, const std::string& folder,
+                  Copy copy) {
+  static const char* const kinds[] = {" (young copy, notifications)",
+                                      " (young copy, no notifications)", " (settled copy)"};
+  const std::string what = change.what + std::string(kinds[static_cast<int>(copy)]);
+  const std::string path = folder + "\\群管.ini";
+  // A settled copy is trusted on its stamp alone, with or without notifications.
+  qunguan::FolderChanges::set_enabled_for_testing(copy == Copy::kYoungNotified);
+  qunguan::ProfileFiles files;
+  const qunguan::GbkText file = qunguan::make_text(path);
+  const std::string_view keys[] = {"管理员", "k"};
+  qunguan::GbkText values[2];
+  files.read_each(file, "g", keys, values, 2);
+  checks.expect_equal(std::string(values[1]), "old", what + ": the copy before");
+  checks.expect_equal(std::string(files.read(file, "g", "k")), "old", what + ": read before");
+  // A second read that trusts the copy: the change must still be seen after it.
+  files.read(file, "h", "j");
+  if (!checks.expect(change.make(files, path), what + ": made")) return;
+  files.read_each(file, "g", keys, values, 2);
+  checks.expect_equal(std::string(values[1]), change.value_after, what + ": the next read");
+  checks.expect_equal(std::string(files.read(file, "g", "k")), change.value_after,
+                      what + ": the read after");
+  qunguan::FolderChanges::set_enabled_for_testing(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return helper(argc, argv);
+  testhost::Checks checks;
+  char directory[MAX_PATH];
+  const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
+  if (length == 0 || length >= sizeof directory) return 2;
+  const std::string folder(directory);
+  const int count = static_cast<int>(std::size(kChanges));
+  for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
+    for (int i = 0; i < count; ++i) {
+      const std::string case_dir = case_folder(folder, i + 1, copy);
+      if (prepare(checks, case_dir)) check_change(checks, kChanges[i], case_dir, copy);
+    }
+  }
+  // Settled copies: every file written first, then left alone for longer than a copy takes to
+  // settle (two seconds).
+  for (int i = 0; i < count; ++i) prepare(checks, case_folder(folder, i + 1, Copy::kSettled));
+  ::Sleep(2500);
+  for (int i = 0; i < count; ++i) {
+    check_change(checks, kChanges[i], case_folder(folder, i + 1, Copy::kSettled), Copy::kSettled);
+  }
+  return checks.finish();
+}
