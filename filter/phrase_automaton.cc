@@ -125,12 +125,13 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   for (const Entry& entry : own_chains) {
     const auto u = units(*entry.phrase);
     std::uint32_t at = kRoot;
+    const auto owner = static_cast<std::uint32_t>(owners_.size());
+    owners_.push_back({entry.phrase->own_begin, entry.phrase->own_size});
     for (std::size_t d = 0; d < u.size(); ++d) {
       const auto node = static_cast<std::uint32_t>(nodes_.size());
       Node n;
       n.label = u[d];
-      n.own_begin = entry.phrase->own_begin;
-      n.own_size = entry.phrase->own_size;
+      n.owner = owner;
       nodes_.push_back(n);
       parent.push_back(at);
       if (at == kRoot) {
@@ -170,6 +171,8 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   texts_.shrink_to_fit();
   codes_.shrink_to_fit();
   own_codes_.shrink_to_fit();
+  owners_.shrink_to_fit();
+  chain_starts_.shrink_to_fit();
   root_targets_.shrink_to_fit();
 }
 
@@ -235,7 +238,8 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
     if (loose && t.gap < kMaxGap &&
-        (repeat || (filler && (n.own_begin == kNone || !owns(n.own_begin, n.own_size, c))))) {
+        (repeat || (filler && (n.owner == kNone ||
+                               !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
       const bool barred = t.barred || (repeat && n.double_child);
       // A thread barred from its node's only edge has nowhere left to go.
       if (!(barred && n.double_child && n.edge_count == 1)) {
@@ -438,7 +442,7 @@ std::size_t PhraseAutomaton::memory_bytes() const {
          own_codes_.capacity() * sizeof(std::uint16_t) +
          (keywords_.capacity() + exceptions_.capacity()) * sizeof(Phrase) +
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
-         targets_.capacity() * sizeof(std::uint32_t) +
+         targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +
          chain_starts_.capacity() * sizeof(ChainStart) +
          root_targets_.capacity() * sizeof(std::uint32_t);
 }

@@ -77,8 +77,7 @@ class PhraseAutomaton {
     std::uint32_t edge_count = 0;
     std::uint16_t label = 0;             // the character on the edge into it
     bool double_child = false;           // it has an edge of its own label
-    std::uint32_t own_begin = kNone;     // on a phrase's own chain: the phrase's own_begin
-    std::uint32_t own_size = 0;          // and own_size
+    std::uint32_t owner = kNone;         // on a phrase's own chain: its place in owners_
     std::uint32_t keyword = kNone;       // lowest list place of a keyword ending here
     std::uint32_t exception = kNone;     // an exception ending here (index in exceptions_)
     std::uint32_t lowest_below = kNone;  // lowest list place of a keyword at or below it
@@ -91,6 +90,9 @@ class PhraseAutomaton {
   std::uint32_t child(std::uint32_t node, std::uint16_t code) const;
   std::uint16_t unit_code(std::string_view content, std::size_t pos, std::size_t* size) const;
   bool owns(std::uint32_t own_begin, std::uint32_t own_size, std::uint16_t code) const;
+  struct Owner {
+    std::uint32_t own_begin, own_size;
+  };
   // One step of every thread of `current` over the unit `code`: the next threads (sorted, one
   // per state) and the phrases they reach.
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
@@ -107,6 +109,7 @@ class PhraseAutomaton {
   std::vector<Node> nodes_;            // nodes_[0] is the root
   std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted
   std::vector<std::uint32_t> targets_;
+  std::vector<Owner> owners_;             // the phrases with chains of their own
   std::vector<ChainStart> chain_starts_;  // the first nodes of the phrases' own chains, by code
   // The root's edges as a table: root_page_[code >> 8] is 0 when no edge's label has that high
   // byte, else 1 + the page in root_targets_ (256 entries per page, kNone for no edge).
