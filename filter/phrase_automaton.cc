@@ -1,7 +1,6 @@
 #include "filter/phrase_automaton.h"
 
 #include <algorithm>
-#include <set>
 
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
@@ -370,69 +369,71 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
 
 // The lowest place among the hits that no shield covers. A shield covers a hit that lies
 // wholly inside it where, in the loose mode, no filler other than the exception's own
-// characters stands from the hit's end to the shield's end. Hits and shields are taken by
-// their first bytes; the shields begun so far are kept by end, one set for the exceptions
-// without fillers (which no filler may follow) and one for each that holds fillers: for each
-// the nearest end at or after the hit's end is the one to test.
+// characters begins from the hit's end to the shield's end: where the shield ends no later than
+// the first such filler at or after the hit's end. The shields are taken in groups that agree on
+// which fillers count (the exceptions without fillers, then each exception that holds some); for
+// each group a tree over end positions gives the earliest beginning of a shield ending in a
+// range, so each hit costs one query per group. All in the scratch's buffers.
 std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch& scratch) const {
   const bool loose = mode_ == MatchMode::kLoose;
-  std::vector<Scratch::Span>& hits = scratch.hits;
-  std::vector<Scratch::Span>& shields = scratch.shields;
-  const auto by_begin = [](const Scratch::Span& a, const Scratch::Span& b) {
-    return a.begin < b.begin;
-  };
-  std::sort(hits.begin(), hits.end(), by_begin);
-  std::sort(shields.begin(), shields.end(), by_begin);
-  // The first byte of the first filler unit at or after byte `from`, from the units noted.
-  const auto filler_from = [&](std::uint32_t from) {
-    const auto it = std::lower_bound(
+  const std::vector<Scratch::Span>& hits = scratch.hits;
+  const std::vector<Scratch::Span>& shields = scratch.shields;
+  std::vector<std::uint8_t>& covered = scratch.covered;
+  covered.assign(hits.size(), 0);
+  const std::size_t leaves = content.size() + 1;  // ends run from 0 to the content's size
+  std::vector<std::uint32_t>& tree = scratch.tree;
+
+  // The byte where the first filler at or after byte `from` that exception `x` (kNone: any
+  // exception without fillers) does not hold begins; the content's size when none.
+  const auto foreign_filler_from = [&](std::uint32_t x, std::uint32_t from) {
+    if (!loose) return static_cast<std::uint32_t>(content.size());
+    auto it = std::lower_bound(
         scratch.fillers.begin(), scratch.fillers.end(), from,
         [&](std::uint32_t unit, std::uint32_t b) { return scratch.unit_begin[unit] < b; });
-    return it;
-  };
-  // True when a filler foreign to exception `id` begins in [from, to).
-  const auto foreign_filler = [&](std::uint32_t id, std::uint32_t from, std::uint32_t to) {
-    if (!loose) return false;
-    const Phrase& x = exceptions_[id];
-    for (auto it = filler_from(from); it != scratch.fillers.end() && scratch.unit_begin[*it] < to;
-         ++it) {
+    for (; it != scratch.fillers.end(); ++it) {
+      const std::uint32_t at = scratch.unit_begin[*it];
+      if (x == kNone) return at;
       std::size_t size = 1;
-      const std::uint16_t code = unit_code(content, scratch.unit_begin[*it], &size);
-      if (!x.holds_filler || !owns(x.own_begin, x.own_size, code)) return true;
+      const Phrase& p = exceptions_[x];
+      if (!owns(p.own_begin, p.own_size, unit_code(content, at, &size))) return at;
     }
-    return false;
+    return static_cast<std::uint32_t>(content.size());
   };
-  std::multiset<std::uint32_t> plain_ends;  // the shields of exceptions without fillers
-  std::vector<std::pair<std::uint32_t, std::multiset<std::uint32_t>>> own_ends;  // by exception
+  const auto in_group = [&](std::uint32_t x, const Scratch::Span& shield) {
+    return x == kNone ? !exceptions_[shield.id].holds_filler : shield.id == x;
+  };
+  const auto cover = [&](std::uint32_t x) {
+    if (std::none_of(shields.begin(), shields.end(),
+                     [&](const Scratch::Span& shield) { return in_group(x, shield); })) {
+      return;
+    }
+    tree.assign(2 * leaves, kNone);
+    for (const Scratch::Span& shield : shields) {
+      if (!in_group(x, shield)) continue;
+      std::uint32_t& leaf = tree[leaves + shield.end];
+      leaf = std::min(leaf, shield.begin);
+    }
+    for (std::size_t i = leaves; i-- > 1;) tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
+    for (std::size_t h = 0; h < hits.size(); ++h) {
+      if (covered[h]) continue;
+      // The earliest beginning of a shield ending in [hit end, the first foreign filler].
+      std::size_t lo = leaves + hits[h].end;
+      std::size_t hi = leaves + foreign_filler_from(x, hits[h].end) + 1;
+      std::uint32_t earliest = kNone;
+      for (; lo < hi; lo >>= 1, hi >>= 1) {
+        if (lo & 1) earliest = std::min(earliest, tree[lo++]);
+        if (hi & 1) earliest = std::min(earliest, tree[--hi]);
+      }
+      covered[h] = earliest <= hits[h].begin;
+    }
+  };
+  cover(kNone);
+  for (std::uint32_t x = 0; x < exceptions_.size(); ++x) {
+    if (exceptions_[x].holds_filler) cover(x);
+  }
   std::uint32_t best = kNone;
-  std::size_t s = 0;
-  for (const Scratch::Span& hit : hits) {
-    if (hit.id >= best) continue;
-    for (; s < shields.size() && shields[s].begin <= hit.begin; ++s) {
-      const Scratch::Span& shield = shields[s];
-      if (!exceptions_[shield.id].holds_filler) {
-        plain_ends.insert(shield.end);
-        continue;
-      }
-      auto found = std::find_if(own_ends.begin(), own_ends.end(),
-                                [&](const auto& e) { return e.first == shield.id; });
-      if (found == own_ends.end()) {
-        own_ends.emplace_back(shield.id, std::multiset<std::uint32_t>());
-        found = own_ends.end() - 1;
-      }
-      found->second.insert(shield.end);
-    }
-    bool covered = false;
-    const auto plain = plain_ends.lower_bound(hit.end);
-    if (plain != plain_ends.end()) {
-      const auto filler = filler_from(hit.end);
-      covered = !loose || filler == scratch.fillers.end() || scratch.unit_begin[*filler] >= *plain;
-    }
-    for (auto own = own_ends.begin(); !covered && own != own_ends.end(); ++own) {
-      const auto end = own->second.lower_bound(hit.end);
-      covered = end != own->second.end() && !foreign_filler(own->first, hit.end, *end);
-    }
-    if (!covered) best = hit.id;
+  for (std::size_t h = 0; h < hits.size(); ++h) {
+    if (!covered[h]) best = std::min(best, hits[h].id);
   }
   return best;
 }

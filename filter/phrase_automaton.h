@@ -47,6 +47,8 @@ class PhraseAutomaton {
     std::vector<std::uint32_t> unit_begin;  // the byte where each unit read so far begins
     std::vector<std::uint32_t> fillers;     // loose mode: the units that are fillers
     std::vector<Span> hits, shields;
+    std::vector<std::uint8_t> covered;  // by hit
+    std::vector<std::uint32_t> tree;    // shields' earliest beginnings by end, as a tree
     ThreadSetCache cache;
   };
 
