@@ -310,8 +310,13 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
   };
 
   std::uint32_t set = ThreadSetCache::kNone;  // the current threads' id in the cache, if there
-  std::size_t next_start = 0;                 // exact mode: the next character start
-  std::uint16_t before = 0;  // loose mode: the folded character before this one (0: none)
+  // The sizes of the sets one and two units back: while sets grow (a run starting up; in the
+  // exact mode a thread starts at every other byte) each one is new, so they are stepped
+  // directly, and the cache is used once a set is no larger than the one two units before.
+  std::size_t count_1 = 0;
+  std::size_t count_2 = 0;
+  std::size_t next_start = 0;  // exact mode: the next character start
+  std::uint16_t before = 0;    // loose mode: the folded character before this one (0: none)
   for (std::size_t pos = 0; pos < content.size();) {
     std::size_t size = 1;
     const std::uint16_t c = unit_code(content, pos, &size);
@@ -326,11 +331,14 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
         c, loose ? !(is_ascii_alnum_code(c) && is_ascii_alnum_code(before)) : pos == next_start,
         best};
 
-    const std::size_t count =
-        set != ThreadSetCache::kNone ? scratch.cache.threads(set).size : current.size();
-    if (count >= kCachedSetSize) {
-      if (set == ThreadSetCache::kNone)
-        set = scratch.cache.intern({current.data(), current.size()});
+    const Slice<PhraseThread> threads = set != ThreadSetCache::kNone
+                                            ? scratch.cache.threads(set)
+                                            : Slice<PhraseThread>{current.data(), current.size()};
+    const bool growing = threads.size > count_2;
+    count_2 = count_1;
+    count_1 = threads.size;
+    if (threads.size >= kCachedSetSize && !growing) {
+      if (set == ThreadSetCache::kNone) set = scratch.cache.intern(threads);
       const ThreadSetCache::Step* known = scratch.cache.find(set, input);
       ThreadSetCache::Step taken;
       if (known != nullptr) {
@@ -342,16 +350,11 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
       }
       const Slice<PhraseReach> reaches = scratch.cache.reaches(taken);
       pending.assign(reaches.begin(), reaches.end());
-      const Slice<PhraseThread> threads = scratch.cache.threads(taken.next);
-      if (threads.size >= kCachedSetSize) {
-        set = taken.next;
-      } else {
-        current.assign(threads.begin(), threads.end());
-        set = ThreadSetCache::kNone;
-      }
+      set = taken.next;
     } else {
-      step({current.data(), current.size()}, input, shielding, next, pending);
+      step(threads, input, shielding, next, pending);
       current.swap(next);
+      set = ThreadSetCache::kNone;
     }
     if (!loose && pos == next_start) next_start += is_lead_byte(content[pos]) ? 2 : 1;
     before = c;
