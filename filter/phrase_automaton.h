@@ -35,7 +35,9 @@ namespace qunguan {
 class PhraseAutomaton {
  public:
   // Working memory of a walk, kept by the caller between walks so that a message allocates
-  // nothing once the buffers have grown to its size.
+  // nothing once the buffers have grown to its size; only the cache of large thread sets
+  // (above two dozen threads at once, which ordinary lists and messages seldom reach) allocates
+  // its entries, and empties itself beyond about 3 MB.
   struct Scratch {
     struct Span {
       std::uint32_t begin;
