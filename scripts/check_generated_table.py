@@ -14,7 +14,7 @@ def main(script, data, table):
     try:
         open(data, "rb").close()
     except OSError:
-        print(f"skipped: {data} is missing (install Debian's publicsuffix package)")
+        print(f"skipped: {data} is missing (scripts/setup.sh installs the package that holds it)")
         return 77
     made = subprocess.run([sys.executable, script, data], capture_output=True, text=True,
                           check=True).stdout

@@ -15,14 +15,15 @@ fi
 # Chinese characters for its screenshot.
 # faketime moves the clock of the policy tests; publicsuffix is the data of the table of
 # top-level domains (scripts/make_top_level_domains.py); opencc and libopencc-data are the data
-# of the fold table's regeneration test.
+# of the fold table's regeneration test, unicode-data that of the pinyin reading table
+# (scripts/make_pinyin_table.py).
 # clang and libclang-rt-14-dev (libFuzzer and clang's sanitizer runtimes, only recommended by
 # clang, so named here) are for the linux-fuzz preset; the other builds use gcc.
 for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-i686-posix mingw-w64-i686-dev \
          wine wine32:i386 locales libcurl4-openssl-dev python3 file valgrind \
          clang libclang-rt-14-dev faketime publicsuffix chromium fonts-wqy-zenhei \
-         opencc libopencc-data; do
+         opencc libopencc-data unicode-data; do
   have "$p" || need+=("$p")
 done
 
