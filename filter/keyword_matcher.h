@@ -106,7 +106,7 @@ class KeywordMatchers {
   std::size_t cached_bytes_ = 0;
   Entries entries_;
   Index index_;
-  PhraseAutomaton::Scratch scratch_;  // reused by every walk, so a message allocates nothing
+  PhraseAutomaton::Scratch scratch_;  // reused by every walk (see PhraseAutomaton::Scratch)
 };
 
 }  // namespace qunguan

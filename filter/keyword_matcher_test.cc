@@ -121,6 +121,24 @@ TEST(KeywordMatcher, CompiledSizeStaysWithinItsBound) {
   }
 }
 
+// The phrase automaton in both modes, with phrases on the shared trie and on chains of their own
+// (the "_" of the numbered lists is a filler in the loose mode), keywords and exceptions: every
+// first character here begins with one of two bytes, so one or two pages of the root's table.
+TEST(KeywordMatcher, PhraseAutomatonSizeStaysWithinItsBound) {
+  const std::string longest(10239, 'k');
+  const std::string lists[] = {longest, numbered_list(1, 700), "a，", ""};
+  for (const MatchMode mode : {MatchMode::kExact, MatchMode::kLoose}) {
+    for (const std::string& list : lists) {
+      for (const std::string& exceptions : {std::string(), numbered_list(2, 300)}) {
+        const PhraseAutomaton automaton(mode, list, false, exceptions, false);
+        EXPECT_LE(automaton.memory_bytes(), 40 * (list.size() + exceptions.size()) + 3 * 1024)
+            << list.size() << " bytes, exceptions " << exceptions.size() << " bytes, loose "
+            << (mode == MatchMode::kLoose);
+      }
+    }
+  }
+}
+
 TEST(KeywordMatcherCache, UsesTheListOfEachCall) {
   KeywordMatchers matchers;
   EXPECT_EQ(matchers.first_keyword("a，", "ab", false), "a");

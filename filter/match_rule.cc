@@ -83,13 +83,29 @@ GbkText first_keyword_by_rule(std::string_view list, std::string_view exceptions
                                      : loose_match_end(folded, m, i);
   };
   const TextArray shields = list_items(exceptions, drop_unterminated_last_exception);
+  // In the loose mode, a filler that is not one of the exception's own characters, standing
+  // from the keyword's end up to the exception's end.
+  const auto filler_after = [&](const std::vector<Character>& folded, std::size_t end,
+                                std::size_t shield_end) {
+    if (mode == MatchMode::kExact) return false;
+    for (const Character& c : m) {
+      if (c.begin < end || c.begin >= shield_end || !is_filler_character(c.folded)) continue;
+      const bool own = std::any_of(folded.begin(), folded.end(),
+                                   [&](const Character& x) { return x.folded == c.folded; });
+      if (!own) return true;
+    }
+    return false;
+  };
   const auto shielded = [&](std::size_t begin, std::size_t end) {
     for (const GbkText& shield : shields) {
       if (shield.empty()) continue;
       const std::vector<Character> folded = folded_characters(shield);
       for (std::size_t i = 0; i < m.size() && m[i].begin <= begin; ++i) {
         const std::size_t shield_end = match_end(shield, folded, i);
-        if (shield_end != std::string_view::npos && shield_end >= end) return true;
+        if (shield_end != std::string_view::npos && shield_end >= end &&
+            !filler_after(folded, end, shield_end)) {
+          return true;
+        }
       }
     }
     return false;

@@ -11,7 +11,10 @@
 //   an ASCII letter or digit (folded) stands right before (after) the match. The match ends with
 //   the character that matches the phrase's last character.
 // An exception's match shields every keyword match that lies wholly inside it (its first byte
-// not before the exception's, its end not after the exception's). The result is the first listed
+// not before the exception's, its end not after the exception's) where, in the loose mode, no
+// filler other than the exception's own characters stands from the keyword's end to the
+// exception's end: "大麻烦" shields "大麻" in "大 麻烦" but not in "大麻，烦" or "大 麻 烦", where
+// the sender has set the keyword apart from the exception's rest. The result is the first listed
 // keyword with a match that no exception match shields. Lists are read with list_items; empty
 // items are skipped.
 #ifndef QUNGUAN_FILTER_MATCH_RULE_H_

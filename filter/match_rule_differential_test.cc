@@ -2,7 +2,9 @@
 // lists, exceptions, modes and contents made of pieces that make the hard cases common: fillers
 // of each kind, repeats, traditional and full-width forms, styled digits, letters at word
 // edges, characters that stand across others' boundaries ('＜' = A3 BC inside '常见'), lone
-// lead and trail bytes, and keywords that are fillers themselves.
+// lead and trail bytes, and keywords that are fillers themselves. Now and then a long run of one
+// short pattern with long phrases made of it, where hundreds of matches are under way at once
+// and the matcher steps its thread sets from its cache.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +49,23 @@ class CaseMaker {
 
   std::string content() { return pieces(chance(1) ? 60 + below(120) : below(20)); }
 
+  // A run: a pattern of one to three pieces repeated, with a stray piece now and then.
+  std::string run_pattern() { return pieces(1 + below(3)); }
+  std::string run(const std::string& pattern, int repeats) {
+    std::string text;
+    for (int i = 0; i < repeats; ++i) {
+      text += pattern;
+      if (chance(3)) text += pieces(1);
+    }
+    return text;
+  }
+  std::string run_list(const std::string& pattern, int most_items) {
+    std::string list;
+    const int items = 1 + below(most_items);
+    for (int i = 0; i < items; ++i) list += run(pattern, 10 + below(40)) + pieces(below(2)) + "，";
+    return list;
+  }
+
   // Pieces, or a stretch of the content (often across a character boundary there).
   std::string phrase(const std::string& content) {
     if (chance(35) && !content.empty()) {
@@ -81,9 +100,13 @@ TEST(MatchRuleDifferential, CompiledMatcherAgreesWithTheRule) {
   int shielded = 0;    // cases whose result the exceptions changed
   int loose_only = 0;  // loose cases with a result the exact rule does not give
   for (int i = 0; i < kCases; ++i) {
-    const std::string content = make.content();
-    const std::string list = make.list(content, 6);
-    const std::string exceptions = make.chance(50) ? make.list(content, 3) : std::string();
+    const bool runs = make.chance(1);
+    const std::string pattern = make.run_pattern();
+    const std::string content = runs ? make.run(pattern, 60 + make.below(200)) : make.content();
+    const std::string list = runs ? make.run_list(pattern, 3) : make.list(content, 6);
+    const std::string exceptions = !make.chance(50) ? std::string()
+                                   : runs           ? make.run_list(pattern, 2)
+                                                    : make.list(content, 3);
     const MatchMode mode = make.chance(70) ? MatchMode::kLoose : MatchMode::kExact;
     const bool drop = make.chance(30);
     const MatchSettings settings{mode, make_text(exceptions)};

@@ -2,14 +2,18 @@
 // groups that set a match mode or exceptions (match_rule.h says what matches). Groups with
 // neither use KeywordAutomaton.
 //
-// The phrases, folded (loose mode) or as bytes (exact mode), form a trie. The walk keeps one
-// thread per start position still on a trie path: at each character a thread takes the trie
-// edge of the character and, in loose mode, may also stay where it is when the character is a
-// filler or a repeat of the one just matched (at most kMaxGap in a row). A thread that reaches a
-// phrase is only a candidate, since whether a filler belongs to the phrase is known per phrase:
-// the candidate is confirmed by matching that phrase from the thread's start. Without
-// exceptions, threads that can only reach keywords listed after the best confirmed one are
-// dropped, and the walk ends at the first listed keyword.
+// The phrases, folded (loose mode) or as bytes (exact mode), form a trie; in the loose mode a
+// phrase that holds a filler gets a chain of its own, since whether a filler may stand inside a
+// match depends on the phrase's characters. The walk follows threads (phrase_thread.h): at each
+// unit a thread takes the trie edge of the unit and, in the loose mode, may also stay where it
+// is when the unit is a filler or a repeat of the character just matched (at most kMaxGap in a
+// row); a repeat that is also the next character is taken, so the staying thread no longer
+// stands for the phrases that go on with it. Each thread thus follows the rule exactly, and
+// threads in the same state are one, kept with the earliest start. A walk over n units costs
+// O(n) steps of the thread sets; sets met again (long runs of one character or pattern) are
+// stepped from a cache in one look-up (thread_set_cache.h), so even the worst lists stay
+// linear in the message. Without exceptions, threads that can only reach keywords listed after
+// the best one found are dropped, and the walk ends at the first listed keyword.
 #ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 #define QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 
@@ -20,6 +24,8 @@
 #include <vector>
 
 #include "filter/match_settings.h"
+#include "filter/phrase_thread.h"
+#include "filter/thread_set_cache.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -29,20 +35,23 @@ namespace qunguan {
 class PhraseAutomaton {
  public:
   // Working memory of a walk, kept by the caller between walks so that a message allocates
-  // nothing once the buffers have grown to its size.
+  // nothing once the buffers have grown to its size; only the cache of large thread sets
+  // (above two dozen threads at once, which ordinary lists and messages seldom reach) allocates
+  // its entries, and empties itself beyond about 3 MB.
   struct Scratch {
-    struct Thread {
-      std::uint32_t node;
-      std::uint32_t start;  // byte where its match began
-      std::uint32_t gap;    // fillers and repeats since the last matched character
-    };
     struct Span {
       std::uint32_t begin;
       std::uint32_t end;
-      std::uint32_t place;  // the keyword's list place; unused for exceptions
+      std::uint32_t id;  // the keyword's list place, or the exception's index
     };
-    std::vector<Thread> current, next;
+    std::vector<PhraseThread> current, next;
+    std::vector<PhraseReach> reached, pending;
+    std::vector<std::uint32_t> unit_begin;  // the byte where each unit read so far begins
+    std::vector<std::uint32_t> fillers;     // loose mode: the units that are fillers
     std::vector<Span> hits, shields;
+    std::vector<std::uint8_t> covered;  // by hit
+    std::vector<std::uint32_t> tree;    // shields' earliest beginnings by end, as a tree
+    ThreadSetCache cache;
   };
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
@@ -64,29 +73,48 @@ class PhraseAutomaton {
   struct Phrase {
     std::uint32_t text_begin, text_size;    // in texts_
     std::uint32_t codes_begin, codes_size;  // in codes_
+    std::uint32_t own_begin, own_size;      // its distinct units, sorted, in own_codes_
+    bool holds_filler;
   };
   struct Node {
     std::uint32_t first_edge = 0;
     std::uint32_t edge_count = 0;
     std::uint16_t label = 0;             // the character on the edge into it
+    bool double_child = false;           // it has an edge of its own label
+    std::uint32_t owner = kNone;         // on a phrase's own chain: its place in owners_
     std::uint32_t keyword = kNone;       // lowest list place of a keyword ending here
     std::uint32_t exception = kNone;     // an exception ending here (index in exceptions_)
     std::uint32_t lowest_below = kNone;  // lowest list place of a keyword at or below it
   };
+  struct ChainStart {
+    std::uint16_t code;
+    std::uint32_t node;
+  };
 
   std::uint32_t child(std::uint32_t node, std::uint16_t code) const;
   std::uint16_t unit_code(std::string_view content, std::size_t pos, std::size_t* size) const;
-  std::size_t confirm(const Phrase& phrase, std::string_view content, std::size_t start) const;
+  bool owns(std::uint32_t own_begin, std::uint32_t own_size, std::uint16_t code) const;
+  struct Owner {
+    std::uint32_t own_begin, own_size;
+  };
+  // One step of every thread of `current` over the unit `code`: the next threads (sorted, one
+  // per state) and the phrases they reach.
+  void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
+            std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
+  std::uint32_t resolve_shields(std::string_view content, Scratch& scratch) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
   std::vector<char> texts_;           // the keywords' listed bytes
   std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
-  std::vector<Phrase> keywords_;      // by list place; empty items have codes_size 0
+  std::vector<std::uint16_t> own_codes_;
+  std::vector<Phrase> keywords_;  // by list place; empty items have codes_size 0
   std::vector<Phrase> exceptions_;
   std::vector<Node> nodes_;            // nodes_[0] is the root
   std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted
   std::vector<std::uint32_t> targets_;
+  std::vector<Owner> owners_;             // the phrases with chains of their own
+  std::vector<ChainStart> chain_starts_;  // the first nodes of the phrases' own chains, by code
   // The root's edges as a table: root_page_[code >> 8] is 0 when no edge's label has that high
   // byte, else 1 + the page in root_targets_ (256 entries per page, kNone for no edge).
   std::array<std::uint16_t, 256> root_page_;

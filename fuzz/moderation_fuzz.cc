@@ -5,7 +5,8 @@
 // take for a line of its own, and no setting that would not read back as written; and a list that
 // an add or delete reports changed holds one item more, or only items it held before. With the
 // group's match settings (either mode, exceptions) the compiled keyword matcher must give what the
-// plain rule gives.
+// plain rule gives (also where an exception extends a keyword, and fillers after the keyword
+// decide whether it shields).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -141,10 +142,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          : mode == 2 ? GbkText("精确")
                      : input.text(8));
   }
-  const int exceptions = input.choice(3);
+  // Exceptions: any text, the keyword list itself, or each keyword with a few characters after
+  // it (the shape that shields a keyword, and that fillers after the keyword must not).
+  const int exceptions = input.choice(4);
   if (exceptions != 0) {
     const GbkText keywords = qunguan::make_text(*store.find("10001", "关键字"));
-    seed("10001", "例外词", exceptions == 1 ? input.text(48) : keywords + input.text(16));
+    GbkText value;
+    if (exceptions == 1) {
+      value = input.text(48);
+    } else if (exceptions == 2) {
+      value = keywords + input.text(16);
+    } else {
+      for (const GbkText& item : qunguan::list_items(keywords)) {
+        value += item + input.text(4) + "，";
+      }
+    }
+    seed("10001", "例外词", value);
   }
   const GbkText content = input.rest();
 

@@ -4,7 +4,7 @@
 # of the last one (between its markers; the rest of the file stays).
 #   bash scripts/bench.sh            # full run, a quarter of an hour
 #   bash scripts/bench.sh --quick    # fewer samples, for a try
-#   BENCH=tool bash scripts/bench.sh # one table only: store or tool
+#   BENCH=tool bash scripts/bench.sh # one table only: store, tool or matcher
 # The scratch store goes to $TMPDIR (default /tmp): the offence figures include fsync, so run it
 # on the kind of file system the host uses.
 set -euo pipefail
@@ -32,11 +32,12 @@ open(path, "w", encoding="utf-8").write(text)
 PY
 }
 
-for part in store tool; do
+for part in store tool matcher; do
   [[ -n "${BENCH:-}" && "$BENCH" != "$part" ]] && continue
   case $part in
     store) target=store_exports_bench ;;
     tool) target=tool_bench ;;
+    matcher) target=matcher_worst_case_bench ;;
   esac
   cmake --build --preset linux --target "$target" >/dev/null
   table=$("build/linux/bench/$target" "$@")

@@ -16,7 +16,7 @@ def main(script, data, table, *more_data):
         try:
             open(path, "rb").close()
         except OSError:
-            print(f"skipped: {path} is missing (install the Debian package that holds it)")
+            print(f"skipped: {path} is missing (scripts/setup.sh installs the package that holds it)")
             return 77
     made = subprocess.run([sys.executable, script, data, *more_data], capture_output=True,
                           text=True, check=True).stdout

@@ -14,7 +14,8 @@ struct Setting {
 
 #define LOOSE_CASES_KEYWORDS "代练，加qq，ass，12345，大麻，口交，【广告】，"
 
-// Group 7001 matches loosely, 7002 exactly with the same exceptions, 7003 has no settings.
+// Group 7001 matches loosely, 7002 exactly with the same exceptions, 7003 has no settings; 7004
+// matches loosely with an exception that holds fillers of its own.
 inline constexpr Setting kSettings[] = {
     {"7001", "关键字", LOOSE_CASES_KEYWORDS},
     {"7001", "匹配方式", "宽松"},
@@ -23,6 +24,9 @@ inline constexpr Setting kSettings[] = {
     {"7002", "匹配方式", "精确"},
     {"7002", "例外词", "大麻烦，路口交通，"},
     {"7003", "关键字", LOOSE_CASES_KEYWORDS},
+    {"7004", "关键字", "广告，"},
+    {"7004", "匹配方式", "宽松"},
+    {"7004", "例外词", "【广告】，"},
 };
 
 struct Case {
@@ -72,13 +76,23 @@ inline constexpr Case kCases[] = {
     {"7001", "【广】告】", nullptr},
     // Exceptions covering the hit, and not covering it.
     {"7001", "真是大麻烦", nullptr},
-    {"7001", "真是大 麻 烦", nullptr},
+    {"7001", "出售大麻烦", nullptr},
+    {"7001", "大 麻烦", nullptr},   // fillers inside the keyword's own match
+    {"7001", "大大麻烦", nullptr},  // and repeats, also after its end: no filler
+    {"7001", "大麻麻烦", nullptr},
+    // Fillers the sender puts after the keyword's end set it apart from the exception's rest.
+    {"7001", "出售大麻，烦请私聊", "大麻"},
+    {"7001", "出售大麻~烦", "大麻"},
+    {"7001", "出售大 麻 烦", "大麻"},
+    {"7001", "大麻　烦", "大麻"},
+    {"7001", "大麻.烦", "大麻"},
     {"7001", "大麻烦，买大麻吗", "大麻"},
     {"7001", "路口交通", nullptr},
     {"7001", "路口 交", "口交"},
     // The same exceptions in the exact mode; no evasion is caught there.
     {"7002", "真是大麻烦", nullptr},
     {"7002", "大麻烦，买大麻吗", "大麻"},
+    {"7002", "出售大麻，烦请私聊", "大麻"},
     {"7002", "代练", "代练"},
     {"7002", "代 练", nullptr},
     {"7002", "代練", nullptr},
@@ -89,6 +103,13 @@ inline constexpr Case kCases[] = {
     {"7003", "加QQ", nullptr},
     {"7003", "真是大麻烦", "大麻"},
     {"7003", "class", "ass"},
+    // An exception's own fillers may stand after the keyword; no other filler may.
+    {"7004", "【广告】", nullptr},
+    {"7004", "【 广告】", nullptr},
+    {"7004", "【广 告】", nullptr},
+    {"7004", "【广告 】", "广告"},
+    {"7004", "【广告.】", "广告"},
+    {"7004", "广告】", "广告"},
 };
 
 #undef LOOSE_CASES_KEYWORDS

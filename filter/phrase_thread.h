@@ -1,0 +1,56 @@
+// The working parts of a walk of the phrase automaton (filter/phrase_automaton.h) over a
+// message: the threads it follows and what they reach.
+#ifndef QUNGUAN_FILTER_PHRASE_THREAD_H_
+#define QUNGUAN_FILTER_PHRASE_THREAD_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+
+namespace qunguan {
+
+// A match under way: the trie node it has reached, how many units (characters in the loose
+// mode, bytes in the exact one) ago it began, and in the loose mode the fillers and repeats
+// since its last matched character. `barred` marks a thread that has let a repeat of its node's
+// character pass: the phrases through the node's child of that same character would have
+// taken it, so the thread stands only for the others.
+struct PhraseThread {
+  std::uint32_t node;
+  std::uint32_t offset;
+  std::uint8_t gap;
+  std::uint8_t barred;
+
+  // Threads in the same state follow the same way from here on: the order that sorts them
+  // together, and the test for one state.
+  bool operator<(const PhraseThread& other) const {
+    return std::tie(node, gap, barred) < std::tie(other.node, other.gap, other.barred);
+  }
+  bool same_state(const PhraseThread& other) const {
+    return node == other.node && gap == other.gap && barred == other.barred;
+  }
+  bool operator==(const PhraseThread& other) const {
+    return same_state(other) && offset == other.offset;
+  }
+};
+
+// A phrase matched with the unit just read: a keyword (by list place) or an exception (by
+// index), which began `offset` units before it.
+struct PhraseReach {
+  std::uint32_t id;
+  std::uint32_t offset;
+  bool keyword;
+  bool word_end;  // its last character is an ASCII letter or digit: no such may follow it
+};
+
+// A run of values held elsewhere (the language level has no span yet).
+template <class T>
+struct Slice {
+  const T* data = nullptr;
+  std::size_t size = 0;
+  const T* begin() const { return data; }
+  const T* end() const { return data + size; }
+};
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_FILTER_PHRASE_THREAD_H_
