@@ -16,11 +16,15 @@ struct RecordLines {
   int files = 0;                              // month files read
   int unreadable = 0;                         // lines that are neither a header nor a record
   std::vector<std::string> problems;          // "2026-12.csv:7: ..." for the first few of them
+  // Why nothing could be read at all (群管日志 is a file, say), UTF-8; empty when the folder was
+  // read or does not exist yet.
+  std::string failure;
 };
 
 // Reads the month files of the record folder in `home` (the folder of 群管.ini, as the platform's
 // file functions spell it). Lines older than `since` ("YYYY-MM-DD", "" for all) are left out;
-// a line that cannot be read is counted, never fatal.
+// a line that cannot be read is counted, never fatal. A record folder that is no folder is a
+// failure.
 RecordLines read_record_lines(const std::string& home, const std::string& since);
 
 // True for "YYYY-MM-DD" with a month 01-12 and a day 01-31.

@@ -28,6 +28,14 @@ std::optional<std::string> append_record(const GbkText& folder, std::string_view
 // does not exist).
 std::optional<std::string> read_record(const GbkText& folder, std::string_view name);
 
+// What stands at the record folder's path.
+enum class RecordFolderState {
+  kAbsent,     // nothing: no line has been written yet
+  kFolder,     // a folder (or a link to one)
+  kNotFolder,  // a file or anything else that is no folder: no line can be written or read
+};
+RecordFolderState record_folder_state(const GbkText& folder);
+
 // The names of the plain files in `folder` (no folders); empty when it cannot be listed.
 std::vector<std::string> list_record_folder(const GbkText& folder);
 

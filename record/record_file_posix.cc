@@ -72,6 +72,14 @@ std::optional<std::string> read_record(const GbkText& folder, std::string_view n
   return bytes;
 }
 
+RecordFolderState record_folder_state(const GbkText& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    return errno == ENOENT ? RecordFolderState::kAbsent : RecordFolderState::kNotFolder;
+  }
+  return S_ISDIR(status.st_mode) ? RecordFolderState::kFolder : RecordFolderState::kNotFolder;
+}
+
 std::vector<std::string> list_record_folder(const GbkText& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

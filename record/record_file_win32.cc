@@ -61,6 +61,18 @@ std::optional<std::string> read_record(const GbkText& folder, std::string_view n
   return bytes;
 }
 
+RecordFolderState record_folder_state(const GbkText& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? RecordFolderState::kAbsent
+               : RecordFolderState::kNotFolder;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RecordFolderState::kFolder
+                                                 : RecordFolderState::kNotFolder;
+}
+
 std::vector<std::string> list_record_folder(const GbkText& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
