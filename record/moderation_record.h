@@ -49,7 +49,8 @@ class ModerationRecord {
   virtual void record(const RecordedAction& action) = 0;
 
   // The last line of `member` in `group` in the previous and the current month's files;
-  // nothing when there is none.
+  // nothing when there is none. Takes no lock: the files are read piece by piece, never whole,
+  // and the caller need not (and should not) hold the store lock meanwhile.
   virtual std::optional<RecordEntry> last_of(std::string_view group, std::string_view member) = 0;
 };
 
