@@ -1,5 +1,6 @@
 #include "record/moderation_record.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -121,7 +122,14 @@ std::vector<std::string> expired_record_files(const std::vector<std::string>& na
                                               int month, int keep_months) {
   std::vector<std::string> expired;
   if (keep_months <= 0) return expired;
-  const int current = month_index(year, month);
+  int newest = -1;
+  for (const std::string& name : names) {
+    if (const std::optional<RecordMonth> file_month = record_file_month(name)) {
+      newest = std::max(newest, month_index(file_month->year, file_month->month));
+    }
+  }
+  if (newest < 0) return expired;
+  const int current = std::min(month_index(year, month), newest);
   for (const std::string& name : names) {
     const std::optional<RecordMonth> file_month = record_file_month(name);
     if (file_month && current - month_index(file_month->year, file_month->month) >= keep_months) {
