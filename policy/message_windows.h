@@ -35,8 +35,8 @@ struct WindowVerdict {
 //
 // Memory: members are kept least recently seen first out, within `memory_budget` bytes
 // (counting each member's entry, its key, its ring and the bookkeeping around it); the member
-// of the current call is always kept. The default budget of 8 MiB holds about 34,000 members
-// with a flood limit of 5 messages, 30,000 with 10 and 8,000 with the largest, 100.
+// of the current call is always kept. The default budget of 8 MiB holds about 32,000 members
+// with a flood limit of 5 messages, 27,000 with 10 and 8,000 with the largest, 100.
 //
 // Thread-safe: every call takes the object's own lock.
 class MessageWindows {
