@@ -1,10 +1,11 @@
 // The three moderation operations on random store contents, names and messages, against an
 // in-memory store. Besides crashes and sanitizer reports it watches what reaches the store:
-// only the entries an operation may write (the group's lists and warning counts, under decimal
-// numbers), never a line break that the value did not hold before, which a file would take for a
-// line of its own; and a list that an add or delete reports changed holds one item more, or only
-// items it held before. With the group's match settings (either mode, exceptions) the compiled
-// keyword matcher must give what the plain rule gives.
+// only the entries an operation may write (the group's lists, warning counts and settings, under
+// decimal numbers), never a line break that the value did not hold before, which a file would
+// take for a line of its own, and no setting that would not read back as written; and a list that
+// an add or delete reports changed holds one item more, or only items it held before. With the
+// group's match settings (either mode, exceptions) the compiled keyword matcher must give what the
+// plain rule gives.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include "fuzz/fuzz_input.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/setting_rules.h"
+#include "policy/offence_count.h"
 #include "store/memory_store.h"
 #include "text/list_text.h"
 
@@ -58,16 +61,26 @@ std::map<MemoryStore::Key, std::string> entries_of(const MemoryStore& store,
   return entries;
 }
 
+// A key that is a decimal number followed by `suffix`.
+bool is_member_key(std::string_view name, std::string_view suffix) {
+  if (name.size() <= suffix.size()) return false;
+  return name.substr(name.size() - suffix.size()) == suffix &&
+         qunguan::is_decimal_number(name.substr(0, name.size() - suffix.size()));
+}
+
+// A setting a group's section may hold, which an administrator may change from the chat.
+bool is_group_setting(std::string_view key) {
+  const qunguan::SettingRule* rule = qunguan::find_setting_rule(key);
+  return rule != nullptr && rule->place == qunguan::SettingPlace::kGroupOrDefault;
+}
+
 // The entries an operation may write: a section that is a decimal number, and in it the
-// keyword list, the whitelist or a number's warning count.
+// keyword list, the whitelist, a number's warning count or offence times, or a group setting.
 bool is_allowed_entry(const MemoryStore::Key& key) {
   if (!qunguan::is_decimal_number(key.first)) return false;
   if (key.second == qunguan::kKeywordKey || key.second == qunguan::kWhitelistKey) return true;
-  const std::string_view suffix = qunguan::kWarningKeySuffix;
-  if (key.second.size() <= suffix.size()) return false;
-  const std::string_view name(key.second);
-  return name.substr(name.size() - suffix.size()) == suffix &&
-         qunguan::is_decimal_number(name.substr(0, name.size() - suffix.size()));
+  return is_member_key(key.second, qunguan::kWarningKeySuffix) ||
+         is_member_key(key.second, qunguan::kOffenceTimesKeySuffix) || is_group_setting(key.second);
 }
 
 std::size_t line_breaks(std::string_view text) {
@@ -171,6 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(is_allowed_entry(key));
     const auto old = before.find(key);
     FUZZ_REQUIRE(line_breaks(value) <= (old == before.end() ? 0 : line_breaks(old->second)));
+    // A setting changed from the chat reads back exactly as written.
+    if (is_group_setting(key.second)) {
+      FUZZ_REQUIRE(value.empty() || qunguan::unstorable_value_problem(value).empty());
+    }
   }
   // Seeded entries that were not written keep their values.
   for (const auto& [key, value] : before) {

@@ -47,6 +47,11 @@ const ChatMessage kMessages[] = {
     {"20002", "30001", "广告"},
     {"20002", "10001", "#关键字+广告"},
     {"20002", "30001", "广告"},
+    // Administrators run the group from the chat: a list, a setting, a warning taken back.
+    {"20001", "10001", "查看关键字#"},
+    {"20001", "10002", "设置#警告上限#5#"},
+    {"20001", "30003", "撤销警告#30003#"},
+    {"20001", "90009", "撤销警告#30003#"},
 };
 
 const StoreEntry kReadBack[] = {
@@ -54,6 +59,7 @@ const StoreEntry kReadBack[] = {
     {"20001", "30001警告记录", nullptr}, {"20001", "30003警告记录", nullptr},
     {"20001", "30004警告记录", nullptr}, {"20002", "关键字", nullptr},
     {"20002", "30001警告记录", nullptr}, {"20003", "关键字", nullptr},
+    {"20001", "警告上限", nullptr},
 };
 
 const Chat kDemo = {kSeed,     std::size(kSeed),    kMessages, std::size(kMessages),

@@ -483,7 +483,11 @@ class Checker {
             (in_admin_section ? std::string()
                               : ", and the group gets the default in [" +
                                     std::string(qunguan::kAdminSection) + "]"),
-        "correct the value (" + problem + "), or remove the line");
+        "correct the value (" + problem + "), or remove the line" +
+            (in_admin_section
+                 ? std::string()
+                 : " (an administrator can send 设置#" + std::string(key) +
+                       "#value# in the group, or 设置#" + std::string(key) + "## to remove it)"));
   }
 
  private:

@@ -182,5 +182,18 @@ TEST(ProfileCheckTest, LinesEndAndBlanksTrimAsTheModuleReadsThem) {
   }
 }
 
+// A bad value in a group's section can be mended from the chat, and the fix says how; the
+// [群管] defaults stay the owner's.
+TEST(ProfileCheckTest, AGroupSettingsFixNamesTheChatCommand) {
+  const std::vector<Finding> findings = check_profile(
+      std::string(kAdmins) + "警告上限=0\r\n[20001]\r\n警告上限=11\r\n刷屏限制=5\r\n");
+  ASSERT_EQ(where(findings),
+            (std::vector<Where>{
+                {3, "群管", "警告上限"}, {5, "20001", "警告上限"}, {6, "20001", "刷屏限制"}}));
+  EXPECT_EQ(findings[0].fix.find("设置#"), std::string::npos) << findings[0].fix;
+  EXPECT_NE(findings[1].fix.find("设置#警告上限#value#"), std::string::npos) << findings[1].fix;
+  EXPECT_NE(findings[2].fix.find("设置#刷屏限制##"), std::string::npos) << findings[2].fix;
+}
+
 }  // namespace
 }  // namespace hostsim

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "moderation/chat_admin.h"
 #include "moderation/replies.h"
 #include "policy/moderation_policy.h"
 #include "policy/offence_count.h"
@@ -76,6 +77,7 @@ struct Decision {
     kNothing,      // no offence, no command: the empty reply, nothing written
     kClear,        // an administrator's clear-warnings command
     kQuery,        // an administrator's warning query
+    kChatAdmin,    // an administrator's look at a list or the settings, a setting, a take-back
     kRefuseClear,  // a clear-warnings command from anyone else, without an offence
     kOffence,      // `offence` found: the count rises
   };
@@ -89,9 +91,11 @@ Decision decide(const ModerationStore& store, KeywordMatchers& matchers, Message
   // any message to pass a keyword.
   const bool clear_command = txt_find(content, kClearCommand) != -1;
   const bool query = is_warning_query(content);
-  const bool admin = (clear_command || query) && store.store_is_admin(member);
+  const bool chat_admin = is_chat_admin_command(content);
+  const bool admin = (clear_command || query || chat_admin) && store.store_is_admin(member);
   if (clear_command && admin) return {Decision::Action::kClear, {}};
   if (query && admin) return {Decision::Action::kQuery, {}};
+  if (chat_admin && admin) return {Decision::Action::kChatAdmin, {}};
   const GroupSettings settings(store, group);
   if (!is_whitelisted(settings.whitelist(), member)) {
     std::optional<Offence> offence =
@@ -113,6 +117,7 @@ Decision decide_again(const ModerationStore& store, KeywordMatchers& matchers,
                                           first.offence->kind == OffenceKind::kFlood);
   if (windowed && again.action != Decision::Action::kOffence &&
       again.action != Decision::Action::kClear && again.action != Decision::Action::kQuery &&
+      again.action != Decision::Action::kChatAdmin &&
       !is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
     return first;
   }
@@ -152,6 +157,8 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
       case Decision::Action::kQuery:
         held.unlock();
         return answer_query(store, record, content, *group, moment.now_ms);
+      case Decision::Action::kChatAdmin:
+        return answer_chat_admin(store, record, moment.now_ms / 1000, content, *group, *member);
       case Decision::Action::kRefuseClear:
         return make_text(kReplyClearRefused);
       case Decision::Action::kOffence:

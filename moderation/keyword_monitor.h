@@ -40,7 +40,9 @@ namespace qunguan {
 // Each action is written to `record` (warnings, removals, cleared counts, counts that could not
 // be saved), under the locks, and an administrator's "查询警告#<number>#" is answered from the
 // store and the record (warning_query.h). A non-administrator's query is checked like any
-// message.
+// message. So are the commands of chat_admin.h (a look at a list or the settings, a change of a
+// setting, a warning taken back): an administrator's is answered under the locks, anyone
+// else's is checked like any message and gets no command reply.
 GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
                         ModerationRecord& record, MessageMoment moment, std::string_view content,
                         std::string_view group, std::string_view member);

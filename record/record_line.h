@@ -29,6 +29,8 @@ inline constexpr std::string_view kActionKeywordAdded = "添加关键字";
 inline constexpr std::string_view kActionKeywordDeleted = "删除关键字";
 inline constexpr std::string_view kActionWhitelistAdded = "添加白名单";
 inline constexpr std::string_view kActionWhitelistDeleted = "删除白名单";
+inline constexpr std::string_view kActionSetting = "设置";
+inline constexpr std::string_view kActionTakeBack = "撤销警告";
 inline constexpr std::string_view kActionSaveFailed = "保存失败";
 
 // The header row with its line end.

@@ -50,6 +50,15 @@ class GroupSettings {
   //   value("警告上限") == "2" with [10001] 警告上限=2 and [群管] 警告上限=5.
   std::string_view value(std::string_view key) const;
 
+  // The group section's value and the [群管] value of setting `key`, each without the blanks at
+  // its ends; the empty text where there is none.
+  std::string_view own_value(std::string_view key) const {
+    return trim_ascii_space(own_[index_of(key)]);
+  }
+  std::string_view default_value(std::string_view key) const {
+    return trim_ascii_space(defaults_[index_of(key)]);
+  }
+
   // Setting `key` read with `parse` (which gets the value without the blanks at its ends): the
   // group's value when `parse` takes it, else the [群管] value when `parse` takes that, else
   // nothing. An invalid value acts as if its key were absent, so a group with a mistyped value

@@ -79,6 +79,9 @@ class DemoTest(ToolCase):
             "[20001] 30002: 清空警告#30002#", "bot: 你又不是管理，清空你妹啊",
             "bot: 尊敬的管理员@10001,该成员警告已清空",
             "bot: @30002你发送了非法内容：代练已经被警告了1次",
+            # Administrators run the group from the chat.
+            "bot: 本群关键字（共2个）：广告，代练，", "bot: 已设置本群警告上限=5",
+            "bot: 已撤销成员30002的一次警告，现在有0次警告",
             "removals: 1",
             "== 群管.ini afterwards", "关键字=广告，代练，", "白名单=30004，",
         ])
@@ -216,6 +219,31 @@ class ChatTest(ToolCase):
         self.assertIn("line 6: /as takes a QQ number", err)
         self.assertIn("line 7: skipped", err)
         self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
+
+
+    def test_chat_runs_the_administrators_commands(self):
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=刷单，\n30001警告记录=2\n"))
+        script = "\n".join([
+            "设置#警告上限#5#",
+            "查看设置#",
+            "查看关键字#",
+            "撤销警告#30001#",
+            "/as 30001",
+            "设置#警告上限#1#",      # not an administrator: no command reply
+            "",
+        ]).encode("utf-8")
+        status, out, err = self.run_tool("chat", stdin=script)
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, [
+            "bot: 已设置本群警告上限=5",
+            "bot: 本群设置：匹配方式=精确（默认）；例外词=无（默认）；警告上限=5（本群）；",
+            "bot: 本群关键字（共1个）：刷单，",
+            "bot: 已撤销成员30001的一次警告，现在有1次警告",
+            "[20001] 30001: 设置#警告上限#1#\n",
+        ])
+        store = self.read("群管.ini").decode("gbk")
+        self.assertIn("警告上限=5", store)
+        self.assertIn("30001警告记录=1", store)
 
 
 class WriteBackTest(ToolCase):

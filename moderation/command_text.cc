@@ -1,0 +1,36 @@
+#include "moderation/command_text.h"
+
+#include "text/ascii_trim.h"
+#include "text/primitives.h"
+
+namespace qunguan {
+
+bool holds_command(std::string_view content, std::string_view word) {
+  return txt_find(content, word) != -1;
+}
+
+std::optional<std::string_view> text_after(std::string_view content, std::string_view word) {
+  const int at = txt_find(content, word);
+  if (at == -1) return std::nullopt;
+  return content.substr(static_cast<std::size_t>(at - 1) + word.size());
+}
+
+std::optional<std::string_view> next_field(std::string_view& rest) {
+  const std::size_t end = rest.find('#');
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view field = trim_ascii_space(rest.substr(0, end));
+  rest.remove_prefix(end + 1);
+  return field;
+}
+
+std::optional<int> small_number(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+}  // namespace qunguan

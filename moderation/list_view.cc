@@ -1,0 +1,110 @@
+#include "moderation/list_view.h"
+
+#include <string>
+#include <vector>
+
+#include "moderation/command_text.h"
+#include "moderation/setting_rules.h"
+#include "moderation/setting_view.h"
+#include "store/store.h"
+#include "text/ascii_trim.h"
+#include "text/list_text.h"
+
+namespace qunguan {
+
+const ViewedList kViewedLists[4] = {
+    {"查看关键字#", kKeywordKey, false},
+    {"查看白名单#", kWhitelistKey, false},
+    {"查看例外词#", kExceptionsKey, true},
+    {"查看链接白名单#", kLinkWhitelistKey, true},
+};
+
+const ViewedList* find_viewed_list(std::string_view content) {
+  for (const ViewedList& list : kViewedLists) {
+    if (holds_command(content, list.command)) return &list;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The value the module uses for the group, and whether it is the [群管] one.
+struct UsedList {
+  std::string_view value;
+  bool inherited = false;
+};
+
+UsedList used_list(const GroupSettings& settings, const ViewedList& list) {
+  if (!list.inherits) {
+    return {list.key == kKeywordKey ? std::string_view(settings.keywords())
+                                    : std::string_view(settings.whitelist()),
+            false};
+  }
+  const SettingRule* rule = find_setting_rule(list.key);
+  const std::string_view own = settings.own_value(list.key);
+  const std::string_view fallback = settings.default_value(list.key);
+  switch (effective_setting(*rule, own, fallback).source) {
+    case SettingSource::kGroup:
+      return {own, false};
+    case SettingSource::kDefault:
+      return {fallback, true};
+    case SettingSource::kBuiltIn:
+      break;
+  }
+  return {};
+}
+
+// The items cut into pages of at most kListPageBytes bytes each (with their "，").
+std::vector<std::string> pages_of(const TextArray& items) {
+  std::vector<std::string> pages;
+  std::string page;
+  for (const GbkText& item : items) {
+    const std::size_t size = item.size() + kListSeparator.size();
+    if (!page.empty() && page.size() + size > kListPageBytes) {
+      pages.push_back(std::move(page));
+      page.clear();
+    }
+    page += std::string_view(item);
+    page += kListSeparator;
+  }
+  if (!page.empty() || pages.empty()) pages.push_back(std::move(page));
+  return pages;
+}
+
+}  // namespace
+
+GbkText view_list(const GroupSettings& settings, const ViewedList& list, std::string_view content) {
+  const UsedList used = used_list(settings, list);
+  TextArray items;
+  for (GbkText& item : list_items(used.value, value_may_be_cut(used.value))) {
+    if (!trim_ascii_space(item).empty()) items.push_back(std::move(item));
+  }
+  const std::vector<std::string> pages = pages_of(items);
+  const std::string name = "本群" + std::string(list.key);
+  const std::string total = "共" + std::to_string(items.size()) + "个";
+  const std::string inherited = used.inherited ? "，全局设置" : "";
+
+  // The page: the field after the command, when it is a number.
+  std::size_t page = 1;
+  std::string_view rest = text_after(content, list.command).value_or(std::string_view());
+  if (const std::optional<std::string_view> field = next_field(rest)) {
+    if (!field->empty() && field->find_first_not_of("0123456789") == std::string_view::npos) {
+      const std::optional<int> number = small_number(*field);
+      if (!number || static_cast<std::size_t>(*number) > pages.size() || *number == 0) {
+        return make_text("没有第" + std::string(*field) + "页，" + name + "共" +
+                         std::to_string(pages.size()) + "页");
+      }
+      page = static_cast<std::size_t>(*number);
+    }
+  }
+
+  std::string reply = name + "（";
+  if (pages.size() > 1) {
+    reply += "第" + std::to_string(page) + "/" + std::to_string(pages.size()) + "页，";
+  }
+  reply += total + inherited + "）";
+  if (!items.empty()) reply += "：" + pages[page - 1];
+  return make_text(reply);
+}
+
+}  // namespace qunguan

@@ -1,0 +1,66 @@
+// The administrators' chat commands (tests/chat_admin_cases.h) through qunguan.dll as the host
+// calls it: the store written through the private-profile services, each message sent to the
+// keyword monitor's export by its GBK name with stdcall, each reply compared, then 群管.ini read
+// back through the services. Run from the build folder, where qunguan.dll lies beside this
+// program:
+//   chat_admin_wine_test     (exit 0: every reply and value as the table says)
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/export_abi.h"
+#include "store/profile_store.h"
+#include "testhost/check.h"
+#include "testhost/module_calls.h"
+#include "tests/chat_admin_cases.h"
+
+namespace {
+
+std::string program_dir() {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir(path, length);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+}  // namespace
+
+int main() {
+  testhost::Checks checks;
+  const std::string home = program_dir();
+  const std::string store_path = home + "群管.ini";
+  const std::string log = home + "cqapi_calls.txt";
+  ::DeleteFileA(store_path.c_str());
+  ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
+  const qunguan::GbkText store = qunguan::make_text(store_path);
+  for (const auto& e : chat_admin_cases::seed()) {
+    checks.expect(qunguan::profile_write(store, e.section, e.key, e.value), "seed 群管.ini");
+  }
+  {
+    testhost::Module module((home + "qunguan.dll").c_str());
+    if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
+    const FARPROC monitor = module.find(QUNGUAN_NAME_KEYWORD_MONITOR);
+    if (!checks.expect(monitor != nullptr, "keyword monitor export found")) return checks.finish();
+    for (const auto& step : chat_admin_cases::steps()) {
+      const char* args[] = {step.content.c_str(), "", step.group.c_str(), step.member.c_str(), ""};
+      const testhost::CallResult result = testhost::call_stdcall(monitor, args, 5);
+      checks.expect(result.balanced, "the monitor removes its 20 bytes of arguments");
+      checks.expect_equal(
+          result.text == nullptr ? "" : result.text, step.reply,
+          step.group + " " + step.member + ": " + testhost::Checks::hex(step.content.c_str()));
+    }
+  }
+  for (const auto& e : chat_admin_cases::read_back()) {
+    checks.expect_equal(std::string(qunguan::profile_read(store, e.section, e.key)), e.value,
+                        "[" + e.section + "] " + e.key);
+  }
+  std::ifstream in(store_path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  checks.expect(bytes.str().find("999") == std::string::npos, "no crafted key reached 群管.ini");
+  in.close();
+  ::DeleteFileA(store_path.c_str());
+  return checks.finish();
+}

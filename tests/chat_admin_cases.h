@@ -1,0 +1,166 @@
+// The administrators' chat commands (lists, settings, a setting changed, a warning taken back)
+// as a table of messages and the replies each must get, in order, on one store; shared by the
+// Linux exports test and the Windows test host, so that both builds answer byte for byte alike.
+// Literals are GBK (the sources are compiled with -fexec-charset=GBK).
+#ifndef QUNGUAN_TESTS_CHAT_ADMIN_CASES_H_
+#define QUNGUAN_TESTS_CHAT_ADMIN_CASES_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace chat_admin_cases {
+
+struct Entry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+struct Step {
+  std::string group;
+  std::string member;
+  std::string content;
+  std::string reply;  // "" for none
+};
+
+// Items of 8 bytes ("词000001"), each followed by "，": ten bytes an item, so that 100 of them
+// fill a page of 1,000 bytes exactly.
+inline std::string numbered_items(int first, int last) {
+  std::string list;
+  for (int i = first; i <= last; ++i) {
+    char item[16];
+    std::snprintf(item, sizeof item, "词%06d", i);
+    list += std::string(item) + "，";
+  }
+  return list;
+}
+
+// 111 and 222 are administrators. 7001 has lists and a setting of its own and inherits the
+// rest; 7002 holds a full page of keywords; 7003 one keyword more; 7004 nothing of its own.
+inline std::vector<Entry> seed() {
+  return {
+      {"群管", "管理员", "111，"},
+      {"群管", "超级管理员", "222，"},
+      {"群管", "例外词", "大麻烦，路口交通，"},
+      {"群管", "链接白名单", "qq.com，"},
+      {"7001", "关键字", "代练，广告，"},
+      {"7001", "白名单", "30004，"},
+      {"7001", "匹配方式", "宽松"},
+      {"7001", "30003警告记录", "2"},
+      {"7002", "关键字", numbered_items(1, 100)},
+      {"7002", "例外词", "自己的，"},
+      {"7002", "警告上限", "11"},  // not taken: the [群管] value, else the built-in one
+      {"7002", "链接白名单",
+       "a1.example.com，a2.example.com，a3.example.com，a4.example.com，a5.example.com，"},
+      {"7003", "关键字", numbered_items(1, 101)},
+  };
+}
+
+inline const char* const kWarned =
+    "[name]你发送了非法内容：广告已经被警告了1次，警告三次后将被踢出本群";
+inline const char* const kSettingNames =
+    "匹配方式、例外词、警告上限、警告有效天数、刷屏限制、复读限制、禁止链接、链接白名单";
+
+inline std::vector<Step> steps() {
+  const std::string unknown = std::string("没有这个设置：警告次数。可以设置：") + kSettingNames;
+  const std::string owner_only = "记录日志只能由机器人主人在群管.ini的[群管]里设置";
+  const std::string format = "请输入正确格式：设置#名称#值#";
+  const std::string take_back_format = "请输入正确格式：撤销警告#QQ号#";
+  return {
+      // Lists: the group's own, inherited from [群管], empty, and in pages.
+      {"7001", "111", "查看关键字#", "本群关键字（共2个）：代练，广告，"},
+      {"7001", "222", "请看看查看白名单#谢谢", "本群白名单（共1个）：30004，"},
+      {"7001", "111", "查看例外词#", "本群例外词（共2个，全局设置）：大麻烦，路口交通，"},
+      {"7001", "111", "查看链接白名单#", "本群链接白名单（共1个，全局设置）：qq.com，"},
+      {"7004", "111", "查看关键字#", "本群关键字（共0个）"},
+      {"7004", "111", "查看白名单#1#", "本群白名单（共0个）"},
+      {"7002", "111", "查看例外词#", "本群例外词（共1个）：自己的，"},
+      {"7002", "111", "查看关键字#", "本群关键字（共100个）：" + numbered_items(1, 100)},
+      {"7002", "111", "查看关键字#2#", "没有第2页，本群关键字共1页"},
+      {"7003", "111", "查看关键字#", "本群关键字（第1/2页，共101个）：" + numbered_items(1, 100)},
+      {"7003", "111", "查看关键字#第二页#",
+       "本群关键字（第1/2页，共101个）：" + numbered_items(1, 100)},
+      {"7003", "111", "查看关键字# 2 #",
+       "本群关键字（第2/2页，共101个）：" + numbered_items(101, 101)},
+      {"7003", "111", "查看关键字#3#", "没有第3页，本群关键字共2页"},
+      {"7003", "111", "查看关键字#0#", "没有第0页，本群关键字共2页"},
+      // Settings: each value as the module takes it and where it comes from.
+      {"7001", "111", "查看设置#",
+       "本群设置：匹配方式=宽松（本群）；例外词=大麻烦，路口交通，（全局）；警告上限=3（默认）；"
+       "警告有效天数=不限（默认）；刷屏限制=不限（默认）；复读限制=不限（默认）；"
+       "禁止链接=0（默认）；链接白名单=qq.com，（全局）"},
+      {"7002", "111", "查看设置#",
+       "本群设置：匹配方式=精确（默认）；例外词=自己的，（本群）；警告上限=3（默认）；"
+       "警告有效天数=不限（默认）；刷屏限制=不限（默认）；复读限制=不限（默认）；"
+       "禁止链接=0（默认）；链接白名单=a1.example.com，a2.example.com，a3.example.com，…（本群）"},
+      // A setting changed, cleared and refused.
+      {"7001", "111", "设置#警告上限#5#", "已设置本群警告上限=5"},
+      {"7001", "111", "设置#警告上限#11#", "设置失败：警告上限要写1到10的整数"},
+      {"7001", "111", "设置#警告上限##", "已清除本群的警告上限设置，现在是3（默认）"},
+      {"7001", "111", "设置#刷屏限制# 5/10 #", "已设置本群刷屏限制=5/10"},
+      {"7001", "111", "设置#刷屏限制#5/0#",
+       "设置失败：刷屏限制要写成条数/秒数，条数2到100，秒数1到3600，例如5/10"},
+      {"7001", "111", "设置#匹配方式#模糊#", "设置失败：匹配方式要写精确或宽松"},
+      {"7001", "111", "设置#禁止链接#2#", "设置失败：禁止链接要写1（禁止）或0（允许）"},
+      {"7001", "111", "设置#警告次数#3#", unknown},
+      {"7001", "111", "设置#记录日志#0#", owner_only},
+      {"7001", "111", "设置#日志保留月数#3#", owner_only},
+      {"7001", "111", "设置#警告上限#5", format},
+      {"7001", "111", "设置##5#", format},
+      {"7001", "111", "设置#", format},
+      // Lists changed by item; a group without its own list starts from the [群管] one.
+      {"7001", "111", "设置#例外词#+大麻烦#", "本群例外词中已有：大麻烦"},
+      {"7001", "111", "设置#例外词#+小麻烦#", "已在本群例外词中添加：小麻烦"},
+      {"7001", "111", "设置#例外词#-路口交通#", "已从本群例外词中删除：路口交通"},
+      {"7001", "111", "设置#例外词#-路口交通#", "本群例外词中没有：路口交通"},
+      {"7001", "111", "查看例外词#", "本群例外词（共2个）：大麻烦，小麻烦，"},
+      {"7001", "111", "设置#链接白名单#+Example.org#", "已在本群链接白名单中添加：Example.org"},
+      {"7001", "111", "设置#链接白名单#+不是域名#",
+       "设置失败：链接白名单要写域名，每个域名后面跟全角逗号“，”，例如qq.com，"},
+      {"7004", "111", "设置#例外词#-大麻烦#", "已从本群例外词中删除：大麻烦"},
+      {"7004", "111", "设置#例外词#-路口交通#",
+       "设置失败：删除后本群没有自己的例外词，会用回[群管]的设置，其中也有这一项"},
+      // Crafted values that try to write a second key or a section.
+      {"7001", "111", "设置#警告上限#3\r\n[群管]\r\n管理员=999#",
+       "设置失败：值里不能有换行、制表符等控制字符"},
+      {"7001", "111", "设置#警告上限#3\n999警告记录=1#",
+       "设置失败：值里不能有换行、制表符等控制字符"},
+      {"7001", "111", "设置#例外词#+x\r\n[群管]\r\n管理员=999#",
+       "设置失败：例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项"},
+      {"7001", "111", "设置#例外词#[群管]#", "设置失败：值不能以“[”开头"},
+      {"7001", "111", "设置#例外词#\"大麻烦\"#", "设置失败：值不能用引号括起来"},
+      {"7001", "111", "查看设置#",
+       "本群设置：匹配方式=宽松（本群）；例外词=大麻烦，小麻烦，（本群）；警告上限=3（默认）；"
+       "警告有效天数=不限（默认）；刷屏限制=5/10（本群）；复读限制=不限（默认）；"
+       "禁止链接=0（默认）；链接白名单=qq.com，example.org，（本群）"},
+      {"7001", "111", "设置#例外词##", "已清除本群的例外词设置，现在是大麻烦，路口交通，（全局）"},
+      // A warning taken back, one at a time.
+      {"7001", "111", "撤销警告#30003#", "已撤销成员30003的一次警告，现在有1次警告"},
+      {"7001", "222", "麻烦撤销警告# 30003 #", "已撤销成员30003的一次警告，现在有0次警告"},
+      {"7001", "111", "撤销警告#30003#", "成员30003在本群没有警告"},
+      {"7001", "111", "撤销警告#abc#", take_back_format},
+      {"7001", "111", "撤销警告#30003", take_back_format},
+      // Anyone else's command is a message like any other: no command reply.
+      {"7001", "30005", "设置#警告上限#1#", ""},
+      {"7001", "30005", "查看关键字#", ""},
+      {"7001", "30005", "查看设置#", ""},
+      {"7001", "30003", "撤销警告#30003#", ""},
+      {"7001", "30005", "撤销警告#30003#广告", kWarned},
+  };
+}
+
+// What 群管.ini holds afterwards.
+inline std::vector<Entry> read_back() {
+  return {
+      {"群管", "管理员", "111，"},      {"群管", "999警告记录", ""},
+      {"7001", "警告上限", ""},         {"7001", "刷屏限制", "5/10"},
+      {"7001", "例外词", ""},           {"7001", "链接白名单", "qq.com，Example.org，"},
+      {"7001", "30003警告记录", ""},    {"7001", "30005警告记录", "1"},
+      {"7004", "例外词", "路口交通，"},
+  };
+}
+
+}  // namespace chat_admin_cases
+
+#endif  // QUNGUAN_TESTS_CHAT_ADMIN_CASES_H_
