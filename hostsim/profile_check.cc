@@ -7,9 +7,14 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "filter/match_settings.h"
 #include "hostsim/chat_log.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
+#include "policy/offence_count.h"
+#include "policy/policy_settings.h"
+#include "policy/repeat_text.h"
+#include "store/group_settings.h"
 #include "store/ini_document.h"
 #include "store/profile_store.h"
 #include "store/store.h"
@@ -429,8 +434,33 @@ class Checker {
     }
   }
 
-  void check_count(int line, std::string_view section, std::string_view key,
+  // The offence times beside a count (警告有效天数): items the module cannot read are left out,
+  // so those offences count as made at the member's next offence.
+  void check_times(int line, std::string_view section, std::string_view key,
                    std::string_view value) {
+    const std::string_view member =
+        key.substr(0, key.size() - qunguan::kOffenceTimesKeySuffix.size());
+    if (!is_number(trim(member))) {
+      add(line, section, key,
+          "the key is not a QQ number followed by " + std::string(qunguan::kOffenceTimesKeySuffix) +
+              ", so it is never read",
+          "write it as <QQ number>" + std::string(qunguan::kOffenceTimesKeySuffix) +
+              ", or remove it");
+      return;
+    }
+    for (const qunguan::GbkText& item : qunguan::list_items(value)) {
+      if (trim(item).empty() || !qunguan::parse_offence_times(item).empty()) continue;
+      add(line, section, key,
+          "entry " + quoted(item) +
+              " is not a time like 2026-12-12 19:40:05: the module leaves it out, and the "
+              "offence it stood for counts as made at the member's next offence",
+          "write the time as YYYY-MM-DD HH:MM:SS followed by \"，\", or remove it");
+      return;
+    }
+  }
+
+  void check_count(int line, std::string_view section, std::string_view key, std::string_view value,
+                   int threshold) {
     const std::string_view member = key.substr(0, key.size() - qunguan::kWarningKeySuffix.size());
     if (!is_number(trim(member))) {
       add(line, section, key,
@@ -440,15 +470,18 @@ class Checker {
       return;
     }
     if (value.empty()) return;
-    const int count = qunguan::txt_to_int(value);
+    // As the module reads it: a number too large for an int stands at the largest one.
+    const int count = qunguan::read_count(value);
+    // The next offence makes the count count + 1, which removes at the threshold or above.
+    const int removing = std::max(1, threshold - 1);
     if (!is_number(value)) {
       add(line, section, key,
           "the warning count " + quoted(value) + " is not a number: the module reads it as " +
               std::to_string(count),
           "write the count in digits 0-9, or leave it empty");
-      if (count < 2) return;
+      if (count < removing) return;
     }
-    if (count >= 2) {
+    if (count >= removing) {
       add(line, section, key,
           "the warning count stands at " + std::to_string(count) +
               ": the member's next offence removes them",
@@ -529,6 +562,78 @@ std::string setting_keys(const qunguan::SettingRule* rules, bool in_admin_sectio
   return keys;
 }
 
+// A group's settings as the module reads them: the first line of a key in the group's section,
+// else in [群管].
+struct GroupView {
+  const SectionLines* section;
+  const SectionLines* defaults;  // null when there is no [群管]
+
+  static std::optional<std::string_view> first_value(const SectionLines* lines,
+                                                     std::string_view name) {
+    if (lines == nullptr) return std::nullopt;
+    for (const KeyLine& key : lines->keys) {
+      if (key.first && key.has_equals && profile_names_equal(key.name, name)) {
+        return qunguan::trim_ascii_space(key.value.substr(0, qunguan::kProfileValueLimit));
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The value of `name`: the group's own, else [群管]'s; empty when neither has one.
+  std::string_view value(std::string_view name) const {
+    std::optional<std::string_view> own = first_value(section, name);
+    if (own && !own->empty()) return *own;
+    return first_value(defaults, name).value_or(std::string_view());
+  }
+
+  // The setting parsed, an invalid group value giving way to [群管]'s, as the module reads it.
+  template <class Parse>
+  auto parsed(std::string_view name, Parse parse) const -> decltype(parse(std::string_view())) {
+    if (std::optional<std::string_view> own = first_value(section, name)) {
+      if (auto value = parse(*own)) return value;
+    }
+    if (std::optional<std::string_view> fallback = first_value(defaults, name)) {
+      return parse(*fallback);
+    }
+    return std::nullopt;
+  }
+};
+
+// An exception (例外词) equal to a keyword of the group shields every occurrence of it: the
+// keyword never hits. In the loose mode, an exception that reads as the keyword once folded
+// (case, width, fillers) shields it the same way.
+void check_shielded_keywords(Checker& checker, const GroupView& group) {
+  std::optional<std::string_view> keywords =
+      GroupView::first_value(group.section, qunguan::kKeywordKey);
+  const std::string_view exceptions = group.value(qunguan::kExceptionsKey);
+  if (!keywords || keywords->empty() || exceptions.empty()) return;
+  const bool loose = group.value(qunguan::kMatchModeKey) == qunguan::kLooseMatchMode;
+  int line = 0;
+  for (const KeyLine& key : group.section->keys) {
+    if (key.first && profile_names_equal(key.name, qunguan::kKeywordKey)) line = key.line;
+  }
+  const qunguan::TextArray exception_items = qunguan::list_items(exceptions);
+  for (const qunguan::GbkText& keyword : qunguan::list_items(*keywords)) {
+    const std::string_view word = trim(keyword);
+    if (word.empty()) continue;
+    for (const qunguan::GbkText& exception : exception_items) {
+      const std::string_view shield = trim(exception);
+      if (shield.empty()) continue;
+      const bool equal = shield == word || (loose && qunguan::repeat_form(shield, true) ==
+                                                         qunguan::repeat_form(word, true));
+      if (!equal) continue;
+      checker.add(line, group.section->name, qunguan::kKeywordKey,
+                  "keyword " + quoted(keyword) + " is also an exception (例外词 " +
+                      quoted(exception) +
+                      "): every message that holds it is let through, so the "
+                      "keyword never hits",
+                  "remove " + std::string(shield) +
+                      " from 例外词, or write a longer phrase that holds the keyword");
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Finding> check_profile(std::string_view bytes) {
@@ -579,6 +684,12 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
   }
 
   const SectionLines* admin_section = nullptr;
+  const SectionLines* defaults = nullptr;  // [群管], whose settings every group falls back to
+  for (const SectionLines& section : lines.sections) {
+    if (section.first && profile_names_equal(section.name, qunguan::kAdminSection)) {
+      defaults = &section;
+    }
+  }
   for (const SectionLines& section : lines.sections) {
     if (!section.first) {
       checker.add(Kind::kSectionAgain, section.line, section.name, "",
@@ -594,6 +705,10 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
                   "the section name is not a group number, so the module never reads it",
                   "name the section after the QQ group's number, e.g. [20001]");
     }
+    const GroupView group{&section, defaults};
+    const int threshold = group.parsed(qunguan::kThresholdKey, qunguan::parse_threshold)
+                              .value_or(qunguan::kDefaultThreshold);
+    if (!is_admin_section) check_shielded_keywords(checker, group);
     // Later appearances of the section are never read: only this one's keys count.
     for (const KeyLine& key : section.keys) {
       if (!key.first) {
@@ -628,12 +743,15 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
                         setting_keys(rules.settings, true) + " here",
                     "check the key's spelling");
       } else if (ends_with(key.name, qunguan::kWarningKeySuffix)) {
-        checker.check_count(key.line, section.name, key.name, value);
+        checker.check_count(key.line, section.name, key.name, value, threshold);
+      } else if (ends_with(key.name, qunguan::kOffenceTimesKeySuffix)) {
+        checker.check_times(key.line, section.name, key.name, value);
       } else {
-        checker.add(key.line, section.name, key.name,
-                    "unknown key: a group's section holds 关键字, 白名单, <QQ>警告记录" +
-                        setting_keys(rules.settings, false),
-                    "check the key's spelling");
+        checker.add(
+            key.line, section.name, key.name,
+            "unknown key: a group's section holds 关键字, 白名单, <QQ>警告记录, <QQ>警告时间" +
+                setting_keys(rules.settings, false),
+            "check the key's spelling");
       }
     }
   }

@@ -35,6 +35,64 @@ const qunguan::SettingRule kRules[] = {
 
 constexpr const char* kAdmins = "[群管]\r\n管理员=10001，\r\n";
 
+// Counts as the module reads them, at the group's threshold: a count beyond the range of int is
+// no small number, and the offence times beside a count are the module's own keys.
+TEST(ProfileCheckTest, CountsAndTimesAsTheModuleReadsThem) {
+  const std::string file = std::string(kAdmins) +
+                           "[20001]\r\n"
+                           "1警告记录=2147483647\r\n"  // 4: removes at the next offence
+                           "2警告记录=4294967296\r\n"  // 5: so does this one (no wrap to 0)
+                           "3警告记录=1\r\n"           // 6: nothing to say
+                           "4警告时间=2026-12-12 19:40:05，2026-12-13 08:01:00，\r\n"  // 7: fine
+                           "5警告时间=昨天，\r\n"                 // 8: an entry that is no time
+                           "x警告时间=2026-12-12 19:40:05，\r\n"  // 9: no QQ number
+                           "[20002]\r\n"
+                           "警告上限=10\r\n"
+                           "6警告记录=5\r\n"   // 12: far from 10
+                           "7警告记录=9\r\n";  // 13: removes at the next offence
+  const std::vector<Finding> findings = check_profile(file);
+  const std::vector<Where> expected = {{4, "20001", "1警告记录"},
+                                       {5, "20001", "2警告记录"},
+                                       {8, "20001", "5警告时间"},
+                                       {9, "20001", "x警告时间"},
+                                       {13, "20002", "7警告记录"}};
+  ASSERT_EQ(where(findings), expected);
+  for (std::size_t i : {0, 1, 4}) {
+    EXPECT_NE(findings[i].problem.find("next offence removes them"), std::string::npos)
+        << findings[i].problem;
+  }
+  EXPECT_NE(findings[1].problem.find("2147483647"), std::string::npos) << findings[1].problem;
+  EXPECT_NE(findings[2].problem.find("is not a time"), std::string::npos) << findings[2].problem;
+  for (const Finding& finding : findings) {
+    EXPECT_EQ(finding.problem.find("unknown key"), std::string::npos) << finding.key;
+  }
+}
+
+TEST(ProfileCheckTest, AnExceptionEqualToAKeywordIsFound) {
+  struct Case {
+    const char* group;     // the group's section after its heading
+    const char* defaults;  // added to [群管]
+    bool found;
+  };
+  const Case cases[] = {
+      {"关键字=大麻，广告，\r\n例外词=大麻，\r\n", "", true},
+      {"关键字=大麻，\r\n例外词=大麻烦，\r\n", "", false},
+      {"关键字=大麻，\r\n", "例外词=大麻，\r\n", true},  // the default applies to the group
+      {"关键字=大麻，\r\n例外词=大麻烦，\r\n", "例外词=大麻，\r\n", false},  // the group's own
+      {"关键字=Weed，\r\n例外词=ｗｅｅｄ，\r\n匹配方式=宽松\r\n", "", true},
+      {"关键字=Weed，\r\n例外词=ｗｅｅｄ，\r\n", "", false},  // exact: other bytes
+      {"关键字=大麻，\r\n例外词=大 麻，\r\n", "匹配方式=宽松\r\n", true},
+  };
+  for (const Case& c : cases) {
+    const std::string file = std::string(kAdmins) + c.defaults + "[20001]\r\n" + c.group;
+    std::size_t shielding = 0;
+    for (const Finding& finding : check_profile(file)) {
+      shielding += finding.problem.find("is also an exception") != std::string::npos;
+    }
+    EXPECT_EQ(shielding, c.found ? 1u : 0u) << c.group << c.defaults;
+  }
+}
+
 TEST(ProfileCheckTest, SettingsAreCheckedByTheirRules) {
   const std::string file = std::string(kAdmins) +
                            "警告上限=x\r\n"  // 3: bad default

@@ -11,6 +11,8 @@
 #include "hostsim/messages.h"
 #include "hostsim/record_reader.h"
 #include "hostsim/record_report.h"
+#include "hostsim/terminal_text.h"
+#include "record/record_line.h"
 
 namespace hostsim {
 
@@ -87,9 +89,12 @@ RecordOptions parse_record_options(int argc, char** argv) {
   return options;
 }
 
-// A column for the CSV the log prints: quoted when it holds a comma, a quote or a line end.
-std::string csv_column(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// A column for the CSV the log prints: with a "'" in front where a spreadsheet would read a
+// formula (as the month files hold it), control characters written out for the terminal, and
+// quoted when it holds a comma or a quote.
+std::string csv_column(const std::string& column) {
+  const std::string text = terminal_text(qunguan::formula_safe_cell(column));
+  if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
@@ -103,11 +108,21 @@ void report_unreadable(const RecordLines& read) {
   if (read.unreadable == 0) return;
   write_err("qunguan-host: " + std::to_string(read.unreadable) +
             " line(s) of the record could not be read:\n");
-  for (const std::string& problem : read.problems) write_err("  " + problem + "\n");
+  for (const std::string& problem : read.problems) {
+    write_err("  " + terminal_text(problem) + "\n");
+  }
+}
+
+// A record folder that cannot be read at all is no empty record: the command fails.
+bool report_failure(const RecordLines& read) {
+  if (read.failure.empty()) return false;
+  write_err("qunguan-host: " + read.failure + "\n");
+  return true;
 }
 
 int show_log(const RecordOptions& options) {
   const RecordLines read = read_record_lines(options.home, options.since);
+  if (report_failure(read)) return 2;
   report_unreadable(read);
   std::string out = options.json ? "[" : u8"时间,群号,QQ号,动作,规则,次数,内容\n";
   bool first = true;
@@ -121,8 +136,9 @@ int show_log(const RecordOptions& options) {
              ", \"count\": " + json_string(e.count) + ", \"content\": " + json_string(e.content) +
              "}";
     } else {
-      out += e.time + "," + e.group + "," + e.member + "," + csv_column(e.action) + "," +
-             csv_column(e.rule) + "," + e.count + "," + csv_column(e.content) + "\n";
+      out += csv_column(e.time) + "," + csv_column(e.group) + "," + csv_column(e.member) + "," +
+             csv_column(e.action) + "," + csv_column(e.rule) + "," + csv_column(e.count) + "," +
+             csv_column(e.content) + "\n";
     }
     first = false;
   }
@@ -133,6 +149,7 @@ int show_log(const RecordOptions& options) {
 
 int show_report(const RecordOptions& options) {
   const RecordLines read = read_record_lines(options.home, options.since);
+  if (report_failure(read)) return 2;
   report_unreadable(read);
   const RecordReport report = make_record_report(read);
   write_out("month files read: " + std::to_string(read.files) + "\n" + record_report_text(report));

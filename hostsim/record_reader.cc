@@ -107,6 +107,12 @@ RecordLines read_record_lines(const std::string& home, const std::string& since)
   RecordLines read;
   const qunguan::GbkText folder =
       qunguan::make_text(home + qunguan::kPathSeparator + qunguan::kRecordFolderName);
+  if (qunguan::record_folder_state(folder) == qunguan::RecordFolderState::kNotFolder) {
+    read.failure = path_to_utf8(std::string(folder)) +
+                   u8" is not a folder, so the module cannot write its record there: rename or "
+                   u8"move that file away";
+    return read;
+  }
   std::vector<std::string> names;
   for (const std::string& name : qunguan::list_record_folder(folder)) {
     if (qunguan::record_file_month(name)) names.push_back(name);

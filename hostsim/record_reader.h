@@ -18,13 +18,17 @@ struct RecordLines {
   int unreadable = 0;                         // lines that are neither a header nor a record
   std::vector<std::string> problems;          // "2026-12.csv:7: ..." for the first few of them
   std::vector<std::string> notes;             // what else the operator should know, a line each
+  // Why nothing could be read at all (群管日志 is a file, say), UTF-8; empty when the folder was
+  // read or does not exist yet.
+  std::string failure;
 };
 
 // Reads the month files of the record folder in `home` (the folder of 群管.ini, as the platform's
 // file functions spell it). Lines older than `since` ("YYYY-MM-DD", "" for all) are left out;
 // a line that cannot be read is counted, never fatal: one that is no record line, or whose time
 // is no date and time of the calendar, or whose group or member is no number. A month file saved
-// as UTF-8 (by a spreadsheet program, say) is read as UTF-8, and named among the problems.
+// as UTF-8 (by a spreadsheet program, say) is read as UTF-8, and named among the problems. A record folder
+// that is no folder is a failure.
 RecordLines read_record_lines(const std::string& home, const std::string& since);
 
 // What keeps the record folder in `home` from being read (UTF-8, one line, in the operator's

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "hostsim/terminal_text.h"
+
 namespace hostsim {
 namespace {
 
@@ -21,7 +23,7 @@ void append_top(std::string& text, const char* title,
   text += "\n";
   if (list.empty()) text += "  (none)\n";
   for (std::size_t i = 0; i < list.size() && i < kTopShown; ++i) {
-    text += "  " + std::to_string(list[i].second) + "  " + list[i].first + "\n";
+    text += "  " + std::to_string(list[i].second) + "  " + terminal_text(list[i].first) + "\n";
   }
 }
 

@@ -7,6 +7,8 @@
 #include "moderation/chat_admin.h"
 #include "moderation/replies.h"
 #include "policy/moderation_policy.h"
+#include "policy/offence_count.h"
+#include "policy/policy_settings.h"
 #include "record/warning_query.h"
 #include "text/ascii_trim.h"
 #include "text/list_text.h"
@@ -40,6 +42,22 @@ GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::st
   record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});
   if (!saved) return make_text(kReplySaveFailed);
   return make_text(kReplyCleared);
+}
+
+// An administrator's warning query. The count is the one the member's next offence would start
+// from: offences older than 警告有效天数 are not counted. The record is read after every lock is
+// let go (the caller holds none): month files may be large, and no other thread or host
+// waits for them.
+GbkText answer_query(const ModerationStore& store, ModerationRecord& record,
+                     std::string_view content, std::string_view group, std::int64_t now_ms) {
+  const std::optional<GbkText> target = warning_query_target(content);
+  if (!target) return warning_query_format_reply();
+  const CountingRules rules = read_counting_rules(GroupSettings(store, group));
+  const GbkText stored_times =
+      rules.expiry_days ? store.store_read(group, offence_times_key(*target)) : GbkText();
+  const int count = live_count(store.store_read(group, warning_key(*target)), stored_times,
+                               now_ms / 1000, rules.expiry_days);
+  return warning_query_reply(record, group, *target, count);
 }
 
 // A list that may have been cut by the store's limit only counts an item that a separator
@@ -116,8 +134,13 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   if (!group || !member) return GbkText();
 
   // Most messages neither offend nor command: they are decided without any lock.
-  const Decision first = decide(locks.fresh_store(), matchers, moment, content, *group, *member);
+  ModerationStore& unlocked_store = locks.fresh_store();
+  const Decision first = decide(unlocked_store, matchers, moment, content, *group, *member);
   if (first.action == Decision::Action::kNothing) return GbkText();
+  // A query changes nothing: it needs no lock (群管.ini is only ever replaced whole).
+  if (first.action == Decision::Action::kQuery) {
+    return answer_query(unlocked_store, record, content, *group, moment.now_ms);
+  }
 
   // Under the locks, from a store made after they were taken, the decision is made again: the
   // lists, the administrators or the count may have changed since.
@@ -132,7 +155,8 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
       case Decision::Action::kClear:
         return clear_warnings(store, record, content, *group, *member);
       case Decision::Action::kQuery:
-        return query_warnings(store, record, content, *group);
+        held.unlock();
+        return answer_query(store, record, content, *group, moment.now_ms);
       case Decision::Action::kChatAdmin:
         return answer_chat_admin(store, record, moment.now_ms / 1000, content, *group, *member);
       case Decision::Action::kRefuseClear:

@@ -150,6 +150,146 @@ TEST_F(PolicyTest, LinksRepeatsAndFloodsAreOffencesInThatOrder) {
   }
 }
 
+// The windows run on the monotonic clock: a wall clock set back (or ahead) neither makes slow
+// messages a flood nor messages half an hour apart a repeat. Each step moves the wall clock and
+// the monotonic clock by its own amount.
+TEST_F(PolicyTest, WindowsFollowTheMonotonicClockNotTheWallClock) {
+  store.set(kGroup, "警告上限", "10");
+  struct Step {
+    std::int64_t wall_step_ms;
+    std::int64_t steady_step_ms;
+    const char* content;
+    bool offence;
+  };
+  struct Case {
+    const char* name;
+    const char* setting;
+    const char* value;
+    std::vector<Step> steps;
+  };
+  constexpr std::int64_t kMinute = 60 * 1000, kHour = 60 * kMinute;
+  const Case cases[] = {
+      {"a message every 2 minutes, the wall clock set back an hour after the first",
+       "刷屏限制",
+       "3/200",
+       {{0, 0, "一", false},
+        {-kHour + 2 * kMinute, 2 * kMinute, "二", false},
+        {2 * kMinute, 2 * kMinute, "三", false},
+        {2 * kMinute, 2 * kMinute, "四", false},
+        {2 * kMinute, 2 * kMinute, "五", false}}},
+      {"two 早 half an hour apart, the wall clock set back an hour between",
+       "复读限制",
+       "2",
+       {{0, 0, "早", false}, {-kHour + 30 * kMinute, 30 * kMinute, "早", false}}},
+      {"the wall clock set ahead a day does not end a burst",
+       "刷屏限制",
+       "3/10",
+       {{0, 0, "一", false}, {86400 * 1000LL, 1000, "二", false}, {1000, 1000, "三", true}}},
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    store = std::move(fresh);
+    store.set(kGroup, "关键字", "广告，");
+    store.set(kGroup, "警告上限", "10");
+    store.set(kGroup, c.setting, c.value);
+    MessageWindows fresh_windows;
+    std::int64_t wall = kStart, steady = 5000;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      wall += c.steps[i].wall_step_ms;
+      steady += c.steps[i].steady_step_ms;
+      const std::string reply(keyword_monitor(store, host, matchers,
+                                              MessageMoment{&fresh_windows, wall, steady},
+                                              c.steps[i].content, kGroup, "30003"));
+      EXPECT_EQ(!reply.empty(), c.steps[i].offence) << c.name << ", step " << i << ": " << reply;
+    }
+  }
+}
+
+// One burst is one offence: a flood counts once per S seconds, a repeat of one text once per
+// ten minutes.
+TEST_F(PolicyTest, ABurstCountsOnce) {
+  struct Case {
+    const char* name;
+    const char* flood;   // 刷屏限制, "" for none
+    const char* repeat;  // 复读限制, "" for none
+    int messages;
+    std::int64_t gap_ms;
+    bool same_text;
+    std::vector<int> offences_at;  // 1-based message numbers that are offences
+  };
+  const Case cases[] = {
+      {"15 messages in a second, 5/10", "5/10", "", 15, 60, false, {5}},
+      {"9 copies, 复读限制=3", "", "3", 9, 1000, true, {3}},
+      {"9 copies with both limits", "5/10", "3", 9, 60, true, {3}},
+      {"a flood that lasts: once per 10 s", "5/10", "", 45, 500, false, {5, 25, 45}},
+      {"copies every minute: once per ten minutes", "", "3", 16, 60 * 1000, true, {3, 13}},
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    store = std::move(fresh);
+    store.set(kGroup, "关键字", "广告，");
+    store.set(kGroup, "警告上限", "10");
+    if (*c.flood) store.set(kGroup, "刷屏限制", c.flood);
+    if (*c.repeat) store.set(kGroup, "复读限制", c.repeat);
+    MessageWindows fresh_windows;
+    std::vector<int> offences;
+    for (int i = 1; i <= c.messages; ++i) {
+      const std::string text = c.same_text ? "早" : "第" + std::to_string(i) + "条";
+      const std::string reply(keyword_monitor(store, host, matchers,
+                                              MessageMoment{&fresh_windows, kStart + i * c.gap_ms},
+                                              text, kGroup, "30003"));
+      if (!reply.empty()) offences.push_back(i);
+    }
+    EXPECT_EQ(offences, c.offences_at) << c.name;
+  }
+  // Another text may repeat while the first is quiet.
+  MemoryStore fresh;
+  store = std::move(fresh);
+  store.set(kGroup, "复读限制", "2");
+  std::vector<std::string> replies;
+  for (const char* text : {"早", "早", "早", "晚", "晚"}) replies.push_back(say(text));
+  EXPECT_EQ(replies, (std::vector<std::string>{"", warned("请勿重复发送相同内容，", 1, "三"), "",
+                                               "", warned("请勿重复发送相同内容，", 2, "三")}));
+}
+
+// Repeats are compared folded, fillers and blanks left out; in the loose mode a run of one
+// character counts once.
+TEST_F(PolicyTest, RepeatsDoNotSlipByWhatAReaderDoesNotSee) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* mode;  // 匹配方式
+    bool repeat;
+  };
+  const Case cases[] = {
+      {"早上好", "早上好 ", "", true},
+      {"Good morning", "good MORNING", "", true},
+      {"房间123", "房间１２３", "", true},
+      {"早", "早！", "", true},
+      {"早", "！早。。", "", true},
+      {"早安", "早 安", "宽松", true},
+      {"Hello", "ＨＥＬＬＯ!", "宽松", true},
+      {"早", "早早早", "宽松", true},
+      {"早", "早早早", "", false},  // exact mode: a run of characters is another text
+      {"早", "晚", "", false},
+      {"12", "21", "", false},
+      {"？", "？", "", true},  // fillers only: compared as written
+      {"？", "。", "", false},
+      {"？", "", "", false},
+  };
+  for (const Case& c : cases) {
+    MemoryStore fresh;
+    store = std::move(fresh);
+    store.set(kGroup, "复读限制", "2");
+    if (*c.mode) store.set(kGroup, "匹配方式", c.mode);
+    MessageWindows fresh_windows;
+    windows.restart(kGroup, "30003");
+    const std::string member = "4" + std::to_string(&c - cases);
+    EXPECT_EQ(say(c.first, member), "");
+    EXPECT_EQ(!say(c.second, member).empty(), c.repeat) << c.first << " / " << c.second;
+  }
+}
+
 TEST_F(PolicyTest, LooseMatchingReadsFullWidthLinks) {
   store.set(kGroup, "禁止链接", "1");
   store.set(kGroup, "匹配方式", "宽松");
@@ -179,6 +319,10 @@ struct ModelMember {
   int count = 0;                       // without expiry
   std::vector<std::int64_t> offences;  // with expiry: times in seconds
   std::vector<std::pair<std::int64_t, std::string>> since_restart;
+  // After a flood or repeat offence the rest of the burst does not count again.
+  std::int64_t flood_quiet_until = INT64_MIN;
+  std::string quiet_text;
+  std::int64_t repeat_quiet_until = INT64_MIN;
 };
 
 struct ModelSettings {
@@ -209,14 +353,23 @@ std::string model_message(ModelSettings s, std::map<std::string, ModelMember>& m
       const auto& earlier = seen[seen.size() - 1 - i];
       repeat = earlier.second == text && now_ms - earlier.first < kRepeatSpanMs;
     }
+    repeat = repeat && !(text == m.quiet_text && now_ms < m.repeat_quiet_until);
     int recent = 0;
     for (const auto& [time, unused] : seen) recent += now_ms - time < s.flood_seconds * 1000LL;
-    const bool flood = s.flood_messages > 0 && recent >= s.flood_messages;
+    const bool flood =
+        s.flood_messages > 0 && recent >= s.flood_messages && now_ms >= m.flood_quiet_until;
     if (repeat)
       start = "请勿重复发送相同内容，";
     else if (flood)
       start = "你发送消息太快了，";
-    if (repeat || flood) m.since_restart.clear();
+    if (repeat || flood) {
+      m.since_restart.clear();
+      if (s.flood_messages > 0) m.flood_quiet_until = now_ms + s.flood_seconds * 1000LL;
+      if (repeat) {
+        m.quiet_text = text;
+        m.repeat_quiet_until = now_ms + kRepeatSpanMs;
+      }
+    }
   }
   if (start.empty()) return "";
 

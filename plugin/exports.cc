@@ -63,7 +63,7 @@ const char* run_monitor_operation(const char* content, const char* group,
   // The record reads its setting through a store of its own; it writes only under the locks.
   const FileStore record_store(state->profile_files, state->store_path);
   FileRecord record(record_store, state->record_folder);
-  const MessageMoment moment{&state->message_windows, policy_clock_ms()};
+  const MessageMoment moment{&state->message_windows, policy_clock_ms(), policy_steady_ms()};
   GbkText result =
       keyword_monitor(locks, state->host, state->keyword_matchers, record, moment,
                       text_from_host(content), text_from_host(group), text_from_host(member));

@@ -82,7 +82,8 @@ WindowVerdict MessageWindows::record(std::string_view group, std::string_view me
       entry.run_start_ms = now;
       entry.run_length = 1;
     }
-    verdict.repeat = entry.run_length >= *repeat;
+    verdict.repeat = entry.run_length >= *repeat &&
+                     !(hash == entry.quiet_hash && now < entry.repeat_quiet_until_ms);
   }
 
   if (flood) {
@@ -96,7 +97,8 @@ WindowVerdict MessageWindows::record(std::string_view group, std::string_view me
       entry.filled = 0;
     }
     const std::int64_t span = std::int64_t{flood->seconds} * 1000;
-    verdict.flood = entry.filled == slots && now - entry.ring[entry.head] < span;
+    verdict.flood = entry.filled == slots && now - entry.ring[entry.head] < span &&
+                    now >= entry.flood_quiet_until_ms;
     entry.ring[entry.head] = now;  // the oldest makes room for this one
     entry.head = (entry.head + 1) % slots;
     entry.filled = std::min(entry.filled + 1, slots);
@@ -112,6 +114,24 @@ void MessageWindows::restart(std::string_view group, std::string_view member) {
   const auto found = index_.find(window_key(group, member));
   if (found == index_.end()) return;
   Entry& entry = *found->second;
+  entry.filled = 0;
+  entry.head = 0;
+  entry.run_length = 0;
+}
+
+void MessageWindows::restart_after_offence(std::string_view group, std::string_view member,
+                                           std::int64_t now_ms, std::optional<FloodLimit> flood,
+                                           bool repeat_offence) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  const auto found = index_.find(window_key(group, member));
+  if (found == index_.end()) return;
+  Entry& entry = *found->second;
+  const std::int64_t now = std::max(now_ms, entry.last_ms);
+  if (flood) entry.flood_quiet_until_ms = now + std::int64_t{flood->seconds} * 1000;
+  if (repeat_offence) {
+    entry.quiet_hash = entry.run_hash;
+    entry.repeat_quiet_until_ms = now + kRepeatSpanMs;
+  }
   entry.filled = 0;
   entry.head = 0;
   entry.run_length = 0;

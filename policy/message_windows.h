@@ -35,8 +35,8 @@ struct WindowVerdict {
 //
 // Memory: members are kept least recently seen first out, within `memory_budget` bytes
 // (counting each member's entry, its key, its ring and the bookkeeping around it); the member
-// of the current call is always kept. The default budget of 8 MiB holds about 34,000 members
-// with a flood limit of 5 messages, 30,000 with 10 and 8,000 with the largest, 100.
+// of the current call is always kept. The default budget of 8 MiB holds about 32,000 members
+// with a flood limit of 5 messages, 27,000 with 10 and 8,000 with the largest, 100.
 //
 // Thread-safe: every call takes the object's own lock.
 class MessageWindows {
@@ -47,8 +47,9 @@ class MessageWindows {
   MessageWindows(const MessageWindows&) = delete;
   MessageWindows& operator=(const MessageWindows&) = delete;
 
-  // Records a message of `text` from `member` in `group` at `now_ms` (milliseconds of the
-  // module's clock; a time earlier than the member's last counts as that time) and says which
+  // Records a message of `text` from `member` in `group` at `now_ms` (milliseconds of a
+  // monotonic clock, which a change of the wall clock does not move; a time earlier than the
+  // member's last counts as that time) and says which
   // limits it reaches. A limit that is absent is neither kept nor checked. Times in a flood
   // window are compared as `now - first < seconds * 1000`.
   WindowVerdict record(std::string_view group, std::string_view member, std::int64_t now_ms,
@@ -57,6 +58,13 @@ class MessageWindows {
 
   // Starts the member's windows again, after an offence they reached: one burst is one offence.
   void restart(std::string_view group, std::string_view member);
+
+  // Starts the member's windows again after a repeat or flood offence at `now_ms`, and keeps the
+  // rest of the burst from counting again: with `flood`, no flood offence is found before
+  // `flood->seconds` seconds have passed; after a repeat offence (`repeat_offence`), no repeat
+  // of the same text is found for kRepeatSpanMs. Another text may still repeat meanwhile.
+  void restart_after_offence(std::string_view group, std::string_view member, std::int64_t now_ms,
+                             std::optional<FloodLimit> flood, bool repeat_offence);
 
   // What is kept now (for tests and measurements).
   std::size_t members() const;
@@ -72,6 +80,9 @@ class MessageWindows {
     std::uint64_t run_hash = 0;
     std::int64_t run_start_ms = 0;
     int run_length = 0;
+    std::int64_t flood_quiet_until_ms = INT64_MIN;   // no flood offence before this time
+    std::uint64_t quiet_hash = 0;                    // the text of the last repeat offence
+    std::int64_t repeat_quiet_until_ms = INT64_MIN;  // no repeat of quiet_hash before this time
     std::size_t charged = 0;
   };
 

@@ -8,6 +8,7 @@
 #include "filter/match_settings.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
+#include "policy/repeat_text.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -76,6 +77,13 @@ std::int64_t policy_clock_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t policy_steady_ms() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 GbkText offence_times_key(std::string_view member) {
   return txt_join({member, kOffenceTimesKeySuffix});
 }
@@ -85,9 +93,14 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
                                     std::string_view group, std::string_view member) {
   const MessageLimits limits = read_message_limits(settings);
   WindowVerdict windows;
-  if (moment.windows != nullptr) {
-    windows =
-        moment.windows->record(group, member, moment.now_ms, content, limits.flood, limits.repeat);
+  if (moment.windows != nullptr && (limits.flood || limits.repeat)) {
+    // Repeats are compared in their folded form: a blank, a case or an added "！" changes
+    // nothing a reader sees.
+    const std::string form =
+        limits.repeat ? repeat_form(content, settings.value(kMatchModeKey) == kLooseMatchMode)
+                      : std::string();
+    windows = moment.windows->record(group, member, moment.window_ms(), form, limits.flood,
+                                     limits.repeat);
   }
 
   std::optional<Offence> offence;
@@ -106,7 +119,10 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
     offence = Offence{OffenceKind::kFlood, GbkText()};
   }
   if (offence && (offence->kind == OffenceKind::kRepeat || offence->kind == OffenceKind::kFlood)) {
-    moment.windows->restart(group, member);
+    // One burst is one offence: the windows start again, and the rest of the burst is not
+    // counted again (a flood for S seconds, the same text for ten minutes).
+    moment.windows->restart_after_offence(group, member, moment.window_ms(), limits.flood,
+                                          offence->kind == OffenceKind::kRepeat);
   }
   return offence;
 }

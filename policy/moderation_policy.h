@@ -22,14 +22,23 @@
 
 namespace qunguan {
 
-// The module's clock at the call, in milliseconds since 1970-01-01 00:00 UTC.
+// The module's clock at the call, in milliseconds since 1970-01-01 00:00 UTC: the time of an
+// offence, as 警告时间 keeps it.
 std::int64_t policy_clock_ms();
+
+// A monotonic clock in milliseconds (from an unspecified start), for the flood and repeat
+// windows: setting the wall clock back or ahead does not move it.
+std::int64_t policy_steady_ms();
 
 // What one message is checked against besides the store: the windows of recent messages (null:
 // no flood or repeat limit is checked) and the moment of the message.
 struct MessageMoment {
   MessageWindows* windows;
-  std::int64_t now_ms;
+  std::int64_t now_ms;  // policy_clock_ms(): offence times and their expiry
+  // policy_steady_ms() for the windows; now_ms when absent (a single clock, as tests give it).
+  std::optional<std::int64_t> steady_ms = std::nullopt;
+
+  std::int64_t window_ms() const { return steady_ms.value_or(now_ms); }
 };
 
 // The message's offence, checking in this order: a keyword of the group's list, a link the

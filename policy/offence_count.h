@@ -30,13 +30,26 @@ struct RaisedCount {
   int number;
 };
 
-// Without an expiry: the stored count plus one, exactly as the module always counted (anything
-// that is not a number counts as 0, written without a fraction); the times are not touched.
-// With `expiry_days`: the offences of the last `expiry_days` days at `now_seconds` (an offence
-// counts while now - time < expiry_days * 86400), this one included; a stored count above 100
-// counts as 100.
+// A stored count as a number, read as txt_to_int reads it (full-width digits, blanks in front,
+// a sign; anything that is not a number is 0) except that a number beyond the range of int
+// stands at its end instead of wrapping around: a count that large removes at the next offence.
+//   read_count("2") == 2; read_count("4294967296") == 2147483647; read_count("abc") == 0.
+int read_count(std::string_view stored_count);
+
+// Without an expiry: the stored count plus one, as the module always counted (anything that is
+// not a number counts as 0, written without a fraction), and never beyond 2147483647; the times
+// are not touched. With `expiry_days`: the offences of the last `expiry_days` days at
+// `now_seconds` (an offence counts while now - time < expiry_days * 86400), this one included; a
+// stored count above 100 counts as 100. A stored time later than now (a hand edit, a clock set
+// back) is taken as now.
 RaisedCount raise_count(std::string_view stored_count, std::string_view stored_times,
                         std::int64_t now_seconds, std::optional<int> expiry_days);
+
+// How many offences count now, by the rules of raise_count without this one: what the member's
+// next offence would count before adding itself. Offences without a time count (they get their
+// time at the next offence).
+int live_count(std::string_view stored_count, std::string_view stored_times,
+               std::int64_t now_seconds, std::optional<int> expiry_days);
 
 // The times of a 警告时间 value, oldest first; items that are not a local date and time are
 // left out.

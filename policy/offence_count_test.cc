@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "text/primitives.h"
 #include "utility/local_date.h"
 
 namespace qunguan {
@@ -72,6 +73,73 @@ TEST(OffenceCountTest, UntimedOffencesExpireAfterTheOffenceThatStampedThem) {
   EXPECT_EQ(first.number, 3);
   RaisedCount later = raise_count(first.count, *first.times, at(1, 0) + 7 * kDay, 7);
   EXPECT_EQ(later.number, 1) << "stamped at day 1, gone a week later";
+}
+
+TEST(OffenceCountTest, CountsAtTheEdgeOfIntNeitherWrapNorGrowPastIt) {
+  struct Case {
+    const char* stored;
+    int read;
+    const char* raised;  // without expiry
+  };
+  const Case cases[] = {
+      {"2147483646", 2147483646, "2147483647"},
+      {"2147483647", 2147483647, "2147483647"},
+      {"2147483648", 2147483647, "2147483647"},
+      {"4294967296", 2147483647, "2147483647"},
+      {"4294967297", 2147483647, "2147483647"},
+      {"99999999999999999999", 2147483647, "2147483647"},
+      {"-2147483648", -2147483647 - 1, "-2147483647"},
+      {"-99999999999", -2147483647 - 1, "-2147483647"},
+      {" +7x", 7, "8"},
+      {"２", 2, "3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_count(c.stored), c.read) << c.stored;
+    const RaisedCount raised = raise_count(c.stored, "", at(9, 0), std::nullopt);
+    EXPECT_EQ(raised.count, c.raised) << c.stored;
+    EXPECT_EQ(raised.number, txt_to_int_saturating(c.raised)) << c.stored;
+  }
+  // With an expiry a huge count is the most that is counted, not nothing.
+  EXPECT_EQ(raise_count("4294967296", "", at(9, 0), 7).number, 101);
+}
+
+TEST(OffenceCountTest, TimesLaterThanNowAreTakenAsNow) {
+  const std::int64_t now = at(10, 12);
+  // Two offences stamped a year ahead (a hand edit, or a clock that was set back).
+  const GbkText future = format_offence_times({now + 365 * kDay, now + 366 * kDay});
+  const RaisedCount raised = raise_count("2", future, now, 7);
+  EXPECT_EQ(raised.number, 3);
+  EXPECT_EQ(parse_offence_times(*raised.times), (std::vector<std::int64_t>{now, now, now}));
+  EXPECT_EQ(raise_count(raised.count, *raised.times, now + 7 * kDay, 7).number, 1)
+      << "a week after they were taken as now, they are gone";
+  EXPECT_EQ(live_count("2", future, now + 7 * kDay, 7), 2)
+      << "not rewritten by an offence, they stay in the future and count as now";
+}
+
+TEST(OffenceCountTest, TheLiveCountIsWhatTheNextOffenceWouldCountBeforeItself) {
+  const std::int64_t now = at(20, 12);
+  struct Case {
+    const char* name;
+    const char* count;
+    std::vector<std::int64_t> times;
+    std::optional<int> expiry;
+    int live;
+  };
+  const Case cases[] = {
+      {"no expiry", "2", {now - 19 * kDay, now - 19 * kDay}, std::nullopt, 2},
+      {"both expired", "2", {now - 19 * kDay, now - 19 * kDay + 60}, 7, 0},
+      {"one live", "2", {now - 19 * kDay, now - kDay}, 7, 1},
+      {"untimed count", "2", {}, 7, 2},
+      {"empty", "", {}, 7, 0},
+      {"huge without expiry", "4294967296", {}, std::nullopt, 2147483647},
+  };
+  for (const Case& c : cases) {
+    const GbkText times = format_offence_times(c.times);
+    EXPECT_EQ(live_count(c.count, times, now, c.expiry), c.live) << c.name;
+    if (c.expiry && c.live < 100) {
+      EXPECT_EQ(raise_count(c.count, times, now, c.expiry).number, c.live + 1) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "record/moderation_record.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "base/diagnostics.h"
@@ -11,6 +13,51 @@ namespace qunguan {
 namespace {
 
 constexpr int kLargestKeepMonths = 1200;
+
+// No line the module writes comes near this (内容 is cut to 200 bytes, a keyword to the store's
+// value limit); a longer one is a hand edit or damage, and is skipped rather than kept whole.
+constexpr std::size_t kLongestRecordLine = std::size_t{1} << 20;
+
+// Splits the pieces of a month file into lines (without their line ends) for `line`, holding
+// only the line under way.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::function<void(std::string_view)> line) : line_(std::move(line)) {}
+
+  void add(std::string_view chunk) {
+    while (!chunk.empty()) {
+      const std::size_t end = chunk.find('\n');
+      const std::string_view piece = chunk.substr(0, end);
+      if (!too_long_ && pending_.size() + piece.size() <= kLongestRecordLine) {
+        pending_.append(piece);
+      } else {
+        too_long_ = true;
+        pending_.clear();
+      }
+      if (end == std::string_view::npos) return;
+      finish();
+      chunk.remove_prefix(end + 1);
+    }
+  }
+
+  // The last line, when the file does not end in a line end.
+  void end() {
+    if (!pending_.empty() || too_long_) finish();
+  }
+
+ private:
+  void finish() {
+    std::string_view line(pending_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!too_long_) line_(line);
+    pending_.clear();
+    too_long_ = false;
+  }
+
+  std::function<void(std::string_view)> line_;
+  std::string pending_;
+  bool too_long_ = false;
+};
 
 int month_index(int year, int month) { return year * 12 + (month - 1); }
 
@@ -48,20 +95,17 @@ std::optional<RecordEntry> FileRecord::last_of(std::string_view group, std::stri
   const LocalDateTime now = local_date_time_now();
   const int current = month_index(now.year, now.month);
   std::optional<RecordEntry> last;
+  // Read piece by piece: a month file may be far larger than anything worth holding. Only lines
+  // that hold the member's number are parsed.
+  LineSplitter lines([&](std::string_view line) {
+    if (line.find(member) == std::string_view::npos) return;
+    std::optional<RecordEntry> entry = parse_record_line(line);
+    if (entry && entry->group == group && entry->member == member) last = std::move(entry);
+  });
   for (int index : {current - 1, current}) {
-    const std::optional<std::string> bytes =
-        read_record(folder_, record_file_name(index / 12, index % 12 + 1));
-    if (!bytes) continue;
-    std::size_t start = 0;
-    while (start < bytes->size()) {
-      std::size_t end = bytes->find('\n', start);
-      if (end == std::string::npos) end = bytes->size();
-      std::string_view line(bytes->data() + start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      start = end + 1;
-      std::optional<RecordEntry> entry = parse_record_line(line);
-      if (entry && entry->group == group && entry->member == member) last = std::move(entry);
-    }
+    read_record_chunks(folder_, record_file_name(index / 12, index % 12 + 1),
+                       [&](std::string_view chunk) { lines.add(chunk); });
+    lines.end();
   }
   return last;
 }
@@ -78,7 +122,14 @@ std::vector<std::string> expired_record_files(const std::vector<std::string>& na
                                               int month, int keep_months) {
   std::vector<std::string> expired;
   if (keep_months <= 0) return expired;
-  const int current = month_index(year, month);
+  int newest = -1;
+  for (const std::string& name : names) {
+    if (const std::optional<RecordMonth> file_month = record_file_month(name)) {
+      newest = std::max(newest, month_index(file_month->year, file_month->month));
+    }
+  }
+  if (newest < 0) return expired;
+  const int current = std::min(month_index(year, month), newest);
   for (const std::string& name : names) {
     const std::optional<RecordMonth> file_month = record_file_month(name);
     if (file_month && current - month_index(file_month->year, file_month->month) >= keep_months) {

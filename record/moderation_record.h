@@ -6,7 +6,8 @@
 // Settings in [群管], read at each line (record_enabled) and at load (record_keep_months):
 //   记录日志=0          writes nothing; 1 or anything else (the default) writes;
 //   日志保留月数=N      month files more than N-1 months before the current one are removed at
-//                       load (default 12; 0 keeps every file).
+//                       load (default 12; 0 keeps every file); "current" is the newest month
+//                       file when the clock lies beyond it.
 // A line that cannot be written changes no reply and stops no moderation: it is reported on the
 // diagnostic channel (Problem::kRecordUnwritten, at most once a minute).
 #ifndef QUNGUAN_RECORD_MODERATION_RECORD_H_
@@ -49,7 +50,8 @@ class ModerationRecord {
   virtual void record(const RecordedAction& action) = 0;
 
   // The last line of `member` in `group` in the previous and the current month's files;
-  // nothing when there is none.
+  // nothing when there is none. Takes no lock: the files are read piece by piece, never whole,
+  // and the caller need not (and should not) hold the store lock meanwhile.
   virtual std::optional<RecordEntry> last_of(std::string_view group, std::string_view member) = 0;
 };
 
@@ -83,9 +85,14 @@ bool record_enabled(const ModerationStore& store);
 // 日志保留月数 as a number of months, kDefaultRecordKeepMonths when absent or not valid.
 int record_keep_months(const ModerationStore& store);
 
-// The month files among `names` that lie `keep_months` months or more before the month
-// `year`-`month` (only names of the form YYYY-MM.csv; none with keep_months 0).
-//   expired_record_files({"2025-12.csv", "2026-01.csv", "x.csv"}, 2026, 12, 12) == {"2025-12.csv"}
+// The month files among `names` that lie `keep_months` months or more before the reference
+// month (only names of the form YYYY-MM.csv; none with keep_months 0). The reference is the month
+// `year`-`month` of the clock or the newest month file among `names`, whichever is earlier: the
+// record's own newest month decides, so a clock that runs ahead (a load with the clock in 2031)
+// removes nothing that the record still keeps, and no month newer than the newest is removed.
+//   expired_record_files({"2025-11.csv", "2026-12.csv", "x.csv"}, 2026, 12, 12)
+//     == {"2025-11.csv"}
+//   expired_record_files({"2025-11.csv", "2026-12.csv"}, 2031, 6, 12) == {"2025-11.csv"}
 std::vector<std::string> expired_record_files(const std::vector<std::string>& names, int year,
                                               int month, int keep_months);
 

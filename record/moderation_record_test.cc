@@ -40,6 +40,27 @@ TEST(RecordRetentionTest, ExpiredFiles) {
   }
 }
 
+TEST(RecordRetentionTest, TheRecordsNewestMonthDecidesWhenTheClockRunsAhead) {
+  const std::vector<std::string> names = {"2025-11.csv", "2025-12.csv", "2026-11.csv",
+                                          "2026-12.csv", "notes.csv"};
+  struct Case {
+    int year, month, keep;  // the clock and 日志保留月数
+    std::vector<std::string> expired;
+  };
+  const Case cases[] = {
+      {2026, 12, 12, {"2025-11.csv", "2025-12.csv"}},  // the clock and the record agree
+      {2031, 6, 12, {"2025-11.csv", "2025-12.csv"}},   // the clock five years on
+      {2031, 6, 1, {"2025-11.csv", "2025-12.csv", "2026-11.csv"}},
+      {2026, 1, 1, {"2025-11.csv", "2025-12.csv"}},  // the clock behind the record decides
+      {2020, 1, 12, {}},                             // no month newer than the reference goes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expired_record_files(names, c.year, c.month, c.keep), c.expired)
+        << c.year << "-" << c.month << " keep " << c.keep;
+  }
+  EXPECT_EQ(expired_record_files({"notes.csv"}, 2031, 6, 1), std::vector<std::string>{});
+}
+
 TEST(RecordSettingsTest, ValuesAndTheirProblems) {
   struct Case {
     const char* enabled;  // nullptr: absent

@@ -5,6 +5,7 @@
 #ifndef QUNGUAN_RECORD_RECORD_FILE_H_
 #define QUNGUAN_RECORD_RECORD_FILE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,20 @@ std::optional<std::string> append_record(const GbkText& folder, std::string_view
 // The whole file at `folder` + separator + `name`; nothing when it cannot be read (also when it
 // does not exist).
 std::optional<std::string> read_record(const GbkText& folder, std::string_view name);
+
+// What stands at the record folder's path.
+enum class RecordFolderState {
+  kAbsent,     // nothing: no line has been written yet
+  kFolder,     // a folder (or a link to one)
+  kNotFolder,  // a file or anything else that is no folder: no line can be written or read
+};
+RecordFolderState record_folder_state(const GbkText& folder);
+
+// Hands the file at `folder` + separator + `name` to `chunk` piece by piece (at most 64 KiB
+// each, in order), so that a large file is never held whole. Returns false when it cannot be
+// read (also when it does not exist); pieces handed over before a read error stand.
+bool read_record_chunks(const GbkText& folder, std::string_view name,
+                        const std::function<void(std::string_view)>& chunk);
 
 // The names of the plain files in `folder` (no folders); empty when it cannot be listed.
 std::vector<std::string> list_record_folder(const GbkText& folder);

@@ -72,6 +72,33 @@ std::optional<std::string> read_record(const GbkText& folder, std::string_view n
   return bytes;
 }
 
+bool read_record_chunks(const GbkText& folder, std::string_view name,
+                        const std::function<void(std::string_view)>& chunk) {
+  const int fd = ::open(path_of(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    chunk(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return ok;
+}
+
+RecordFolderState record_folder_state(const GbkText& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    return errno == ENOENT ? RecordFolderState::kAbsent : RecordFolderState::kNotFolder;
+  }
+  return S_ISDIR(status.st_mode) ? RecordFolderState::kFolder : RecordFolderState::kNotFolder;
+}
+
 std::vector<std::string> list_record_folder(const GbkText& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

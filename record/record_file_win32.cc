@@ -61,6 +61,34 @@ std::optional<std::string> read_record(const GbkText& folder, std::string_view n
   return bytes;
 }
 
+bool read_record_chunks(const GbkText& folder, std::string_view name,
+                        const std::function<void(std::string_view)>& chunk) {
+  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[65536];
+  DWORD n = 0;
+  bool ok = true;
+  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+    chunk(std::string_view(buffer, n));
+  }
+  ::CloseHandle(file);
+  return ok;
+}
+
+RecordFolderState record_folder_state(const GbkText& folder) {
+  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? RecordFolderState::kAbsent
+               : RecordFolderState::kNotFolder;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RecordFolderState::kFolder
+                                                 : RecordFolderState::kNotFolder;
+}
+
 std::vector<std::string> list_record_folder(const GbkText& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;

@@ -28,6 +28,18 @@ void append_quoted(std::string& line, std::string_view text) {
   line += '"';
 }
 
+bool starts_formula(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// Whether `text` is "'"s (at least `quotes` of them) followed by a character that starts a
+// formula.
+bool quotes_before_formula(std::string_view text, std::size_t quotes) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == '\'') ++i;
+  return i >= quotes && i < text.size() && starts_formula(text[i]);
+}
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool has_form(std::string_view text, std::string_view form) {
@@ -86,18 +98,29 @@ std::string_view cut_at_character(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
+std::string formula_safe_cell(std::string_view text) {
+  if (!quotes_before_formula(text, 0)) return std::string(text);
+  std::string cell = "'";
+  cell += text;
+  return cell;
+}
+
+std::string_view cell_text(std::string_view cell) {
+  return quotes_before_formula(cell, 1) ? cell.substr(1) : cell;
+}
+
 std::string format_record_line(const RecordEntry& entry) {
   std::string line;
   for (const std::string* column : {&entry.time, &entry.group, &entry.member, &entry.action}) {
     line += *column;
     line += ',';
   }
-  append_quoted(line, without_line_breaks(entry.rule));
+  append_quoted(line, formula_safe_cell(without_line_breaks(entry.rule)));
   line += ',';
   line += entry.count;
   line += ',';
   const std::string content = without_line_breaks(entry.content);
-  append_quoted(line, cut_at_character(content, kRecordContentLimit));
+  append_quoted(line, formula_safe_cell(cut_at_character(content, kRecordContentLimit)));
   line += "\r\n";
   return line;
 }
@@ -107,7 +130,8 @@ std::optional<RecordEntry> parse_record_line(std::string_view line) {
   if (!columns || columns->size() != 7) return std::nullopt;
   const std::vector<std::string>& c = *columns;
   if (!has_form(c[0], "dddd-dd-dd dd:dd:dd")) return std::nullopt;
-  return RecordEntry{c[0], c[1], c[2], c[3], c[4], c[5], c[6]};
+  return RecordEntry{
+      c[0], c[1], c[2], c[3], std::string(cell_text(c[4])), c[5], std::string(cell_text(c[6]))};
 }
 
 std::string record_file_name(int year, int month) {

@@ -6,6 +6,12 @@
 // other columns are digits, a time or one of the action words and are never quoted. GBK second
 // bytes start at 0x40, above the comma, the quote and the line ends, so quoting byte by byte
 // never splits a character.
+//
+// A spreadsheet takes a cell that starts with "=", "+", "-" or "@" (or a tab or a CR) for a
+// formula, and a member can write any of them: such a 规则 or 内容 cell is written with a "'" in
+// front ("=HYPERLINK(...)" is stored as "'=HYPERLINK(...)"), which a spreadsheet shows as text.
+// A text that already starts with "'"s followed by one of them gets one "'" more, so reading
+// takes exactly one away and gives back what was written.
 #ifndef QUNGUAN_RECORD_RECORD_LINE_H_
 #define QUNGUAN_RECORD_RECORD_LINE_H_
 
@@ -46,15 +52,26 @@ struct RecordEntry {
 
 // The line for `entry`, ending in CR LF. Every CR or LF byte of 规则 and 内容 becomes a space
 // (a CR LF pair becomes one space), then 内容 is cut to kRecordContentLimit bytes at a
-// character start (a two-byte character that would straddle the limit is left out whole).
+// character start (a two-byte character that would straddle the limit is left out whole), then
+// each of the two gets its "'" in front where a spreadsheet would read a formula.
 //   format_record_line({"2026-12-12 18:00:05", "20001", "30003", "警告", "代练", "1", "a\"b"})
 //     == "2026-12-12 18:00:05,20001,30003,警告,\"代练\",1,\"a\"\"b\"\r\n"
 std::string format_record_line(const RecordEntry& entry);
 
 // The columns of one line of a month file, given without its line end; nothing when it does
 // not have seven columns, a quoted column is not closed, or the time is not of the form
-// "YYYY-MM-DD HH:MM:SS" (the header row among others).
+// "YYYY-MM-DD HH:MM:SS" (the header row among others). 规则 and 内容 come without the "'" that
+// format_record_line put in front of them.
 std::optional<RecordEntry> parse_record_line(std::string_view line);
+
+// `text` as a spreadsheet cell that is never read as a formula: with a "'" in front when it
+// starts with "'"s (or none) followed by "=", "+", "-", "@", a tab or a CR; as it is otherwise.
+//   formula_safe_cell("=1+1") == "'=1+1"; formula_safe_cell("'-x") == "''-x";
+//   formula_safe_cell("'x") == "'x"
+std::string formula_safe_cell(std::string_view text);
+
+// The cell's text as formula_safe_cell was given it.  cell_text("''-x") == "'-x".
+std::string_view cell_text(std::string_view cell);
 
 // `text` without its last bytes beyond `limit`, cut at a character start.
 //   cut_at_character("ab\xB0\xA1", 3) == "ab"

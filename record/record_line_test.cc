@@ -80,6 +80,44 @@ TEST(RecordLineTest, ParseRefusesLinesItCannotRead) {
   for (const char* line : lines) EXPECT_FALSE(parse_record_line(line).has_value()) << line;
 }
 
+TEST(RecordLineTest, CellsASpreadsheetWouldReadAsFormulasGetAQuoteAndReadBackAsWritten) {
+  struct Case {
+    std::string text;  // 规则 and 内容 as handed over
+    std::string cell;  // as the line holds it, between the quotes
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://evil.example/x\",\"点这里\")",
+       "'=HYPERLINK(\"\"http://evil.example/x\"\",\"\"点这里\"\")"},
+      {"+1", "'+1"},
+      {"-1+1", "'-1+1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"'=x", "''=x"},  // quotes already in front get one more
+      {"''@x", "'''@x"},
+      {"'x", "'x"},  // a quote before anything harmless stays as it is
+      {"'", "'"},
+      {"a=b", "a=b"},
+      {"代练", "代练"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string line = format_record_line(entry_with(c.text, c.text));
+    const std::string quoted = "\"" + c.cell + "\"";
+    EXPECT_EQ(line, "2026-12-12 18:00:05,20001,30003,警告," + quoted + ",1," + quoted + "\r\n")
+        << c.text;
+    const std::optional<RecordEntry> back = parse_record_line(line.substr(0, line.size() - 2));
+    ASSERT_TRUE(back.has_value()) << c.text;
+    EXPECT_EQ(back->rule, c.text);
+    EXPECT_EQ(back->content, c.text);
+  }
+  // Lines of earlier versions, which never put a quote in front, read as they always did.
+  const std::optional<RecordEntry> old =
+      parse_record_line("2026-12-12 18:00:05,20001,30003,警告,\"'x\",1,\"'\"");
+  ASSERT_TRUE(old.has_value());
+  EXPECT_EQ(old->rule, "'x");
+  EXPECT_EQ(old->content, "'");
+}
+
 TEST(RecordLineTest, MonthFileNames) {
   EXPECT_EQ(record_file_name(2026, 3), "2026-03.csv");
   const std::optional<RecordMonth> month = record_file_month("2026-03.csv");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "store/store.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
@@ -17,12 +18,17 @@ constexpr std::string_view kReplyQueryFormat = "请输入正确格式：查询�
 
 bool is_warning_query(std::string_view content) { return txt_find(content, kQueryCommand) != -1; }
 
-GbkText query_warnings(const ModerationStore& store, ModerationRecord& record,
-                       std::string_view content, std::string_view group) {
+std::optional<GbkText> warning_query_target(std::string_view content) {
   const GbkText between = text_between(content, kQueryCommand, kQueryCommandEnd);
   const std::string_view target = trim_ascii_space(between);
-  if (!is_decimal_number(target)) return make_text(kReplyQueryFormat);
-  const int count = txt_to_int(store.store_read(group, txt_join({target, kWarningKeySuffix})));
+  if (!is_decimal_number(target)) return std::nullopt;
+  return make_text(target);
+}
+
+GbkText warning_query_format_reply() { return make_text(kReplyQueryFormat); }
+
+GbkText warning_query_reply(ModerationRecord& record, std::string_view group,
+                            std::string_view target, int count) {
   const std::string start =
       "成员" + std::string(target) + "在本群有" + std::to_string(count) + "次警告，";
   const std::optional<RecordEntry> last = record.last_of(group, target);

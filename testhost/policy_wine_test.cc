@@ -165,6 +165,50 @@ void limits(Checks& checks, PolicyHost& host, FARPROC monitor) {
   checks.expect_equal(host.store(), before, "clean messages write nothing");
 }
 
+// One burst is one offence, repeats are compared folded, and counts at the edge of int remove.
+void bursts_and_counts(Checks& checks, PolicyHost& host, FARPROC monitor) {
+  host.set_clock("2026-03-01 15:00:00");
+  host.write_store("刷屏限制=5/10\r\n警告上限=10\r\n");
+  std::string offences;
+  for (int i = 1; i <= 15; ++i) {
+    if (!host.say(monitor, "第" + std::to_string(i) + "条", "60016").empty()) {
+      offences += std::to_string(i) + " ";
+    }
+  }
+  checks.expect_equal(offences, "5 ", "15 messages at once: one flood offence");
+  host.write_store("复读限制=3\r\n警告上限=10\r\n");
+  offences.clear();
+  for (int i = 1; i <= 9; ++i) {
+    if (!host.say(monitor, "早", "60017").empty()) offences += std::to_string(i) + " ";
+  }
+  checks.expect_equal(offences, "3 ", "9 copies: one repeat offence");
+  const char* const runs[][3] = {{"早上好", "早上好 ", "早上好  "},
+                                 {"Good morning", "good MORNING", "GOOD morning"},
+                                 {"房间123", "房间１２３", "房间123！"}};
+  int member = 61000;
+  for (const auto& run : runs) {
+    const std::string who = std::to_string(++member);
+    host.say(monitor, run[0], who);
+    host.say(monitor, run[1], who);
+    checks.expect_equal(host.say(monitor, run[2], who), warned(kRepeat, 1, "十"), run[0]);
+  }
+  for (const char* stored : {"2147483647", "4294967296"}) {
+    host.write_store(std::string("40004警告记录=") + stored + "\r\n");
+    checks.expect_equal(host.say(monitor, "广告", "40004"), kRemoved, stored);
+    checks.expect(host.store().find("40004警告记录=\r\n") != std::string::npos,
+                  std::string("count emptied after ") + stored);
+  }
+  if (!host.clock_moves()) return;
+  host.write_store("警告有效天数=7\r\n");
+  host.say(monitor, "广告", "40005");
+  host.say(monitor, "广告", "40005");
+  host.set_clock("2026-03-20 15:00:00");
+  checks.expect(host.say(monitor, "查询警告#40005#", "111").find("有0次警告") != std::string::npos,
+                "the query honours 警告有效天数");
+  checks.expect_equal(host.say(monitor, "广告", "40005"), warned(kKeyword, 1, "三"),
+                      "the next offence agrees");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,5 +230,6 @@ int main(int argc, char** argv) {
     std::printf("clock not moved: expiry left out\n");
   }
   limits(checks, host, monitor);
+  bursts_and_counts(checks, host, monitor);
   return checks.finish();
 }

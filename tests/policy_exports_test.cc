@@ -5,11 +5,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/export_abi.h"
@@ -190,6 +192,87 @@ TEST_F(PolicyExportsTest, LooseModeReadsIdeographicStopsAndInvalidSettingsActAsA
   EXPECT_EQ(store(), before) << "clean messages write nothing";
   EXPECT_EQ(say("广告", "70007"), warned(kKeyword, 1, "三"));
   EXPECT_EQ(store().find("70007警告时间"), std::string::npos);
+}
+
+TEST_F(PolicyExportsTest, ABurstCountsOnceAndRepeatsDoNotSlip) {
+  write_store("刷屏限制=5/10\r\n警告上限=10\r\n");
+  // 15 messages within one second (the clock stands still): one flood offence.
+  std::vector<int> offences;
+  for (int i = 1; i <= 15; ++i) {
+    if (!say("第" + std::to_string(i) + "条", "60006").empty()) offences.push_back(i);
+  }
+  EXPECT_EQ(offences, std::vector<int>{5});
+  write_store("复读限制=3\r\n警告上限=10\r\n");
+  offences.clear();
+  for (int i = 1; i <= 9; ++i) {
+    if (!say("早", "60007").empty()) offences.push_back(i);
+  }
+  EXPECT_EQ(offences, std::vector<int>{3});
+  // A repeat changed only where a reader does not see it is still a repeat.
+  const std::string repeat = "请勿重复发送相同内容，";
+  const std::vector<std::vector<const char*>> runs = {
+      {"早上好", "早上好 ", "早上好  "},
+      {"Good morning", "good MORNING", "GOOD morning"},
+      {"房间123", "房间１２３", "房间123！"},
+      {"早", "早！", "早！！"},
+  };
+  int member = 61000;
+  for (const auto& run : runs) {
+    ++member;
+    EXPECT_EQ(say(run[0], std::to_string(member)), "");
+    EXPECT_EQ(say(run[1], std::to_string(member)), "");
+    EXPECT_EQ(say(run[2], std::to_string(member)), warned(repeat, 1, "十")) << run[0];
+  }
+}
+
+TEST_F(PolicyExportsTest, TheQueryCountsWhatTheNextOffenceWould) {
+  write_store("警告有效天数=7\r\n");
+  EXPECT_EQ(say("广告", "40004"), warned(kKeyword, 1, "三"));
+  EXPECT_EQ(say("广告", "40004"), warned(kKeyword, 2, "三"));
+  struct Step {
+    const char* clock;
+    const char* query_count;  // "有N次警告"
+  };
+  const Step steps[] = {{"2026-03-01 12:00:00", "有2次警告"},
+                        {"2026-03-08 11:59:59", "有2次警告"},
+                        {"2026-03-20 12:00:00", "有0次警告"}};
+  for (const Step& step : steps) {
+    set_clock(step.clock);
+    EXPECT_NE(say("查询警告#40004#", "111").find(step.query_count), std::string::npos)
+        << step.clock;
+  }
+  EXPECT_EQ(say("广告", "40004"), warned(kKeyword, 1, "三")) << "the next offence agrees";
+  // Offence times in the future (a hand edit, or a clock set back) are taken as now: they count,
+  // and the next offence stamps them with its own time, from which they expire.
+  write_store(
+      "警告有效天数=7\r\n40004警告记录=2\r\n40004警告时间=2031-01-01 00:00:00，2031-01-02 "
+      "00:00:00，\r\n");
+  set_clock("2026-03-01 12:00:00");
+  EXPECT_NE(say("查询警告#40004#", "111").find("有2次警告"), std::string::npos);
+  EXPECT_EQ(say("广告", "40004"), kRemoved);
+  write_store("警告有效天数=7\r\n40004警告记录=1\r\n40004警告时间=2031-01-01 00:00:00，\r\n");
+  EXPECT_EQ(say("广告", "40004"), warned(kKeyword, 2, "三"));
+  EXPECT_NE(store().find("40004警告时间=2026-03-01 12:00:00，2026-03-01 12:00:00，"),
+            std::string::npos)
+      << store();
+  set_clock("2026-03-08 12:00:00");
+  EXPECT_EQ(say("广告", "40004"), warned(kKeyword, 1, "三"));
+}
+
+// Run with the monotonic clock left alone (FAKETIME_DONT_FAKE_MONOTONIC=1): the wall clock set
+// back an hour between two slow messages makes no flood.
+TEST_F(PolicyExportsTest, SettingTheWallClockBackMakesNoFlood) {
+  if (std::getenv("FAKETIME_DONT_FAKE_MONOTONIC") == nullptr) {
+    GTEST_SKIP() << "runs where libfaketime leaves the monotonic clock alone";
+  }
+  write_store("刷屏限制=2/1\r\n复读限制=2\r\n");
+  const char* clocks[] = {"2026-03-01 12:00:00", "2026-03-01 11:00:00", "2026-03-01 10:00:00"};
+  for (int i = 0; i < 3; ++i) {
+    set_clock(clocks[i]);
+    EXPECT_EQ(say(i % 2 ? "晚" : "早", "80008"), "") << clocks[i];
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  }
+  EXPECT_EQ(kicks(), "");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // call the command exports, and the test reads the month files in 群管日志 beside 群管.ini.
 // With QUNGUAN_WINE_HOST set to the folder of the Windows build, the hosts are
 // store_wine_client.exe processes loading qunguan.dll under Wine instead.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/module_paths.h"
@@ -161,10 +164,11 @@ const std::vector<std::string> kEachActionLines = {
     ",20001,30003,警告,\"广告\",2,\"广告\"",
     ",20001,30003,踢出,\"广告\",3,\"广告位\"",
     ",20001,30003,清空警告,\"\",,\"管理员10001：清空警告#30003#\"",
-    ",20001,10001,添加关键字,\"代练\",,\"+代练\"",
-    ",20001,10001,删除关键字,\"代练\",,\"-代练\"",
-    ",20001,10001,添加白名单,\"40004\",,\"+40004\"",
-    ",20001,10001,删除白名单,\"40004\",,\"-40004\"",
+    // A command starts with "+" or "-", which a spreadsheet would take for a formula.
+    ",20001,10001,添加关键字,\"代练\",,\"'+代练\"",
+    ",20001,10001,删除关键字,\"代练\",,\"'-代练\"",
+    ",20001,10001,添加白名单,\"40004\",,\"'+40004\"",
+    ",20001,10001,删除白名单,\"40004\",,\"'-40004\"",
 };
 
 TEST(RecordThroughExports, EachActionWritesItsLine) {
@@ -303,6 +307,114 @@ TEST(RecordThroughExports, QueryCommand) {
   EXPECT_EQ(replies[4], "请输入正确格式：查询警告#QQ号#");
   EXPECT_EQ(replies[5], "");
   EXPECT_EQ(replies[6], kWarned1);
+}
+
+TEST(RecordThroughExports, FormulasAreStoredAsText) {
+  Home home("record_formula");
+  const std::pair<std::string, std::string> cases[] = {
+      // the message, and 内容 as the month file holds it
+      {"=HYPERLINK(\"http://evil.example/x\",\"点这里\")广告",
+       "\"'=HYPERLINK(\"\"http://evil.example/x\"\",\"\"点这里\"\")广告\""},
+      {"+广告", "\"'+广告\""},
+      {"-广告", "\"'-广告\""},
+      {"@广告", "\"'@广告\""},
+      {"\t广告", "\"'\t广告\""},
+      {"'=广告", "\"''=广告\""},
+      {"'广告", "\"'广告\""},
+      {"广告=1+1", "\"广告=1+1\""},
+  };
+  std::vector<std::string> commands;
+  for (const auto& [content, cell] : cases) {
+    const std::vector<std::string> one =
+        join({monitor(content, "30003"), monitor("清空警告#30003#", "10001")});
+    commands.insert(commands.end(), one.begin(), one.end());
+  }
+  home.run(commands);
+  const std::vector<std::string> lines = lines_of(home.month());
+  ASSERT_EQ(lines.size(), 1 + 2 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(lines[1 + 2 * i].substr(19), ",20001,30003,警告,\"广告\",1," + cases[i].second)
+        << cases[i].first;
+  }
+}
+
+TEST(RecordThroughExports, CountsAtTheEdgeOfIntRemoveAtTheNextOffence) {
+  struct Case {
+    const char* stored;
+    const char* threshold;  // 警告上限, "" for the default
+  };
+  const Case cases[] = {{"2147483647", ""},
+                        {"4294967296", ""},
+                        {"2147483648", "10"},
+                        {"99999999999999999999", "3"},
+                        {"10", "10"}};
+  for (const Case& c : cases) {
+    Home home("record_edge",
+              std::string(*c.threshold ? "警告上限=" + std::string(c.threshold) + "\r\n" : ""));
+    {
+      std::ofstream(home.store(), std::ios::binary | std::ios::app)
+          << "30003警告记录=" << c.stored << "\r\n";
+    }
+    EXPECT_EQ(home.run(monitor("广告", "30003")),
+              std::vector<std::string>{"[name]因为违反群规被踢了"})
+        << c.stored;
+    EXPECT_NE(store_file::read_bytes(home.store()).find("30003警告记录=\r\n"), std::string::npos)
+        << c.stored;
+    const std::vector<std::string> lines = lines_of(home.month());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(19), std::string(",20001,30003,踢出,\"广告\",") +
+                                       (std::string(c.stored) == "10" ? "11" : "2147483647") +
+                                       ",\"广告\"")
+        << c.stored;
+  }
+}
+
+TEST(RecordThroughExports, RetentionKeepsTheRecordsNewestMonthsWhenTheClockIsBeyondThem) {
+  Home home("record_retention_ahead", "日志保留月数=2\r\n");
+  fs::create_directories(home.folder());
+  // A record that ended long ago: the clock lies decades beyond its newest month.
+  for (const char* name : {"2001-01.csv", "2001-02.csv", "2001-03.csv"}) {
+    std::ofstream(home.folder() / name) << kHeader << "\r\n";
+  }
+  home.run(monitor("你好", "30003"));
+  EXPECT_FALSE(fs::exists(home.folder() / "2001-01.csv"));
+  EXPECT_TRUE(fs::exists(home.folder() / "2001-02.csv"));
+  EXPECT_TRUE(fs::exists(home.folder() / "2001-03.csv"));
+}
+
+// The query reads month files with no lock held: while it waits for its month file (a FIFO that
+// nobody writes yet, standing for a file that takes long to read), another host's offence on
+// the same store is served.
+TEST(RecordThroughExports, AQueryReadingTheRecordHoldsUpNoOtherHost) {
+  if (!wine_build().empty()) GTEST_SKIP() << "a FIFO is a Linux stand-in for a slow file";
+  Home home("record_query_lock");
+  fs::create_directories(home.folder());
+  const fs::path fifo = home.folder() / month_file(1);  // last month's, read first
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  home.enter();
+  ChildProcess query(home.host(monitor("查询警告#30003#", "10001")));
+  // The querying host is inside the month file once a writer can open the FIFO without waiting.
+  int writer = -1;
+  for (int i = 0; i < 600 && writer < 0; ++i) {
+    writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_GE(writer, 0) << "the query never opened the month file";
+  const auto start = std::chrono::steady_clock::now();
+  ChildProcess offence(home.host(monitor("广告", "40004")));
+  EXPECT_EQ(offence.read_line(30s), std::optional<std::string>(kWarned1));
+  EXPECT_EQ(offence.wait(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  EXPECT_NE(home.month().find(",20001,40004,警告,"), std::string::npos);
+  const std::string line =
+      kHeader + "\r\n2001-01-31 23:59:58,20001,30003,警告,\"代练\",1,\"代练\"\r\n";
+  ASSERT_EQ(::write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::close(writer);
+  EXPECT_EQ(query.read_line(30s),
+            std::optional<std::string>(
+                "成员30003在本群有0次警告，最近一次：2001-01-31 23:59:58 警告（代练）"));
+  EXPECT_EQ(query.wait(), 0);
+  fs::remove(fifo);
 }
 
 }  // namespace

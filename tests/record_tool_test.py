@@ -216,5 +216,59 @@ class ReplayTest(RecordToolCase):
         self.assertFalse(os.path.exists(self.path(FOLDER)))
 
 
+class HostileRecordTest(RecordToolCase):
+    """Lines a member or a hand edit made to harm the operator who reads them."""
+
+    ESCAPES = "\x1b]0;owned\x07\x1b[2J"
+
+    def write_hostile(self):
+        os.makedirs(self.path(FOLDER))
+        lines = [  # as the module writes them: a "'" before a formula, controls kept raw
+            '2026-12-01 08:00:00,20001,30003,警告,"链接",1,"\'=HYPERLINK(""http://evil.example/x"",""点这里"")"',
+            '2026-12-01 08:01:00,20001,30003,警告,"\'@全体",2,"\'\'-x"',
+            '2026-12-01 08:02:00,20001,30004,警告,"' + self.ESCAPES + '",1,"hi' + self.ESCAPES + '"',
+            "torn " + self.ESCAPES,
+        ]
+        with open(self.path(FOLDER, "2026-12.csv"), "wb") as f:
+            f.write(month_file(lines))
+
+    def test_log_keeps_formulas_as_text_and_escapes_controls(self):
+        self.write_hostile()
+        status, out, err = self.run_tool("log")
+        self.assertEqual(status, 0, err)
+        for text in (out, err):
+            self.assertNotIn("\x1b", text)
+            self.assertNotIn("\x07", text)
+        rows = out.splitlines()
+        self.assertEqual(rows[1], '2026-12-01 08:00:00,20001,30003,警告,链接,1,'
+                                  '"\'=HYPERLINK(""http://evil.example/x"",""点这里"")"')
+        self.assertEqual(rows[2], "2026-12-01 08:01:00,20001,30003,警告,'@全体,2,''-x")
+        self.assertEqual(rows[3], "2026-12-01 08:02:00,20001,30004,警告,"
+                                  "\\x1b]0;owned\\x07\\x1b[2J,1,hi\\x1b]0;owned\\x07\\x1b[2J")
+        self.assertIn("torn \\x1b]0;owned\\x07", err)
+        # --json gives the texts as the members wrote them, escaped by JSON.
+        status, out, err = self.run_tool("log", "--json")
+        lines = json.loads(out)
+        self.assertEqual(lines[0]["content"], '=HYPERLINK("http://evil.example/x","点这里")')
+        self.assertEqual((lines[1]["rule"], lines[1]["content"]), ("@全体", "'-x"))
+        self.assertEqual(lines[2]["content"], "hi" + self.ESCAPES)
+
+    def test_report_escapes_controls(self):
+        self.write_hostile()
+        status, out, err = self.run_tool("report")
+        self.assertEqual(status, 0, err)
+        self.assertNotIn("\x1b", out + err)
+        self.assertIn("  1  \\x1b]0;owned\\x07\\x1b[2J\n", out)
+
+    def test_a_file_in_place_of_the_folder_fails(self):
+        with open(self.path(FOLDER), "wb") as f:
+            f.write(b"not a folder")
+        for command in ("log", "report"):
+            status, out, err = self.run_tool(command)
+            self.assertNotEqual(status, 0, command)
+            self.assertIn("is not a folder", err)
+            self.assertNotIn("month files read", out)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

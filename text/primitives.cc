@@ -1,5 +1,6 @@
 #include "text/primitives.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -160,22 +161,51 @@ GbkText txt_slice(std::string_view text, int start, int count) {
       text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
-int txt_to_int(std::string_view text) {
+namespace {
+
+// The sign and the digits that txt_to_int reads: the value in 64 bits, stopped growing once it
+// passes 2^32 (which no int reaches either way).
+struct LeadingInteger {
+  bool negative;
+  std::uint64_t magnitude;  // the digits, at most 2^32
+  std::uint32_t low;        // the digits modulo 2^32
+};
+
+LeadingInteger leading_integer(std::string_view text) {
   const GbkText plain = normalise_full_width(text);
   std::size_t i = 0;
   while (i < plain.size() && (plain[i] == ' ' || (plain[i] >= '\t' && plain[i] <= '\r'))) ++i;
-  bool negative = false;
+  LeadingInteger number{false, 0, 0};
   if (i < plain.size() && (plain[i] == '+' || plain[i] == '-')) {
-    negative = plain[i] == '-';
+    number.negative = plain[i] == '-';
     ++i;
   }
-  std::uint32_t value = 0;  // wraps modulo 2^32 by design
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 32;
   while (i < plain.size() && plain[i] >= '0' && plain[i] <= '9') {
-    value = value * 10u + static_cast<std::uint32_t>(plain[i] - '0');
+    const auto digit = static_cast<std::uint32_t>(plain[i] - '0');
+    number.low = number.low * 10u + digit;  // wraps modulo 2^32 by design
+    number.magnitude = std::min(number.magnitude * 10 + digit, kCap);
     ++i;
   }
-  if (negative) value = 0u - value;
+  return number;
+}
+
+}  // namespace
+
+int txt_to_int(std::string_view text) {
+  const LeadingInteger number = leading_integer(text);
+  const std::uint32_t value = number.negative ? 0u - number.low : number.low;
   return static_cast<int>(static_cast<std::int32_t>(value));
+}
+
+int txt_to_int_saturating(std::string_view text) {
+  const LeadingInteger number = leading_integer(text);
+  constexpr std::uint64_t kLargest = 2147483647u;
+  if (number.negative) {
+    if (number.magnitude > kLargest) return -2147483647 - 1;
+    return -static_cast<int>(number.magnitude);
+  }
+  return static_cast<int>(std::min(number.magnitude, kLargest));
 }
 
 GbkText num_to_txt(double number) {

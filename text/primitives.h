@@ -64,6 +64,13 @@ GbkText txt_slice(std::string_view text, int start, int count);
 // txt_to_int("2147483648") == -2147483648; txt_to_int("- 3") == 0.
 int txt_to_int(std::string_view text);
 
+// The leading integer as txt_to_int reads it, except that a number beyond the range of int
+// stands at the end of that range instead of wrapping around.
+//   txt_to_int_saturating("2147483648") == 2147483647;
+//   txt_to_int_saturating("4294967296") == 2147483647; txt_to_int_saturating("-9999999999") ==
+//   -2147483648; txt_to_int_saturating("12") == 12.
+int txt_to_int_saturating(std::string_view text);
+
 // "%.13g" of a floating-point number: num_to_txt(3.0) == "3", num_to_txt(0.5) == "0.5".
 GbkText num_to_txt(double number);
 // Plain decimal: num_to_txt(-12) == "-12".
