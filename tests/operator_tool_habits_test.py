@@ -163,8 +163,9 @@ class ReplayCountTest(HabitCase):
         self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
         status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
         self.assertEqual(status, 0, err)
-        self.assertInOrder(out, ["the 2 flood (刷屏) offences below are not what the day gave",
-                                 "== Summary", "刷屏: 2"])
+        # Six messages at once against 3/10: one flood offence for the window.
+        self.assertInOrder(out, ["the 1 flood (刷屏) offences below are not what the day gave",
+                                 "== Summary", "刷屏: 1"])
         self.write("群管.ini", gbk_ini(ADMINS))
         status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
         self.assertNotIn("flood", out)
