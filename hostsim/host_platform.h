@@ -26,6 +26,14 @@ std::string gbk_to_utf8(std::string_view gbk);
 // Windows) in UTF-8, for messages.
 std::string path_to_utf8(const std::string& path);
 
+// What a path names, asked through the platform's own file functions (a narrow path is GBK on
+// Windows, which the standard library's paths would take for another code page).
+enum class PathKind { kMissing, kFile, kFolder, kOther, kUnreadable };
+PathKind path_kind(const std::string& path);
+
+// Why the folder `path` cannot be listed (UTF-8), or nothing when it can.
+std::optional<std::string> folder_list_problem(const std::string& path);
+
 // Writes UTF-8 text to standard output or standard error; on a Windows console through its
 // wide-character calls, so that any code page shows it.
 void write_out(std::string_view utf8);

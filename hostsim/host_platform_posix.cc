@@ -219,4 +219,21 @@ int host_module(const HostRequest& request, int, char**,
   return status;
 }
 
+PathKind path_kind(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return PathKind::kMissing;
+  if (error) return PathKind::kUnreadable;
+  if (status.type() == fs::file_type::directory) return PathKind::kFolder;
+  if (status.type() == fs::file_type::regular) return PathKind::kFile;
+  return PathKind::kOther;
+}
+
+std::optional<std::string> folder_list_problem(const std::string& path) {
+  std::error_code error;
+  fs::directory_iterator(path, error);
+  if (!error) return std::nullopt;
+  return error.message();
+}
+
 }  // namespace hostsim

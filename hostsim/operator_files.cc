@@ -1,6 +1,5 @@
 #include "hostsim/operator_files.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "hostsim/host_platform.h"
@@ -9,12 +8,17 @@
 namespace hostsim {
 
 FileRead read_operator_file(const std::string& path, std::string& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return FileRead::kMissing;
-  if (status.type() == fs::file_type::directory) return FileRead::kFolder;
-  if (error || status.type() != fs::file_type::regular) return FileRead::kUnreadable;
+  switch (path_kind(path)) {
+    case PathKind::kMissing:
+      return FileRead::kMissing;
+    case PathKind::kFolder:
+      return FileRead::kFolder;
+    case PathKind::kOther:
+    case PathKind::kUnreadable:
+      return FileRead::kUnreadable;
+    case PathKind::kFile:
+      break;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) return FileRead::kUnreadable;
   // Read in pieces: the size a stream reports is not trusted (a file may change while it is

@@ -1,7 +1,6 @@
 #include "hostsim/record_reader.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "base/module_paths.h"
 #include "hostsim/chat_log.h"
@@ -92,15 +91,22 @@ bool is_day_text(const std::string& text) {
 }
 
 std::optional<std::string> record_folder_problem(const std::string& home) {
-  namespace fs = std::filesystem;
-  const fs::path folder = home + qunguan::kPathSeparator + qunguan::kRecordFolderName;
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;
-  if (!error && status.type() != fs::file_type::directory) return std::nullopt;
-  if (!error) fs::directory_iterator(folder, error);
-  if (!error) return std::nullopt;
-  return say(Msg::kRecordFolderUnreadable, {path_to_utf8(folder.string()), error.message()});
+  const std::string folder = home + qunguan::kPathSeparator + qunguan::kRecordFolderName;
+  std::optional<std::string> problem;
+  switch (path_kind(folder)) {
+    case PathKind::kMissing:
+    case PathKind::kFile:
+    case PathKind::kOther:
+      return std::nullopt;  // no record yet, or a file in its place (read_record_lines says so)
+    case PathKind::kUnreadable:
+      problem = "cannot be reached";
+      break;
+    case PathKind::kFolder:
+      problem = folder_list_problem(folder);
+      break;
+  }
+  if (!problem) return std::nullopt;
+  return say(Msg::kRecordFolderUnreadable, {path_to_utf8(folder), *problem});
 }
 
 RecordLines read_record_lines(const std::string& home, const std::string& since) {

@@ -1,6 +1,5 @@
 #include "hostsim/session.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "base/module_paths.h"
@@ -46,7 +45,9 @@ Session::Session(HostedModule& hosted)
     : hosted_(hosted),
       routes_(Routes::from_description(hosted.module.info())),
       removals_(hosted.removal_log),
-      record_folder_(std::filesystem::path(hosted.store_path).parent_path().string() +
+      // The folder by plain string work: a GBK path on Windows is no std::filesystem path.
+      record_folder_(hosted.store_path.substr(0, hosted.store_path.find_last_of(
+                                                     std::string("/") + qunguan::kPathSeparator)) +
                      qunguan::kPathSeparator + qunguan::kRecordFolderName) {}
 
 Outcome Session::send(const std::string& group, const std::string& member,
