@@ -18,12 +18,7 @@
 
 namespace {
 
-std::string program_dir() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string dir(path, length);
-  return dir.substr(0, dir.find_last_of('\\') + 1);
-}
+using testhost::program_dir;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "base/export_abi.h"
 #include "store/profile_store.h"
 #include "testhost/check.h"
+#include "testhost/module_calls.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ F find(const char* name) {
 
 std::string text(const char* result) { return result == nullptr ? "" : result; }
 
-std::string program_dir() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
-  const std::string dir(path, length);
-  return dir.substr(0, dir.find_last_of('\\') + 1);
-}
+using testhost::program_dir;
 
 void call_every_kind_of_export(testhost::Checks& checks) {
   checks.expect(text(find<Text0>(QUNGUAN_NAME_INFO)()).size() == 265, "info");

@@ -20,6 +20,14 @@ struct CallResult {
 // Pushes args[count - 1] ... args[0] and calls `function`, which must remove them itself.
 CallResult call_stdcall(FARPROC function, const char* const* args, int count);
 
+// The folder of this program, ending in "\\": test hosts keep the module and 群管.ini there.
+inline std::string program_dir() {
+  char path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string dir(path, length);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
 // The loaded module and its exports.
 class Module {
  public:

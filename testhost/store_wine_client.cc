@@ -37,12 +37,7 @@ void say(const std::string& line) {
   }
 }
 
-std::string program_dir() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string dir(path, length);
-  return dir.substr(0, dir.find_last_of('\\') + 1);
-}
+using testhost::program_dir;
 
 std::string call(const testhost::Module& module, const char* export_name,
                  const std::string& content, const std::string& group, const std::string& member) {

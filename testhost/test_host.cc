@@ -200,12 +200,7 @@ std::string read_stored(const std::string& store_path, const char* section, cons
 }
 
 // The folder of this program, with its trailing backslash: the host's home.
-std::string program_dir() {
-  char path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string dir(path, length);
-  return dir.substr(0, dir.find_last_of('\\') + 1);
-}
+using testhost::program_dir;
 
 // Empties the host's home of an earlier run's 群管.ini and removal log, points the stand-in
 // cqapi.dll at that log, and returns the store's path.
