@@ -215,6 +215,58 @@ void check_change(testhost::Checks& checks, const Change& change, const std::str
   qunguan::FolderChanges::set_enabled_for_testing(true);
 }
 
+// The notifications themselves: a change in the folder is told once, and told again at the next
+// change; a folder that cannot be watched has no watch; ending the watches with reads under way
+// returns (each read cancelled and waited for).
+bool told_within(qunguan::FolderChanges& changes, int watch, DWORD ms) {
+  for (DWORD waited = 0;; waited += 20) {
+    if (changes.changed(watch)) return true;
+    if (waited >= ms) return false;
+    ::Sleep(20);
+  }
+}
+
+void check_notifications(testhost::Checks& checks, const std::string& directory) {
+  const std::string folder = directory + "\\folder_changes";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string other = directory + "\\folder_changes_other";
+  ::CreateDirectoryA(other.c_str(), nullptr);
+  qunguan::FolderChanges changes;
+  const int watch = changes.watch(qunguan::make_text(folder));
+  if (!checks.expect(watch >= 0, "a folder is watched")) return;
+  checks.expect(changes.watch(qunguan::make_text(folder)) == watch, "the same watch again");
+  const int other_watch = changes.watch(qunguan::make_text(other));
+  checks.expect(other_watch >= 0 && other_watch != watch, "another folder, another watch");
+  checks.expect(!told_within(changes, watch, 200), "nothing changed: nothing told");
+  const struct {
+    const char* what;
+    bool (*make)(const std::string& folder);
+  } kMoves[] = {
+      {"a file created",
+       [](const std::string& f) { return write_in_place(f + "\\a.txt", "1", nullptr); }},
+      {"a file written",
+       [](const std::string& f) { return write_in_place(f + "\\a.txt", "22", nullptr); }},
+      {"a file renamed",
+       [](const std::string& f) {
+         return ::MoveFileA((f + "\\a.txt").c_str(), (f + "\\b.txt").c_str()) != FALSE;
+       }},
+      {"a file deleted",
+       [](const std::string& f) { return ::DeleteFileA((f + "\\b.txt").c_str()) != FALSE; }},
+  };
+  for (const auto& move : kMoves) {
+    if (!checks.expect(move.make(folder), std::string(move.what) + ": made")) continue;
+    checks.expect(told_within(changes, watch, 5000), std::string(move.what) + ": told");
+    // Told once: the watch is armed again, and nothing has changed since.
+    ::Sleep(100);
+    while (changes.changed(watch)) ::Sleep(100);  // a change told in two pieces
+    checks.expect(!told_within(changes, watch, 200), std::string(move.what) + ": told once");
+  }
+  checks.expect(!told_within(changes, other_watch, 200), "the other folder: nothing told");
+  checks.expect(changes.watch(qunguan::make_text(folder + "\\missing")) == -1,
+                "a missing folder has no watch");
+  checks.expect(changes.changed(-1), "no watch: always changed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +276,7 @@ int main(int argc, char** argv) {
   const DWORD length = ::GetCurrentDirectoryA(sizeof directory, directory);
   if (length == 0 || length >= sizeof directory) return 2;
   const std::string folder(directory);
+  check_notifications(checks, folder);
   const int count = static_cast<int>(std::size(kChanges));
   for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
     for (int i = 0; i < count; ++i) {
