@@ -42,6 +42,13 @@ int FolderChanges::watch(const GbkText& folder) {
   return static_cast<int>(watched_.size() - 1);
 }
 
+void FolderChanges::release(int watch) {
+  if (watch < 0 || static_cast<std::size_t>(watch) >= watched_.size()) return;
+  Watched& watched = watched_[static_cast<std::size_t>(watch)];
+  if (watched.handle != nullptr) ::FindCloseChangeNotification(watched.handle);
+  watched.handle = nullptr;
+}
+
 bool FolderChanges::changed(int watch) {
   if (watch < 0 || static_cast<std::size_t>(watch) >= watched_.size()) return true;
   Watched& watched = watched_[static_cast<std::size_t>(watch)];

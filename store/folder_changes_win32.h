@@ -30,6 +30,10 @@ class FolderChanges {
   // is given up: the next watch() of its folder arms a new one.
   bool changed(int watch);
 
+  // Ends the notification of `watch` until the next watch() of its folder, which arms it again
+  // (and then tells only of changes from that moment on). Until then changed() says true.
+  void release(int watch);
+
   // For tests and the benchmark: while false, watch() gives -1, as on a share without
   // notifications, and everything falls back to what works without them.
   static void set_enabled_for_testing(bool enabled);

@@ -112,6 +112,7 @@ class ProfileFiles::State {
     // Young, and the notification has not fired since the copy was read: the copy is the file
     // as it is now, and settles once its times lie far enough back.
     file->settled = is_settled(file->stamp, file_time_now());
+    if (file->settled) release_unneeded(file->watch);
     return file;
   }
 
@@ -140,6 +141,19 @@ class ProfileFiles::State {
       if (file.path == path) return &file;
     }
     return nullptr;
+  }
+
+  // A folder's notification is kept armed only while a copy of a file in it is young: settled
+  // copies and missing files are told by their stamps alone. A host that runs for days then
+  // holds no handle of its folder and no read of it under way once its store has settled. (Under
+  // Wine's 32-bit loader emulated by qemu-i386, a thread that ends while such a read is under way
+  // takes the process down: the nickname lookup's worker did, right after the load.)
+  void release_unneeded(int watch) {
+    if (watch < 0) return;
+    for (const CachedFile& file : files_) {
+      if (file.watch == watch && file.exists && !file.settled) return;
+    }
+    changes_.release(watch);
   }
 
   void mark_stale(int watch) {
@@ -172,6 +186,7 @@ class ProfileFiles::State {
       file.settled = false;
       file.stamp = FileStamp();
       file.document = IniDocument();
+      release_unneeded(file.watch);
       return &file;
     }
     // Parsed again only when the bytes differ from the copy's.
@@ -182,6 +197,7 @@ class ProfileFiles::State {
     file.exists = true;
     file.stamp = stamp;
     file.settled = is_settled(stamp, read_at);
+    if (file.settled) release_unneeded(file.watch);
     return &file;
   }
 

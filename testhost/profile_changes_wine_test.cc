@@ -262,6 +262,16 @@ void check_notifications(testhost::Checks& checks, const std::string& directory)
     checks.expect(!told_within(changes, watch, 200), std::string(move.what) + ": told once");
   }
   checks.expect(!told_within(changes, other_watch, 200), "the other folder: nothing told");
+  // Released, a watch says changed until its folder is watched again; then it tells only of
+  // changes from that moment on.
+  changes.release(watch);
+  checks.expect(changes.changed(watch), "released: changed");
+  checks.expect(write_in_place(folder + "\\c.txt", "3", nullptr), "a change while released");
+  checks.expect(changes.watch(qunguan::make_text(folder)) == watch, "watched again");
+  checks.expect(!told_within(changes, watch, 200), "watched again: the earlier change untold");
+  checks.expect(
+      ::DeleteFileA((folder + "\\c.txt").c_str()) != FALSE && told_within(changes, watch, 5000),
+      "watched again: a later change told");
   checks.expect(changes.watch(qunguan::make_text(folder + "\\missing")) == -1,
                 "a missing folder has no watch");
   checks.expect(changes.changed(-1), "no watch: always changed");
