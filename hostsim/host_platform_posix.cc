@@ -12,6 +12,7 @@
 #include "base/module_paths.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/module_clock.h"
 #include "hostsim/store_write_back.h"
 
 namespace hostsim {
@@ -84,6 +85,8 @@ class DlModule final : public ModuleLibrary {
     const char* reply = function(content.c_str(), "", group.c_str(), member.c_str(), "");
     return reply == nullptr ? std::string() : std::string(reply);
   }
+
+  std::optional<std::string> steer_clock() override { return steer_module_clock(handle_); }
 
  private:
   void* handle_;

@@ -7,6 +7,7 @@
 #include "base/module_paths.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/module_clock.h"
 #include "hostsim/record_write_back.h"
 #include "hostsim/store_write_back.h"
 
@@ -120,6 +121,8 @@ class Win32Module final : public ModuleLibrary {
     const char* reply = function(content.c_str(), "", group.c_str(), member.c_str(), "");
     return reply == nullptr ? std::string() : std::string(reply);
   }
+
+  std::optional<std::string> steer_clock() override { return steer_module_clock(handle_); }
 
  private:
   void* find(const char* name) const {

@@ -29,11 +29,10 @@ const Entry kTable[] = {
      u8"查看例外词#,\n"
      u8"                          查看链接白名单#, 查看设置#, 设置#名称#值#, 撤销警告#QQ#\n"
      u8"  replay LOG [--dry-run] [--json] [--verbose]\n"
-     u8"                          send a chat log (group<TAB>member<TAB>text a line) "
-     u8"and sum\n"
-     u8"                          it up; --dry-run works on a copy of 群管.ini, --verbose shows "
-     u8"every\n"
-     u8"                          message and reply\n"
+     u8"                          send a chat log (group<TAB>member<TAB>text a line, or with\n"
+     u8"                          YYYY-MM-DD HH:MM:SS<TAB> in front) and sum it up; --dry-run "
+     u8"works\n"
+     u8"                          on a copy of 群管.ini, --verbose shows every message and reply\n"
      u8"  check [FILE] [--json]   find what in a 群管.ini (default: the home's) would go wrong;\n"
      u8"                          exit status 0: nothing found, 1: problems found, 2: unreadable\n"
      u8"  describe                show the commands the module offers the host\n"
@@ -55,7 +54,8 @@ const Entry kTable[] = {
      u8"                          查询警告#QQ#、查看关键字#、查看白名单#、查看例外词#、\n"
      u8"                          查看链接白名单#、查看设置#、设置#名称#值#、撤销警告#QQ#\n"
      u8"  replay 聊天记录 [--dry-run] [--json] [--verbose]\n"
-     u8"                          发送聊天记录（每行 群号<TAB>QQ号<TAB>内容）并汇总；\n"
+     u8"                          发送聊天记录（每行 群号<TAB>QQ号<TAB>内容，前面可加\n"
+     u8"                          年-月-日 时:分:秒<TAB>）并汇总；\n"
      u8"                          --dry-run 只在 群管.ini 的副本上运行，--verbose 显示每条消息"
      u8"和回复\n"
      u8"  check [文件] [--json]   找出 群管.ini（默认：--home 里的）会出问题的地方；\n"
@@ -93,6 +93,12 @@ const Entry kTable[] = {
     {Msg::kNotUtf8, u8"cannot be converted to GBK (not UTF-8, or a character GBK does not have)",
      u8"无法转换成 GBK（不是 UTF-8，或含 GBK 没有的字符）"},
     {Msg::kNoTabs, u8"expected group<TAB>member<TAB>text", u8"格式应为 群号<TAB>QQ号<TAB>内容"},
+    {Msg::kBadTime, u8"the time is no real moment written as YYYY-MM-DD HH:MM:SS",
+     u8"时间应为真实存在的 年-月-日 时:分:秒"},
+    {Msg::kNoTime, u8"no time in front, as the log's first message has",
+     u8"前面没有时间，而这个记录的第一条消息有"},
+    {Msg::kTimeInUntimed, u8"a time in front, which the log's first message has not",
+     u8"前面有时间，而这个记录的第一条消息没有"},
     {Msg::kNotNumbers, u8"the group and the member must be QQ numbers (digits 0-9)",
      u8"群号和 QQ 号必须是半角数字 0-9"},
     {Msg::kLooksGbk,
@@ -106,11 +112,17 @@ const Entry kTable[] = {
      u8"qunguan-host：{1} 存成了 UTF-8（插件写的是 GBK）；已按 UTF-8 读取\n"},
     {Msg::kRecordFolderUnreadable, u8"qunguan-host: cannot read the record folder {1}: {2}\n",
      u8"qunguan-host：读不了日志文件夹 {1}：{2}\n"},
-    {Msg::kFloodWithoutTimes,
-     u8"note: a chat log has no times, so every message arrived at once: the {1} flood (刷屏) "
-     u8"offences below are not what the day gave; try 刷屏限制 with chat\n",
-     u8"注意：聊天记录没有时间，所有消息同时送达：下面的 {1} 次刷屏违规并不是当天的真实情况；"
-     u8"刷屏限制请用 chat 试\n"},
+    {Msg::kUntimedChecksOff,
+     u8"note: {1} has no times, so flood (刷屏限制) and repeat (复读限制) checks are off for this "
+     u8"replay: the module saw its messages an hour apart; to check them, put each message's time "
+     u8"in front of it (YYYY-MM-DD HH:MM:SS<TAB>group<TAB>member<TAB>text)\n",
+     u8"注意：{1} 没有时间，这次重放不查刷屏（刷屏限制）和复读（复读限制）：插件看到的消息"
+     u8"之间都隔了一小时；要查这两项，请在每条消息前写上时间"
+     u8"（年-月-日 时:分:秒<TAB>群号<TAB>QQ号<TAB>内容）\n"},
+    {Msg::kClockNotSteered,
+     u8"note: the module's clock could not be set to the messages' times ({1}); flood and repeat "
+     u8"checks follow this replay's own clock\n",
+     u8"注意：无法把插件的时钟设成消息的时间（{1}）；刷屏和复读按这次重放自己的时钟判断\n"},
     {Msg::kDryRun, u8"(dry run: the 群管.ini in the home folder was not changed)\n",
      u8"（试运行：--home 里的 群管.ini 没有改动）\n"},
     {Msg::kProgress, u8"replayed {1} of {2} messages", u8"已重放 {1} / {2} 条消息"},

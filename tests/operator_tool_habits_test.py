@@ -109,15 +109,15 @@ class CheckAgreesWithModuleTest(HabitCase):
 
 
 # Two link warnings and a removal for 30001, a repeat warning for 30002, a keyword warning for
-# 30003: every kind is counted and named by its rule.
+# 30003: every kind is counted and named by its rule. The repeat needs the messages' times.
 OFFENCE_STORE = ADMINS + "[20001]\n关键字=广告，\n禁止链接=1\n复读限制=2\n"
 OFFENCE_LOG = "\n".join([
-    "20001\t30001\t看 http://evil.example.com",
-    "20001\t30001\twww.evil.example.com 更好",
-    "20001\t30001\thttps://evil.example.com/x",
-    "20001\t30002\t你好",
-    "20001\t30002\t你好",
-    "20001\t30003\t打广告",
+    "2026-12-01 08:00:00\t20001\t30001\t看 http://evil.example.com",
+    "2026-12-01 08:00:10\t20001\t30001\twww.evil.example.com 更好",
+    "2026-12-01 08:00:20\t20001\t30001\thttps://evil.example.com/x",
+    "2026-12-01 08:00:30\t20001\t30002\t你好",
+    "2026-12-01 08:00:40\t20001\t30002\t你好",
+    "2026-12-01 08:00:50\t20001\t30003\t打广告",
     "",
 ])
 
@@ -158,17 +158,18 @@ class ReplayCountTest(HabitCase):
         self.assertEqual(len(rules), 21)
         self.assertEqual(rules[-1], "  ... and 5 more rules")
 
-    def test_flood_offences_of_a_log_without_times_are_flagged(self):
+    def test_a_log_without_times_counts_no_flood_and_says_why(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
         self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
-        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
-        self.assertEqual(status, 0, err)
-        # Six messages at once against 3/10: one flood offence for the window.
-        self.assertInOrder(out, ["the 1 flood (刷屏) offences below are not what the day gave",
-                                 "== Summary", "刷屏: 1"])
-        self.write("群管.ini", gbk_ini(ADMINS))
-        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
-        self.assertNotIn("flood", out)
+        for language, note, summary in (
+                ("C.UTF-8", "day.log has no times, so flood (刷屏限制)", "== Summary"),
+                ("zh_CN.UTF-8", "day.log 没有时间，这次重放不查刷屏", "== 汇总")):
+            with self.subTest(language=language):
+                status, out, err = self.run_in(language, "replay", "day.log", "--dry-run")
+                self.assertEqual(status, 0, err)
+                self.assertInOrder(out, [note, summary])
+                self.assertNotIn("刷屏:", out)
+                self.assertNotIn("刷屏：", out)
 
     def test_members_are_listed_by_count_the_rest_counted_and_the_summary_last(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n警告上限=10\n"))
