@@ -541,6 +541,20 @@ class GuideCommandsTest(HabitCase):
                 ran += 1
         self.assertGreaterEqual(ran, 5)
 
+    def test_the_timed_example_floods_within_its_window_only(self):
+        timed = [b for b in guide_blocks("text") if re.match(r"\d{4}-\d\d-\d\d ", b[0])][0]
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
+        # As the guide shows it, then a minute apart.
+        apart = [re.sub(r"08:00:0(\d)", r"08:0\1:00", line) for line in timed]
+        for lines, floods in ((timed, 1), (apart, 0)):
+            with self.subTest(lines=lines):
+                self.write("timed.log", "\n".join(lines) + "\n")
+                status, out = self.run_shown("qunguan-host replay timed.log --dry-run --json")
+                self.assertEqual(status, 0, out)
+                summary = json.loads(out[out.index("{"):])
+                self.assertEqual(summary["messages"], len(lines))
+                self.assertEqual(summary["keywords"].get("刷屏", 0), floods)
+
     def test_commands_named_in_the_text_run(self):
         with open(GUIDE, encoding="utf-8") as f:
             spans = set(re.findall(r"`(qunguan-host [^`]*)`", f.read()))
