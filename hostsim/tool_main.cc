@@ -314,7 +314,7 @@ int play(int argc, char** argv) {
     std::remove(hosted.store_path.c_str());
     const hostsim::Chat& chat = hostsim::demo_chat();
     if (!seed_store(chat, hosted.store_path)) {
-      write_err("qunguan-host: cannot write " + path_to_utf8(hosted.store_path) + "\n");
+      write_err(say(Msg::kCannotWrite, {path_to_utf8(hosted.store_path)}));
       return 1;
     }
     PlayerExports exports(hosted.module);

@@ -227,6 +227,30 @@ class ArgumentTest(HabitCase):
                 self.assertTrue(self.run_in(language, "--help")[1].startswith(usage))
                 self.assertIn(error, self.run_in(language, "foo")[2])
 
+    def test_the_tool_s_own_findings_and_reports_follow_the_locale(self):
+        self.write("群管.ini", gbk_ini("[群管]\n管理员=１０００１，\n[20001]\n30001警告记录=2\n"))
+        self.write("day.log", "20001\t30001\t你好\n")
+        os.mkdir(os.path.join(self.folder, "群管日志"))
+        # (arguments, the English and the Chinese of what it prints, on standard output or error)
+        cases = [
+            (["check"], "line 2 [群管] 管理员: entry", "第 2 行 [群管] 管理员：条目", 1),
+            (["check"], "  fix: write it with the digits 0-9: 10001，",
+             "  改法：改用半角数字 0-9：10001，", 1),
+            (["check"], "the warning count stands at 2", "警告次数已是 2", 1),
+            (["replay", "day.log", "--dry-run"], "2 problems, as qunguan-host check finds",
+             "2 个问题，qunguan-host check 的结果如下", 2),
+            (["replay", "day.log", "--home", "nowhere"], "qunguan-host: no such folder: nowhere",
+             "qunguan-host：没有这个文件夹：nowhere", 2),
+            (["report"], "month files read: 0\nlines: 0\noffences: 0",
+             "读取的月份文件：0\n行数：0\n违规：0", 1),
+            (["report"], "offences per rule:\n  (none)", "各规则的违规：\n  （无）", 1),
+        ]
+        for args, english, chinese, stream in cases:
+            for language, expected in (("C.UTF-8", english), ("zh_CN.UTF-8", chinese)):
+                with self.subTest(args=args, language=language):
+                    shown = self.run_in(language, *args)[stream]
+                    self.assertIn(expected, shown)
+
     def test_describe_names_each_command(self):
         status, out, err = self.run_in("C.UTF-8", "describe")
         self.assertEqual(status, 0, err)
