@@ -404,6 +404,14 @@ const Entry kTable[] = {
     {Msg::kHiddenTwice, u8"entries listed twice", u8"重复的条目"},
     {Msg::kHiddenHalf, u8"entries ending in half a character", u8"末尾只有半个汉字的条目"},
     {Msg::kHiddenNotQq, u8"entries that are not QQ numbers", u8"不是 QQ 号的条目"},
+    {Msg::kDemoStore,
+     u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n",
+     u8"== 示例 群管.ini（管理员 10001 和 10002，超级管理员 90009）\n"},
+    {Msg::kDemoChat, u8"== The demo chat\n", u8"== 演示聊天\n"},
+    {Msg::kDemoAfter, u8"== 群管.ini afterwards\n", u8"== 之后的 群管.ini\n"},
+    {Msg::kNoFile, u8"  (no file)\n", u8"  （没有文件）\n"},
+    {Msg::kBotSays, u8"  bot: {1}\n", u8"  机器人：{1}\n"},
+    {Msg::kHostRemoves, u8"  host removes: {1}\n", u8"  机器人踢出：{1}\n"},
 };
 
 bool locale_says_chinese(const char* value) {

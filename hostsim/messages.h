@@ -204,6 +204,12 @@ enum class Msg {
   kHiddenTwice,
   kHiddenHalf,
   kHiddenNotQq,
+  kDemoStore,
+  kDemoChat,
+  kDemoAfter,
+  kNoFile,
+  kBotSays,
+  kHostRemoves,
   kCount,  // not a message: how many there are
 };
 

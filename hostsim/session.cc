@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "base/module_paths.h"
+#include "hostsim/messages.h"
 #include "hostsim/replay_summary.h"
 #include "record/record_file.h"
 #include "record/record_line.h"
@@ -81,9 +82,9 @@ std::string describe_outcome(const std::string& group, const std::string& member
                              const std::string& text, const Outcome& outcome, bool echo_message) {
   std::string lines;
   if (echo_message) lines += "[" + group + "] " + member + ": " + gbk_to_utf8(text) + "\n";
-  if (!outcome.reply.empty()) lines += "  bot: " + gbk_to_utf8(outcome.reply) + "\n";
+  if (!outcome.reply.empty()) lines += say(Msg::kBotSays, {gbk_to_utf8(outcome.reply)});
   for (const std::string& removal : outcome.removals) {
-    lines += "  host removes: " + gbk_to_utf8(removal) + "\n";
+    lines += say(Msg::kHostRemoves, {gbk_to_utf8(removal)});
   }
   return lines;
 }

@@ -45,7 +45,7 @@ using namespace hostsim;
 // The file's lines that mean something to the module (no comments, no blank lines), in UTF-8.
 std::string show_store(const std::string& store_path) {
   std::string bytes;
-  if (read_operator_file(store_path, bytes) != FileRead::kRead) return "  (no file)\n";
+  if (read_operator_file(store_path, bytes) != FileRead::kRead) return say(Msg::kNoFile);
   std::istringstream lines(gbk_to_utf8(bytes));
   std::string shown;
   for (std::string line; std::getline(lines, line);) {
@@ -164,14 +164,13 @@ int demo(const Options& options, int argc, char** argv) {
   HostRequest request{options.module_path, options.home, false, to_gbk_file(demo_profile_utf8())};
   request.check_home = true;
   return host_module(request, argc, argv, [](HostedModule& hosted) {
-    write_out(
-        u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n");
+    write_out(say(Msg::kDemoStore));
     write_out(show_store(hosted.store_path));
-    write_out("== The demo chat\n");
+    write_out(say(Msg::kDemoChat));
     const ChatLog log = parse_chat_log(demo_chat_log_utf8());
     // The demo sets no flood or repeat limit: its messages arrive as they are sent.
     write_out(replay_log(hosted, "demo-chat.log", log, true, false).summary.text());
-    write_out(u8"== 群管.ini afterwards\n");
+    write_out(say(Msg::kDemoAfter));
     write_out(show_store(hosted.store_path));
     return 0;
   });

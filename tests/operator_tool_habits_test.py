@@ -244,6 +244,9 @@ class ArgumentTest(HabitCase):
             (["report"], "month files read: 0\nlines: 0\noffences: 0",
              "读取的月份文件：0\n行数：0\n违规：0", 1),
             (["report"], "offences per rule:\n  (none)", "各规则的违规：\n  （无）", 1),
+            (["demo"], "== The demo chat\n", "== 演示聊天\n", 1),
+            (["demo"], "  bot: @30001你发送了非法内容", "  机器人：@30001你发送了非法内容", 1),
+            (["demo"], "  host removes: 20001 30001", "  机器人踢出：20001 30001", 1),
         ]
         for args, english, chinese, stream in cases:
             for language, expected in (("C.UTF-8", english), ("zh_CN.UTF-8", chinese)):
