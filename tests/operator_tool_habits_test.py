@@ -426,6 +426,48 @@ class EncodingTest(HabitCase):
                 self.assertIn("cannot read the record folder", err)
 
 
+class EscapeTest(HabitCase):
+    """What members wrote reaches the terminal and JSON as escapes, never as control bytes."""
+
+    def test_replay_verbose_shows_control_characters_as_escapes(self):
+        self.write("群管.ini", ADMINS.encode("gbk") + "[20001]\n关键字=广\x1b[31m告，\n".encode("gbk"))
+        # (message, what the echo shows)
+        cases = [("a\x1b]0;title\x07b", "a\\x1b]0;title\\x07b"),
+                 ("c\x7fd", "c\\x7fd"),
+                 ("e\x08\x08f\tg", "e\\x08\\x08f\\x09g"),
+                 ("买广\x1b[31m告", "买广\\x1b[31m告")]
+        self.write("day.log", "".join("20001\t30001\t%s\n" % text for text, _ in cases))
+        result = subprocess.run(tool() + ["replay", "day.log", "--dry-run", "--verbose"],
+                                cwd=self.folder, capture_output=True, timeout=TIMEOUT,
+                                env=dict(os.environ, QUNGUAN_HOST_LANGUAGE="en"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for byte in (b"\x1b", b"\x07", b"\x7f", b"\x08"):
+            self.assertNotIn(byte, result.stdout)
+        out = result.stdout.decode("utf-8")
+        for _, shown in cases:
+            self.assertIn("[20001] 30001: %s\n" % shown, out)
+        # The warning quotes the hand-written keyword, and so does the summary.
+        self.assertIn("bot: @30001你发送了非法内容：广\\x1b[31m告已经", out)
+        self.assertIn("  广\\x1b[31m告: 1", out)
+
+    def test_log_json_escapes_del(self):
+        # The record is GBK, which has no C1 controls: DEL is what reaches the JSON (the C1
+        # escapes are in hostsim/text_escape_test.cc).
+        content = "x\x7fy\x1bz"
+        row = '2026-11-30 21:00:00,20001,30003,警告,"代练",1,"%s"' % content
+        os.makedirs(os.path.join(self.folder, "群管日志"))
+        self.write(os.path.join("群管日志", "2026-11.csv"),
+                   "\r\n".join([RECORD_HEADER, row, ""]).encode("gbk"))
+        result = subprocess.run(tool() + ["log", "--json"], cwd=self.folder, capture_output=True,
+                                timeout=TIMEOUT, env=dict(os.environ, QUNGUAN_HOST_LANGUAGE="en"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn(b"\x7f", result.stdout)
+        self.assertNotIn(b"\x1b", result.stdout)
+        out = result.stdout.decode("utf-8")
+        self.assertIn("x\\u007fy\\u001bz", out)
+        self.assertEqual(json.loads(out)[0]["content"], content)
+
+
 class ReportPageTest(HabitCase):
     """The report page over 14 months of record, measured in a real browser at 1,200 px."""
 
