@@ -36,6 +36,9 @@ we_mounted=no
 we_registered=no
 paused_entries=()
 cleanup() {
+  if [ -n "${win64_prefix:-}" ]; then
+    WINEPREFIX=$win64_prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  fi
   if [ -n "${wow64_prefix:-}" ]; then
     WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
   fi
@@ -94,8 +97,16 @@ for preset in linux linux-asan linux-tsan; do
 done
 
 if wants win64; then
-  # The 64-bit build's prefix is made before the tests, which would otherwise race to make it.
-  QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i >/dev/null 2>&1
+  # One Wine server serves the whole set, kept running until the end of this script, and the
+  # prefix's services (services.exe, winedevice.exe, ...) are started here, once, by wineboot,
+  # which also makes the prefix before the tests would race to make it. Wine's services keep
+  # the Unix stderr of the program whose start launched them: started by a test's program,
+  # they would hold that test's output pipe open for as long as any other test keeps the server
+  # alive, and a test waiting for the end of its program's output would wait for them.
+  win64_prefix=$PWD/build/wineprefix-win64
+  mkdir -p "$win64_prefix"
+  WINEPREFIX=$win64_prefix /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+  QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i </dev/null >/dev/null 2>&1
   # Two at a time: most of a Windows test is waiting on Wine's server and on other processes.
   # The crash suite, which kills Wine processes, runs alone (RUN_SERIAL).
   run_set win64 --preset win64 --parallel 2
@@ -149,7 +160,11 @@ else
     summary+=("win32 (emulated): NOT RUN, $reason")
     status=1
   else
-    WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -p
+    # The server kept running and the prefix's services started by a native 64-bit program
+    # with no output, as for the win64 set.
+    WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
+    QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 QUNGUAN_WINEPREFIX=$wow64_prefix \
+      scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
     emulated_started=$SECONDS
     QUNGUAN_WINEPREFIX=$wow64_prefix QUNGUAN_WINE_RETRY_START=1 \
       run_set "win32 (emulated)" --preset win32 -j1 -R "$emulated_tests" --timeout 1200

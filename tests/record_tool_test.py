@@ -78,7 +78,9 @@ class RecordToolCase(unittest.TestCase):
             f.write(month_file(['2026-12-05 00:00:00,20001,39999,警告,"x",1,"x"']))
 
     def run_tool(self, *args, stdin=None):
-        result = subprocess.run(tool() + list(args), cwd=self.folder, input=stdin,
+        # Without a script the tool gets an empty, closed input, never the test runner's own.
+        result = subprocess.run(tool() + list(args), cwd=self.folder,
+                                input=b"" if stdin is None else stdin,
                                 capture_output=True, timeout=TIMEOUT)
         return (result.returncode, result.stdout.decode("utf-8"),
                 result.stderr.decode("utf-8", "replace"))
