@@ -412,6 +412,10 @@ const Entry kTable[] = {
     {Msg::kNoFile, u8"  (no file)\n", u8"  （没有文件）\n"},
     {Msg::kBotSays, u8"  bot: {1}\n", u8"  机器人：{1}\n"},
     {Msg::kHostRemoves, u8"  host removes: {1}\n", u8"  机器人踢出：{1}\n"},
+    {Msg::kClockNoLinkMap, u8"the loader does not describe the module",
+     u8"加载器没有给出插件的信息"},
+    {Msg::kClockNoSymbols, u8"the module has no symbol table", u8"插件没有符号表"},
+    {Msg::kClockNoImport, u8"the module imports no {1}", u8"插件没有导入 {1}"},
 };
 
 bool locale_says_chinese(const char* value) {

@@ -210,6 +210,9 @@ enum class Msg {
   kNoFile,
   kBotSays,
   kHostRemoves,
+  kClockNoLinkMap,
+  kClockNoSymbols,
+  kClockNoImport,
   kCount,  // not a message: how many there are
 };
 

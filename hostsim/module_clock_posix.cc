@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
+#include "hostsim/messages.h"
 #include "hostsim/module_clock.h"
 
 namespace hostsim {
@@ -110,7 +112,8 @@ DynamicTables read_dynamic(const link_map& map) {
   return tables;
 }
 
-// Points every slot of `name` among `count` relocations at `replacement`; how many it pointed.
+// Points the slot of every relocation of `name` in the `bytes` bytes of relocations at `first`
+// at `replacement`; how many it pointed.
 template <class Relocation>
 int point_slots(const DynamicTables& tables, const char* first, std::size_t bytes, const char* name,
                 void* replacement) {
@@ -143,11 +146,11 @@ int point_slots(const DynamicTables& tables, const char* first, std::size_t byte
 std::optional<std::string> steer_module_clock(void* module_handle) {
   link_map* map = nullptr;
   if (::dlinfo(module_handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
-    return std::string("the loader does not describe the module");
+    return say(Msg::kClockNoLinkMap);
   }
   const DynamicTables tables = read_dynamic(*map);
   if (tables.symbols == nullptr || tables.names == nullptr) {
-    return std::string("the module has no symbol table");
+    return say(Msg::kClockNoSymbols);
   }
   constexpr const char* kName = "clock_gettime";
   void* const replacement = reinterpret_cast<void*>(&module_clock_gettime);
@@ -163,7 +166,7 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
                                      replacement);
   pointed += point_slots<ElfW(Rel)>(tables, tables.plain_relocations, tables.plain_relocation_bytes,
                                     kName, replacement);
-  if (pointed == 0) return std::string("the module imports no clock_gettime");
+  if (pointed == 0) return say(Msg::kClockNoImport, {kName});
   return std::nullopt;
 }
 

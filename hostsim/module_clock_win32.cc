@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "hostsim/messages.h"
 #include "hostsim/module_clock.h"
 
 namespace hostsim {
@@ -68,13 +69,13 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
   // Both or neither: a steered counter read at the system's frequency would be nonsense.
   if (!point_import(module, "kernel32.dll", "QueryPerformanceFrequency",
                     reinterpret_cast<void*>(&module_performance_frequency))) {
-    return std::string("the module imports no QueryPerformanceFrequency");
+    return say(Msg::kClockNoImport, {"QueryPerformanceFrequency"});
   }
   if (!point_import(module, "kernel32.dll", "QueryPerformanceCounter",
                     reinterpret_cast<void*>(&module_performance_counter))) {
     point_import(module, "kernel32.dll", "QueryPerformanceFrequency",
                  reinterpret_cast<void*>(&::QueryPerformanceFrequency));
-    return std::string("the module imports no QueryPerformanceCounter");
+    return say(Msg::kClockNoImport, {"QueryPerformanceCounter"});
   }
   return std::nullopt;
 }
