@@ -7,10 +7,11 @@
 // place: the loaded module's import of that function is pointed at the tool's answer, in the
 // module's import table on Windows (QueryPerformanceCounter and QueryPerformanceFrequency of
 // kernel32.dll, which the module's std::chrono::steady_clock calls) and in its global offset
-// table on Linux (clock_gettime, answered for CLOCK_MONOTONIC only). Only that module is
-// steered; the tool's own clock and every other library's stay the system's. The module's wall
-// clock is left alone: its store compares file times against it, and offence times are the
-// replay's own.
+// table on Linux (clock_gettime, answered for CLOCK_MONOTONIC only, and
+// std::chrono::steady_clock::now where the module takes the standard library from a shared
+// object). Only that module is steered; the tool's own clock and every other library's stay the
+// system's. The module's wall clock is left alone: its store compares file times against it, and
+// offence times are the replay's own.
 //
 // module_clock_posix.cc and module_clock_win32.cc: one module per process.
 #ifndef QUNGUAN_HOSTSIM_MODULE_CLOCK_H_

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,14 @@ int module_clock_gettime(clockid_t clock, timespec* time) {
     return 0;
   }
   return ::clock_gettime(clock, time);
+}
+
+// What the module's calls of std::chrono::steady_clock::now reach when it takes the standard
+// library from a shared object (as a build with sanitizers does) rather than having it within:
+// that library's own call of clock_gettime is not the module's to steer.
+std::chrono::steady_clock::time_point module_steady_now() noexcept {
+  if (!steered.load()) return std::chrono::steady_clock::now();
+  return std::chrono::steady_clock::time_point(std::chrono::milliseconds(steered_ms.load()));
 }
 
 #if defined(__x86_64__)
@@ -152,21 +161,32 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
   if (tables.symbols == nullptr || tables.names == nullptr) {
     return say(Msg::kClockNoSymbols);
   }
-  constexpr const char* kName = "clock_gettime";
-  void* const replacement = reinterpret_cast<void*>(&module_clock_gettime);
+  // The module's steady clock reaches the system through one of these, or both: clock_gettime
+  // when the standard library is linked into it, steady_clock::now when it is a shared object.
+  struct Import {
+    const char* name;
+    void* replacement;
+  };
+  const Import imports[] = {
+      {"clock_gettime", reinterpret_cast<void*>(&module_clock_gettime)},
+      {"_ZNSt6chrono3_V212steady_clock3nowEv", reinterpret_cast<void*>(&module_steady_now)},
+  };
   int pointed = 0;
-  if (tables.plt_with_addends) {
-    pointed += point_slots<ElfW(Rela)>(tables, tables.plt_relocations, tables.plt_bytes, kName,
-                                       replacement);
-  } else {
-    pointed += point_slots<ElfW(Rel)>(tables, tables.plt_relocations, tables.plt_bytes, kName,
-                                      replacement);
+  for (const Import& import : imports) {
+    if (tables.plt_with_addends) {
+      pointed += point_slots<ElfW(Rela)>(tables, tables.plt_relocations, tables.plt_bytes,
+                                         import.name, import.replacement);
+    } else {
+      pointed += point_slots<ElfW(Rel)>(tables, tables.plt_relocations, tables.plt_bytes,
+                                        import.name, import.replacement);
+    }
+    pointed += point_slots<ElfW(Rela)>(tables, tables.relocations, tables.relocation_bytes,
+                                       import.name, import.replacement);
+    pointed +=
+        point_slots<ElfW(Rel)>(tables, tables.plain_relocations, tables.plain_relocation_bytes,
+                               import.name, import.replacement);
   }
-  pointed += point_slots<ElfW(Rela)>(tables, tables.relocations, tables.relocation_bytes, kName,
-                                     replacement);
-  pointed += point_slots<ElfW(Rel)>(tables, tables.plain_relocations, tables.plain_relocation_bytes,
-                                    kName, replacement);
-  if (pointed == 0) return say(Msg::kClockNoImport, {kName});
+  if (pointed == 0) return say(Msg::kClockNoImport, {"clock_gettime"});
   return std::nullopt;
 }
 

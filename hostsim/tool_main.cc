@@ -128,8 +128,9 @@ Replayed replay_log(HostedModule& hosted, const std::string& source, const ChatL
       summary.skipped(*problem);
     }
   };
-  // The limits are read as the hand-written file sets them, before a group's first message, and
-  // as the chat's own commands left them, at the end.
+  // For a log without times, whether a group has a limit that the replay leaves unchecked: read
+  // as the hand-written file sets it, before the group's first message, and as the chat's own
+  // commands left it, at the end.
   std::set<std::string> groups;
   auto note_limits = [&](const std::string& group) {
     replayed.time_limits = replayed.time_limits || group_has_time_limits(hosted.store_path, group);
@@ -137,7 +138,7 @@ Replayed replay_log(HostedModule& hosted, const std::string& source, const ChatL
   std::size_t done = 0;
   for (const LogMessage& message : log.messages) {
     report_problems_before(message.line);
-    if (!log.timed && groups.insert(message.group).second) note_limits(message.group);
+    if (steered && !log.timed && groups.insert(message.group).second) note_limits(message.group);
     if (steered) {
       set_module_clock(
           message.time_ms.value_or(static_cast<std::int64_t>(done + 1) * kUntimedStepMs));
