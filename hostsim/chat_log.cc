@@ -1,6 +1,7 @@
 #include "hostsim/chat_log.h"
 
 #include "hostsim/host_platform.h"
+#include "hostsim/log_time.h"
 #include "hostsim/messages.h"
 
 namespace hostsim {
@@ -57,6 +58,7 @@ ChatLog parse_chat_log(std::string_view utf8) {
   int not_utf8 = 0;
   int gbk_lines = 0;
   int lines = 0;
+  std::optional<bool> timed;  // what the first message said
   while (!utf8.empty()) {
     const std::size_t end = utf8.find('\n');
     std::string_view line = utf8.substr(0, end);
@@ -75,6 +77,16 @@ ChatLog parse_chat_log(std::string_view utf8) {
       continue;
     }
     // Tabs are single bytes below 0x40, never part of a two-byte GBK character.
+    std::optional<std::int64_t> time_ms;
+    if (const std::size_t tab = gbk.find('\t');
+        tab != std::string::npos && looks_like_time(std::string_view(gbk).substr(0, tab))) {
+      time_ms = parse_log_time(std::string_view(gbk).substr(0, tab));
+      if (!time_ms) {
+        log.problems.push_back(LogProblem{number, say(Msg::kBadTime)});
+        continue;
+      }
+      gbk.erase(0, tab + 1);
+    }
     const std::size_t first_tab = gbk.find('\t');
     const std::size_t second_tab =
         first_tab == std::string::npos ? std::string::npos : gbk.find('\t', first_tab + 1);
@@ -84,11 +96,17 @@ ChatLog parse_chat_log(std::string_view utf8) {
     }
     LogMessage message{number, gbk.substr(0, first_tab),
                        gbk.substr(first_tab + 1, second_tab - first_tab - 1),
-                       gbk.substr(second_tab + 1)};
+                       gbk.substr(second_tab + 1), std::nullopt};
     if (!is_number(message.group) || !is_number(message.member)) {
       log.problems.push_back(LogProblem{number, say(Msg::kNotNumbers)});
       continue;
     }
+    if (!timed) timed = time_ms.has_value();
+    if (*timed != time_ms.has_value()) {
+      log.problems.push_back(LogProblem{number, say(*timed ? Msg::kNoTime : Msg::kTimeInUntimed)});
+      continue;
+    }
+    message.time_ms = time_ms;
     log.messages.push_back(std::move(message));
   }
   // Most lines skipped as not UTF-8: the file as a whole was saved in another encoding, or is
@@ -96,6 +114,7 @@ ChatLog parse_chat_log(std::string_view utf8) {
   if (lines > 0 && not_utf8 * 2 > lines) {
     log.encoding = gbk_lines * 2 > not_utf8 ? LogEncoding::kGbk : LogEncoding::kBinary;
   }
+  log.timed = timed.value_or(false);
   return log;
 }
 

@@ -1,10 +1,14 @@
 // A chat log as the operator writes or exports it: UTF-8, one message a line as
-// group<TAB>member<TAB>text (the text may hold further tabs). Blank lines and lines that begin
+// group<TAB>member<TAB>text (the text may hold further tabs), or with the message's time in
+// front as time<TAB>group<TAB>member<TAB>text (log_time.h). The first message decides whether
+// the log has times; a line of the other form is skipped. Blank lines and lines that begin
 // with "#" are left out. Lines are numbered from 1; CR before LF is part of the line end. A
 // UTF-8 byte-order mark before line 1 is passed over.
 #ifndef QUNGUAN_HOSTSIM_CHAT_LOG_H_
 #define QUNGUAN_HOSTSIM_CHAT_LOG_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +17,10 @@ namespace hostsim {
 
 struct LogMessage {
   int line;
-  std::string group;   // decimal digits
-  std::string member;  // decimal digits
-  std::string text;    // GBK
+  std::string group;                    // decimal digits
+  std::string member;                   // decimal digits
+  std::string text;                     // GBK
+  std::optional<std::int64_t> time_ms;  // in a log with times: parse_log_time of its time
 };
 
 // A line that was skipped, and why (UTF-8).
@@ -35,10 +40,12 @@ struct ChatLog {
   std::vector<LogMessage> messages;
   std::vector<LogProblem> problems;
   LogEncoding encoding = LogEncoding::kUtf8;
+  bool timed = false;  // every message has its time
 };
 
 // The messages of a log, and the lines skipped: a line that cannot be converted to GBK, one
-// without two tabs, or one whose group or member is not a decimal number.
+// without two tabs (after the time), one whose group or member is not a decimal number, one
+// whose time is no real moment, and one with a time in a log without or the other way round.
 ChatLog parse_chat_log(std::string_view utf8);
 
 // One line of a log or a chat script, converted: false (and `problem` set) when it cannot be.

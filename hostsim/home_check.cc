@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "hostsim/messages.h"
 #include "hostsim/profile_check.h"
 
 namespace hostsim {
@@ -18,15 +19,13 @@ std::string home_check_note(const std::string& file_utf8, std::string_view bytes
   const std::size_t total = findings.size();
   if (findings.size() > kShown) findings.resize(kShown);
   const std::string listed = findings_text(file_utf8, findings);
-  std::string text = "qunguan-host: " + file_utf8 + ": " + std::to_string(total) +
-                     (total == 1 ? " problem" : " problems") + ", as qunguan-host check finds:\n" +
-                     listed.substr(listed.find('\n') + 1);
-  if (total > kShown) {
-    text += "  (" + std::to_string(total - kShown) + " more: qunguan-host check lists them all)\n";
-  }
-  return text + (used ? "qunguan-host: the module starts with the file as it is\n"
-                      : "qunguan-host: the demo uses its own example; chat and replay use this "
-                        "file\n");
+  const std::string count = std::to_string(total);
+  std::string text =
+      say(Msg::kHomeCheckHeading,
+          {file_utf8, say(total == 1 ? Msg::kProblemOne : Msg::kProblemMany, {count})}) +
+      listed.substr(listed.find('\n') + 1);
+  if (total > kShown) text += say(Msg::kHomeCheckMore, {std::to_string(total - kShown)});
+  return text + say(used ? Msg::kHomeCheckUsed : Msg::kHomeCheckDemo);
 }
 
 }  // namespace hostsim

@@ -67,6 +67,9 @@ class ModuleLibrary {
   // text. The reply, "" for none.
   virtual std::string command(const char* export_name, const std::string& content,
                               const std::string& group, const std::string& member) = 0;
+  // Lets set_module_clock (module_clock.h) steer the module's monotonic clock. Nothing on
+  // success, else why not (UTF-8).
+  virtual std::optional<std::string> steer_clock() = 0;
 };
 
 // What a command runs with while the module is hosted.

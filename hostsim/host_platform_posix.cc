@@ -12,6 +12,8 @@
 #include "base/module_paths.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
+#include "hostsim/module_clock.h"
 #include "hostsim/store_write_back.h"
 
 namespace hostsim {
@@ -85,6 +87,8 @@ class DlModule final : public ModuleLibrary {
     return reply == nullptr ? std::string() : std::string(reply);
   }
 
+  std::optional<std::string> steer_clock() override { return steer_module_clock(handle_); }
+
  private:
   void* handle_;
 };
@@ -154,7 +158,7 @@ int host_module(const HostRequest& request, int, char**,
   // file must stay untouched.
   TempFolder work;
   if (work.path().empty()) {
-    write_err("qunguan-host: cannot make a temporary folder\n");
+    write_err(say(Msg::kCannotMakeTemp));
     return 1;
   }
   std::string home = request.home;
@@ -165,18 +169,18 @@ int host_module(const HostRequest& request, int, char**,
     const std::string copy = (fs::path(home) / qunguan::kStoreFileName).string();
     if (request.seed) {
       if (!write_file(copy, *request.seed)) {
-        write_err("qunguan-host: cannot write " + copy + "\n");
+        write_err(say(Msg::kCannotWrite, {copy}));
         return 1;
       }
     } else if (fs::exists(home_store, error)) {
       fs::copy_file(home_store, copy, error);
       if (error) {
-        write_err("qunguan-host: cannot copy " + home_store + ": " + error.message() + "\n");
+        write_err(say(Msg::kCannotCopy, {home_store, error.message()}));
         return 1;
       }
     }
   } else if (!fs::is_directory(home, error)) {
-    write_err("qunguan-host: no such folder: " + home + "\n");
+    write_err(say(Msg::kNoSuchFolder, {home}));
     return 1;
   }
   if (request.check_home) {
@@ -185,8 +189,7 @@ int host_module(const HostRequest& request, int, char**,
     }
   }
   if (!request.seed && !fs::exists(home_store, error)) {
-    write_err(u8"qunguan-host: note: there is no 群管.ini in " + request.home +
-              u8"; the module starts without administrators or keywords\n");
+    write_err(say(Msg::kNoStoreInHome, {request.home}));
   }
   home = fs::absolute(home, error).string();
   const std::string log = (fs::path(work.path()) / "removals.txt").string();
@@ -198,14 +201,12 @@ int host_module(const HostRequest& request, int, char**,
   const std::string stand_in = program_dir() + kStandInPath;
   void* api = ::dlopen(stand_in.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (api == nullptr) {
-    write_err("qunguan-host: cannot load the stand-in host API library " + stand_in + ": " +
-              ::dlerror() + "\n");
+    write_err(say(Msg::kCannotLoadStandIn, {stand_in, ::dlerror()}));
     return 1;
   }
   void* handle = ::dlopen(request.module_path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    write_err("qunguan-host: cannot load the module " + request.module_path + ": " + ::dlerror() +
-              "\n");
+    write_err(say(Msg::kCannotLoadModule, {request.module_path, ::dlerror()}));
     ::dlclose(api);
     return 1;
   }

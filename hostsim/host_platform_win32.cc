@@ -7,6 +7,8 @@
 #include "base/module_paths.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
+#include "hostsim/module_clock.h"
 #include "hostsim/record_write_back.h"
 #include "hostsim/store_write_back.h"
 
@@ -121,6 +123,8 @@ class Win32Module final : public ModuleLibrary {
     return reply == nullptr ? std::string() : std::string(reply);
   }
 
+  std::optional<std::string> steer_clock() override { return steer_module_clock(handle_); }
+
  private:
   void* find(const char* name) const {
     return reinterpret_cast<void*>(::GetProcAddress(handle_, name));
@@ -229,8 +233,8 @@ int host_here(const HostRequest& request, const std::function<int(HostedModule&)
   ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
   HMODULE handle = ::LoadLibraryA(request.module_path.c_str());
   if (handle == nullptr) {
-    write_err("qunguan-host: cannot load the module " + path_to_utf8(request.module_path) +
-              " (error " + std::to_string(::GetLastError()) + ")\n");
+    const std::string error = say(Msg::kSystemError, {std::to_string(::GetLastError())});
+    write_err(say(Msg::kCannotLoadModule, {path_to_utf8(request.module_path), error}));
     return 1;
   }
   Win32Module module(handle);
@@ -310,12 +314,12 @@ int host_module(const HostRequest& request, int argc, char** argv,
   if (request.keep_changes &&
       !(::GetFileAttributesA(request.home.c_str()) != INVALID_FILE_ATTRIBUTES &&
         (::GetFileAttributesA(request.home.c_str()) & FILE_ATTRIBUTE_DIRECTORY))) {
-    write_err("qunguan-host: no such folder: " + path_to_utf8(request.home) + "\n");
+    write_err(say(Msg::kNoSuchFolder, {path_to_utf8(request.home)}));
     return 1;
   }
   TempFolder folder;
   if (folder.path().empty()) {
-    write_err("qunguan-host: cannot make a temporary folder\n");
+    write_err(say(Msg::kCannotMakeTemp));
     return 1;
   }
   const std::string program = folder.path() + "\\" + kProgramCopyName;
@@ -323,7 +327,7 @@ int host_module(const HostRequest& request, int argc, char** argv,
   std::optional<std::string> original;
   if (!::CopyFileA(own_file_name().c_str(), program.c_str(), FALSE) ||
       !write_stand_in(folder.path() + "\\" + kStandInName)) {
-    write_err("qunguan-host: cannot prepare " + path_to_utf8(folder.path()) + "\n");
+    write_err(say(Msg::kCannotPrepare, {path_to_utf8(folder.path())}));
     return 1;
   }
   if (!request.seed || request.check_home) original = platform_store_files().read(home_store);
@@ -334,18 +338,17 @@ int host_module(const HostRequest& request, int argc, char** argv,
   const bool had_store =
       request.seed ? write_whole(store, *request.seed) : original && write_whole(store, *original);
   if (!request.seed && !had_store) {
-    write_err(u8"qunguan-host: note: there is no 群管.ini in " + path_to_utf8(request.home) +
-              u8"; the module starts without administrators or keywords\n");
+    write_err(say(Msg::kNoStoreInHome, {path_to_utf8(request.home)}));
   }
   if (request.seed && !had_store) {
-    write_err("qunguan-host: cannot write " + path_to_utf8(store) + "\n");
+    write_err(say(Msg::kCannotWrite, {path_to_utf8(store)}));
     return 1;
   }
   ::SetEnvironmentVariableA(kProgramDirVariable, program_dir().c_str());
   const int status = run_copy(program, argc, argv);
   ::SetEnvironmentVariableA(kProgramDirVariable, nullptr);
   if (status == -1) {
-    write_err("qunguan-host: cannot start " + path_to_utf8(program) + "\n");
+    write_err(say(Msg::kCannotStart, {path_to_utf8(program)}));
     return 1;
   }
   // The moderation record the module wrote in the folder goes to the home's, or away.
@@ -383,7 +386,7 @@ std::optional<std::string> folder_list_problem(const std::string& path) {
   }
   const DWORD error = ::GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;  // an empty folder
-  return "error " + std::to_string(error);
+  return say(Msg::kSystemError, {std::to_string(error)});
 }
 
 }  // namespace hostsim

@@ -29,11 +29,10 @@ const Entry kTable[] = {
      u8"查看例外词#,\n"
      u8"                          查看链接白名单#, 查看设置#, 设置#名称#值#, 撤销警告#QQ#\n"
      u8"  replay LOG [--dry-run] [--json] [--verbose]\n"
-     u8"                          send a chat log (group<TAB>member<TAB>text a line) "
-     u8"and sum\n"
-     u8"                          it up; --dry-run works on a copy of 群管.ini, --verbose shows "
-     u8"every\n"
-     u8"                          message and reply\n"
+     u8"                          send a chat log (group<TAB>member<TAB>text a line, or with\n"
+     u8"                          YYYY-MM-DD HH:MM:SS<TAB> in front) and sum it up; --dry-run "
+     u8"works\n"
+     u8"                          on a copy of 群管.ini, --verbose shows every message and reply\n"
      u8"  check [FILE] [--json]   find what in a 群管.ini (default: the home's) would go wrong;\n"
      u8"                          exit status 0: nothing found, 1: problems found, 2: unreadable\n"
      u8"  describe                show the commands the module offers the host\n"
@@ -55,7 +54,8 @@ const Entry kTable[] = {
      u8"                          查询警告#QQ#、查看关键字#、查看白名单#、查看例外词#、\n"
      u8"                          查看链接白名单#、查看设置#、设置#名称#值#、撤销警告#QQ#\n"
      u8"  replay 聊天记录 [--dry-run] [--json] [--verbose]\n"
-     u8"                          发送聊天记录（每行 群号<TAB>QQ号<TAB>内容）并汇总；\n"
+     u8"                          发送聊天记录（每行 群号<TAB>QQ号<TAB>内容，前面可加\n"
+     u8"                          年-月-日 时:分:秒<TAB>）并汇总；\n"
      u8"                          --dry-run 只在 群管.ini 的副本上运行，--verbose 显示每条消息"
      u8"和回复\n"
      u8"  check [文件] [--json]   找出 群管.ini（默认：--home 里的）会出问题的地方；\n"
@@ -93,6 +93,12 @@ const Entry kTable[] = {
     {Msg::kNotUtf8, u8"cannot be converted to GBK (not UTF-8, or a character GBK does not have)",
      u8"无法转换成 GBK（不是 UTF-8，或含 GBK 没有的字符）"},
     {Msg::kNoTabs, u8"expected group<TAB>member<TAB>text", u8"格式应为 群号<TAB>QQ号<TAB>内容"},
+    {Msg::kBadTime, u8"the time is no real moment written as YYYY-MM-DD HH:MM:SS",
+     u8"时间应为真实存在的 年-月-日 时:分:秒"},
+    {Msg::kNoTime, u8"no time in front, as the log's first message has",
+     u8"前面没有时间，而这个记录的第一条消息有"},
+    {Msg::kTimeInUntimed, u8"a time in front, which the log's first message has not",
+     u8"前面有时间，而这个记录的第一条消息没有"},
     {Msg::kNotNumbers, u8"the group and the member must be QQ numbers (digits 0-9)",
      u8"群号和 QQ 号必须是半角数字 0-9"},
     {Msg::kLooksGbk,
@@ -106,11 +112,17 @@ const Entry kTable[] = {
      u8"qunguan-host：{1} 存成了 UTF-8（插件写的是 GBK）；已按 UTF-8 读取\n"},
     {Msg::kRecordFolderUnreadable, u8"qunguan-host: cannot read the record folder {1}: {2}\n",
      u8"qunguan-host：读不了日志文件夹 {1}：{2}\n"},
-    {Msg::kFloodWithoutTimes,
-     u8"note: a chat log has no times, so every message arrived at once: the {1} flood (刷屏) "
-     u8"offences below are not what the day gave; try 刷屏限制 with chat\n",
-     u8"注意：聊天记录没有时间，所有消息同时送达：下面的 {1} 次刷屏违规并不是当天的真实情况；"
-     u8"刷屏限制请用 chat 试\n"},
+    {Msg::kUntimedChecksOff,
+     u8"note: {1} has no times, so flood (刷屏限制) and repeat (复读限制) checks are off for this "
+     u8"replay: the module saw its messages an hour apart; to check them, put each message's time "
+     u8"in front of it (YYYY-MM-DD HH:MM:SS<TAB>group<TAB>member<TAB>text)\n",
+     u8"注意：{1} 没有时间，这次重放不查刷屏（刷屏限制）和复读（复读限制）：插件看到的消息"
+     u8"之间都隔了一小时；要查这两项，请在每条消息前写上时间"
+     u8"（年-月-日 时:分:秒<TAB>群号<TAB>QQ号<TAB>内容）\n"},
+    {Msg::kClockNotSteered,
+     u8"note: the module's clock could not be set to the messages' times ({1}); flood and repeat "
+     u8"checks follow this replay's own clock\n",
+     u8"注意：无法把插件的时钟设成消息的时间（{1}）；刷屏和复读按这次重放自己的时钟判断\n"},
     {Msg::kDryRun, u8"(dry run: the 群管.ini in the home folder was not changed)\n",
      u8"（试运行：--home 里的 群管.ini 没有改动）\n"},
     {Msg::kProgress, u8"replayed {1} of {2} messages", u8"已重放 {1} / {2} 条消息"},
@@ -163,6 +175,247 @@ const Entry kTable[] = {
     {Msg::kDescribeEveryMessage, u8"    every other group message\n", u8"    其他所有群消息\n"},
     {Msg::kDescribeExport, u8"    export: {1}\n", u8"    导出函数：{1}\n"},
     {Msg::kDescribePattern, u8"    pattern: {1}\n", u8"    格式：{1}\n"},
+    {Msg::kHomeCheckHeading, u8"qunguan-host: {1}: {2}, as qunguan-host check finds:\n",
+     u8"qunguan-host：{1}：{2}，qunguan-host check 的结果如下：\n"},
+    {Msg::kHomeCheckMore, u8"  ({1} more: qunguan-host check lists them all)\n",
+     u8"  （另有 {1} 个：qunguan-host check 会全部列出）\n"},
+    {Msg::kHomeCheckUsed, u8"qunguan-host: the module starts with the file as it is\n",
+     u8"qunguan-host：插件照原样使用这个文件启动\n"},
+    {Msg::kHomeCheckDemo,
+     u8"qunguan-host: the demo uses its own example; chat and replay use this file\n",
+     u8"qunguan-host：演示使用自带的示例；chat 和 replay 使用这个文件\n"},
+    {Msg::kNoStoreInHome,
+     u8"qunguan-host: note: there is no 群管.ini in {1}; the module starts without administrators "
+     u8"or keywords\n",
+     u8"qunguan-host：注意：{1} 里没有 群管.ini；插件启动时没有管理员，也没有关键字\n"},
+    {Msg::kCannotMakeTemp, u8"qunguan-host: cannot make a temporary folder\n",
+     u8"qunguan-host：无法创建临时文件夹\n"},
+    {Msg::kCannotWrite, u8"qunguan-host: cannot write {1}\n", u8"qunguan-host：无法写入 {1}\n"},
+    {Msg::kCannotCopy, u8"qunguan-host: cannot copy {1}: {2}\n",
+     u8"qunguan-host：无法复制 {1}：{2}\n"},
+    {Msg::kNoSuchFolder, u8"qunguan-host: no such folder: {1}\n",
+     u8"qunguan-host：没有这个文件夹：{1}\n"},
+    {Msg::kCannotLoadStandIn,
+     u8"qunguan-host: cannot load the stand-in host API library {1}: {2}\n",
+     u8"qunguan-host：无法加载替身机器人接口库 {1}：{2}\n"},
+    {Msg::kCannotLoadModule, u8"qunguan-host: cannot load the module {1}: {2}\n",
+     u8"qunguan-host：无法加载插件 {1}：{2}\n"},
+    {Msg::kSystemError, u8"error {1}", u8"错误 {1}"},
+    {Msg::kCannotPrepare, u8"qunguan-host: cannot prepare {1}\n", u8"qunguan-host：无法准备 {1}\n"},
+    {Msg::kCannotStart, u8"qunguan-host: cannot start {1}\n", u8"qunguan-host：无法启动 {1}\n"},
+    {Msg::kWriteBackFailed, u8"qunguan-host: cannot write back {1}\n",
+     u8"qunguan-host：无法写回 {1}\n"},
+    {Msg::kWriteBackLost,
+     u8"qunguan-host: cannot write back {1}, nor keep the module's result beside it: the changes "
+     u8"of this run are lost\n",
+     u8"qunguan-host：无法写回 {1}，也无法把插件的结果存在它旁边：这次运行的改动丢失了\n"},
+    {Msg::kWriteBackKept,
+     u8"qunguan-host: {1} {2}; the module's result is kept in {3} (compare the two and carry over "
+     u8"what is missing)\n",
+     u8"qunguan-host：{1} {2}；插件的结果存在 {3}（请对比两个文件，把缺少的内容补过去）\n"},
+    {Msg::kWriteBackHeld, u8"could not be replaced (another program may hold it open)",
+     u8"无法替换（可能有别的程序打开着它）"},
+    {Msg::kWriteBackChanged, u8"changed while the module ran, so it was left as it is",
+     u8"在插件运行期间被改过，所以保持原样"},
+    {Msg::kRecordWriteBackFailed, u8"qunguan-host: cannot write back {1}: {2}\n",
+     u8"qunguan-host：无法写回 {1}：{2}\n"},
+    {Msg::kMonthFilesRead, u8"month files read: {1}\n", u8"读取的月份文件：{1}\n"},
+    {Msg::kReportPage, u8"report page: {1}\n", u8"报告网页：{1}\n"},
+    {Msg::kRecordUnreadableLines, u8"qunguan-host: {1} line(s) of the record could not be read:\n",
+     u8"qunguan-host：日志里有 {1} 行读不了：\n"},
+    {Msg::kRecordFailure, u8"qunguan-host: {1}\n", u8"qunguan-host：{1}\n"},
+    {Msg::kRecordFolderUnreachable, u8"cannot be reached", u8"无法访问"},
+    {Msg::kRecordNotFolder,
+     u8"{1} is not a folder, so the module cannot write its record there: rename or move that file "
+     u8"away",
+     u8"{1} 不是文件夹，插件无法在那里写日志：请把这个文件改名或移走"},
+    {Msg::kMonthFileUnreadable, u8"{1}: cannot be read", u8"{1}：读不了"},
+    {Msg::kReportLines, u8"lines: {1}\n", u8"行数：{1}\n"},
+    {Msg::kReportOffences, u8"offences: {1}\n", u8"违规：{1}\n"},
+    {Msg::kReportRemovals, u8"removals: {1}\n", u8"踢出：{1}\n"},
+    {Msg::kReportSaveFailures, u8"save failures: {1}\n", u8"保存失败：{1}\n"},
+    {Msg::kReportUnreadable, u8"unreadable lines: {1}\n", u8"读不了的行：{1}\n"},
+    {Msg::kReportPerRule, u8"offences per rule:\n", u8"各规则的违规：\n"},
+    {Msg::kReportPerGroup, u8"offences per group:\n", u8"各群的违规：\n"},
+    {Msg::kReportTopMembers, u8"members with the most offences (group member):\n",
+     u8"违规最多的成员（群号 QQ号）：\n"},
+    {Msg::kReportNone, u8"  (none)\n", u8"  （无）\n"},
+    {Msg::kCheckNone, u8"{1}: no problems found\n", u8"{1}：没有发现问题\n"},
+    {Msg::kCheckCount, u8"{1}: {2}\n", u8"{1}：{2}\n"},
+    {Msg::kProblemOne, u8"{1} problem", u8"{1} 个问题"},
+    {Msg::kProblemMany, u8"{1} problems", u8"{1} 个问题"},
+    {Msg::kCheckLine, u8"line {1}", u8"第 {1} 行"},
+    {Msg::kCheckFile, u8"file", u8"整个文件"},
+    {Msg::kCheckFinding, u8"{1}: {2}\n", u8"{1}：{2}\n"},
+    {Msg::kCheckFix, u8"  fix: {1}\n", u8"  改法：{1}\n"},
+    {Msg::kCheckUtf16, u8"the file is saved as UTF-16 (Unicode); the module reads GBK",
+     u8"文件存成了 UTF-16（Unicode）；插件读的是 GBK"},
+    {Msg::kCheckBom,
+     u8"the file begins with a UTF-8 byte-order mark, which hides its first section heading",
+     u8"文件开头有 UTF-8 的 BOM，第一个节名因此读不到"},
+    {Msg::kCheckUtf8,
+     u8"the file is saved as UTF-8; the module reads GBK, so no Chinese section or key is found "
+     u8"(no administrator, no keyword, no error anywhere)",
+     u8"文件存成了 UTF-8；插件读的是 "
+     u8"GBK，所以读不到任何中文的节和键（没有管理员、没有关键字，也不报错）"},
+    {Msg::kFixSaveGbk, u8"save it again as GBK (in Notepad: Save As, encoding ANSI)",
+     u8"重新存成 GBK（记事本：另存为，编码选 ANSI）"},
+    {Msg::kCheckKeyOutside, u8"a key before the first section heading is never read",
+     u8"第一个节名之前的键永远不会被读"},
+    {Msg::kFixKeyOutside, u8"move it below its section heading, e.g. [群管]",
+     u8"移到它的节名下面，例如 [群管]"},
+    {Msg::kCheckUnreadableLine,
+     u8"the line is no section heading, no key=value and no comment; it is ignored",
+     u8"这一行不是节名、不是 键=值，也不是注释；插件忽略它"},
+    {Msg::kFixUnreadableLine,
+     u8"join it to the value it belongs to, or begin it with \";\" to make it a comment",
+     u8"把它接回所属的值，或在开头加“;”使它成为注释"},
+    {Msg::kCheckSectionAgain, u8"the section appears again here; only its first appearance is read",
+     u8"这个节在这里又出现了；只有第一次出现的有效"},
+    {Msg::kFixSectionAgain, u8"move these keys into the first [{1}] and remove this heading",
+     u8"把这些键移到第一个 [{1}] 里，并删掉这个节名"},
+    {Msg::kCheckNotGroup, u8"the section name is not a group number, so the module never reads it",
+     u8"节名不是群号，插件永远不会读它"},
+    {Msg::kFixNotGroup, u8"name the section after the QQ group's number, e.g. [20001]",
+     u8"用 QQ 群号作节名，例如 [20001]"},
+    {Msg::kCheckKeyAgain, u8"the key appears again here; only its first line is read",
+     u8"这个键在这里又出现了；只有第一行有效"},
+    {Msg::kFixKeyAgain, u8"keep one line for the key", u8"这个键只留一行"},
+    {Msg::kCheckAtLimit,
+     u8"the value is {1} bytes long, at the module's read limit of {2} bytes: its end is not read "
+     u8"and the list cannot change",
+     u8"这个值长 {1} 字节，达到插件的读取上限 {2} 字节：末尾读不到，列表也不能再改"},
+    {Msg::kFixAtLimit, u8"shorten it, e.g. remove entries no longer needed",
+     u8"缩短它，例如删掉不再需要的项"},
+    {Msg::kCheckUnknownAdminKey, u8"unknown key: the module reads only 管理员, 超级管理员{1} here",
+     u8"不认识的键：这里插件只读 管理员、超级管理员{1}"},
+    {Msg::kCheckUnknownGroupKey,
+     u8"unknown key: a group's section holds 关键字, 白名单, <QQ>警告记录, <QQ>警告时间{1}",
+     u8"不认识的键：群的小节里可以有 关键字、白名单、<QQ>警告记录、<QQ>警告时间{1}"},
+    {Msg::kKeySeparator, u8", ", u8"、"},
+    {Msg::kFixSpelling, u8"check the key's spelling", u8"检查键名的拼写"},
+    {Msg::kCheckNoAdminSection,
+     u8"there is no [群管] section, so there is no administrator: every command is refused",
+     u8"没有 [群管] 节，也就没有管理员：所有命令都会被拒绝"},
+    {Msg::kFixNoAdminSection, u8"add [群管] with 管理员=<QQ>， and 超级管理员=<QQ>，",
+     u8"加上 [群管] 节，写上 管理员=<QQ>， 和 超级管理员=<QQ>，"},
+    {Msg::kCheckNoAdmins, u8"both administrator lists are empty: every command is refused",
+     u8"两个管理员名单都是空的：所有命令都会被拒绝"},
+    {Msg::kFixNoAdmins,
+     u8"write at least one QQ number under 管理员= or 超级管理员=, followed by \"，\"",
+     u8"在 管理员= 或 超级管理员= 后面至少写一个 QQ 号，后面跟“，”"},
+    {Msg::kCheckAdminFullWidth,
+     u8"entry {1} is written in full-width digits, which the module does not read",
+     u8"条目 {1} 用了全角数字，插件读不出"},
+    {Msg::kFixDigits, u8"write it with the digits 0-9: {1}，", u8"改用半角数字 0-9：{1}，"},
+    {Msg::kCheckAdminNotNumber, u8"entry {1} is not a number: it makes no one an administrator",
+     u8"条目 {1} 不是号码：不会让任何人成为管理员"},
+    {Msg::kFixAdminNumber,
+     u8"write the administrator's QQ number in digits 0-9, followed by \"，\"",
+     u8"写管理员的 QQ 号（半角数字 0-9），后面跟“，”"},
+    {Msg::kCheckAdminNotPlain, u8"entry {1} is not a plain number: the module reads it as {2}",
+     u8"条目 {1} 不是单纯的号码：插件把它读成 {2}"},
+    {Msg::kAnd, u8" and ", u8" 和 "},
+    {Msg::kFixOnlyNumbers, u8"write only QQ numbers, each followed by \"，\"",
+     u8"只写 QQ 号，每个后面跟“，”"},
+    {Msg::kCheckEmptyEntry, u8"entry {1} is empty (\"，\" twice in a row, or at the start)",
+     u8"第 {1} 项是空的（连续两个“，”，或开头就是“，”）"},
+    {Msg::kFixExtraComma, u8"remove the extra \"，\"", u8"删掉多余的“，”"},
+    {Msg::kCheckBlanks, u8"entry {1} has blanks at its ends, which count as part of it",
+     u8"条目 {1} 两端有空格，空格也算在这一项里"},
+    {Msg::kFixBlanks, u8"remove the blanks: {1}，", u8"删掉空格：{1}，"},
+    {Msg::kCheckComma, u8"entry {1} holds an ASCII comma: it is one entry, not several",
+     u8"条目 {1} 含有半角逗号：它是一项，不是几项"},
+    {Msg::kFixComma, u8"separate entries with the full-width \"，\"", u8"用全角的“，”分隔各项"},
+    {Msg::kCheckTwice, u8"entry {1} is listed twice", u8"条目 {1} 重复了"},
+    {Msg::kFixTwice, u8"remove the second one", u8"删掉第二个"},
+    {Msg::kCheckHalf, u8"entry {1} ends in half a character", u8"条目 {1} 末尾只有半个汉字"},
+    {Msg::kFixHalf, u8"write the keyword again, or remove it", u8"重新写这个关键字，或删掉它"},
+    {Msg::kCheckMemberFullWidth, u8"entry {1} is written in full-width digits and never matches",
+     u8"条目 {1} 用了全角数字，永远不会匹配"},
+    {Msg::kCheckMemberNotNumber, u8"entry {1} is not a QQ number and never matches",
+     u8"条目 {1} 不是 QQ 号，永远不会匹配"},
+    {Msg::kFixMemberNumber, u8"write the member's QQ number in digits 0-9",
+     u8"写成员的 QQ 号（半角数字 0-9）"},
+    {Msg::kCheckNoLastComma, u8"the last entry {1} has no \"，\" after it",
+     u8"最后一项 {1} 后面没有“，”"},
+    {Msg::kFixNoLastComma, u8"end the list with \"，\"", u8"在列表末尾加上“，”"},
+    {Msg::kCheckKeyNotMember, u8"the key is not a QQ number followed by {1}, so it is never read",
+     u8"键名不是 QQ 号加 {1}，插件永远不会读它"},
+    {Msg::kFixKeyNotMember, u8"write it as <QQ number>{1}, or remove it",
+     u8"写成 <QQ号>{1}，或删掉它"},
+    {Msg::kCheckBadTime,
+     u8"entry {1} is not a time like 2026-12-12 19:40:05: the module leaves it out, and the "
+     u8"offence it stood for counts as made at the member's next offence",
+     u8"条目 {1} 不是 2026-12-12 19:40:05 "
+     u8"这样的时间：插件跳过它，这次违规当作发生在该成员的下一次违规时"},
+    {Msg::kFixBadTime, u8"write the time as YYYY-MM-DD HH:MM:SS followed by \"，\", or remove it",
+     u8"把时间写成 年-月-日 时:分:秒，后面跟“，”，或删掉它"},
+    {Msg::kCheckCountNotNumber,
+     u8"the warning count {1} is not a number: the module reads it as {2}",
+     u8"警告次数 {1} 不是数字：插件把它读成 {2}"},
+    {Msg::kFixCountNotNumber, u8"write the count in digits 0-9, or leave it empty",
+     u8"用半角数字 0-9 写次数，或留空"},
+    {Msg::kCheckCountHigh,
+     u8"the warning count stands at {1}: the member's next offence removes them",
+     u8"警告次数已是 {1}：该成员下一次违规就会被踢"},
+    {Msg::kFixCountHigh, u8"lower it or leave it empty (an administrator can send 清空警告#{1}#)",
+     u8"改小或留空（管理员可以发送 清空警告#{1}#）"},
+    {Msg::kCheckDefaultOnly,
+     u8"the setting is read only in [{1}], as every group's setting; in a group's section it is "
+     u8"never read",
+     u8"这个设置只在 [{1}] 里读，对所有群有效；写在群的小节里永远不会被读"},
+    {Msg::kFixDefaultOnly, u8"move it to [{1}], or remove it", u8"移到 [{1}] 里，或删掉它"},
+    {Msg::kCheckBadValue, u8"the value {1} is not valid ({2}){3}", u8"值 {1} 无效（{2}）{3}"},
+    {Msg::kEffectAbsent, u8": the module takes the setting as absent", u8"：插件当作没写这个设置"},
+    {Msg::kEffectDefault,
+     u8": the module takes the setting as absent, and the group gets the default in [{1}]",
+     u8"：插件当作没写这个设置，本群改用 [{1}] 里的值"},
+    {Msg::kEffectBuiltIn,
+     u8": the group's value stands and the module uses its built-in behaviour for the group; the "
+     u8"default in [{1}] does not apply",
+     u8"：本群的值仍然算数，插件对本群按内置的方式处理；[{1}] 里的值不适用"},
+    {Msg::kFixBadValue, u8"correct the value ({1}), or remove the line{2}",
+     u8"改正这个值（{1}），或删掉这一行{2}"},
+    {Msg::kFixBadValueInChat,
+     u8" (an administrator can send 设置#{1}#value# in the group, or 设置#{1}## to remove it)",
+     u8"（管理员可以在群里发送 设置#{1}#值#，或用 设置#{1}## 删除本群的值）"},
+    {Msg::kCheckShielded,
+     u8"keyword {1} is also an exception (例外词 {2}): every message that holds it is let through, "
+     u8"so the keyword never hits",
+     u8"关键字 {1} 同时是例外词（例外词 {2}）：含有它的消息全都放过，这个关键字永远不会命中"},
+    {Msg::kFixShielded, u8"remove {1} from 例外词, or write a longer phrase that holds the keyword",
+     u8"从例外词里删掉 {1}，或改写成包含这个关键字的更长的词"},
+    {Msg::kCheckHidden, u8"and {1} more {2}, not listed one by one (the first on line {3})",
+     u8"另有 {1} 个{2}，不再逐个列出（第一个在第 {3} 行）"},
+    {Msg::kFixHidden, u8"fix them as the ones above, then check again",
+     u8"照上面的改法改正，然后再检查一次"},
+    {Msg::kHiddenKeyOutside, u8"keys before the first section heading", u8"第一个节名之前的键"},
+    {Msg::kHiddenUnreadableLine, u8"lines that are no section heading, no key=value and no comment",
+     u8"不是节名、不是 键=值、也不是注释的行"},
+    {Msg::kHiddenSectionAgain, u8"later appearances of the section", u8"这个节后来的出现"},
+    {Msg::kHiddenKeyAgain, u8"later lines of the key", u8"这个键后来的行"},
+    {Msg::kHiddenFullWidth, u8"entries in full-width digits", u8"用全角数字的条目"},
+    {Msg::kHiddenNotNumber, u8"entries that are not numbers", u8"不是号码的条目"},
+    {Msg::kHiddenNotPlain, u8"entries that are not plain numbers", u8"不是单纯号码的条目"},
+    {Msg::kHiddenEmpty, u8"empty entries", u8"空的条目"},
+    {Msg::kHiddenBlanks, u8"entries with blanks at their ends", u8"两端有空格的条目"},
+    {Msg::kHiddenComma, u8"entries holding an ASCII comma", u8"含半角逗号的条目"},
+    {Msg::kHiddenTwice, u8"entries listed twice", u8"重复的条目"},
+    {Msg::kHiddenHalf, u8"entries ending in half a character", u8"末尾只有半个汉字的条目"},
+    {Msg::kHiddenNotQq, u8"entries that are not QQ numbers", u8"不是 QQ 号的条目"},
+    {Msg::kDemoStore,
+     u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n",
+     u8"== 示例 群管.ini（管理员 10001 和 10002，超级管理员 90009）\n"},
+    {Msg::kDemoChat, u8"== The demo chat\n", u8"== 演示聊天\n"},
+    {Msg::kDemoAfter, u8"== 群管.ini afterwards\n", u8"== 之后的 群管.ini\n"},
+    {Msg::kNoFile, u8"  (no file)\n", u8"  （没有文件）\n"},
+    {Msg::kBotSays, u8"  bot: {1}\n", u8"  机器人：{1}\n"},
+    {Msg::kHostRemoves, u8"  host removes: {1}\n", u8"  机器人踢出：{1}\n"},
+    {Msg::kClockNoLinkMap, u8"the loader does not describe the module",
+     u8"加载器没有给出插件的信息"},
+    {Msg::kClockNoSymbols, u8"the module has no symbol table", u8"插件没有符号表"},
+    {Msg::kClockNoImport, u8"the module imports no {1}", u8"插件没有导入 {1}"},
 };
 
 bool locale_says_chinese(const char* value) {
@@ -184,31 +437,53 @@ bool choose_chinese() {
 
 }  // namespace
 
+std::string_view message_text(Msg message, bool chinese) {
+  for (const Entry& entry : kTable) {
+    if (entry.id == message) return chinese ? entry.chinese : entry.english;
+  }
+  return std::string_view();
+}
+
 bool operator_reads_chinese() {
   static const bool chinese = choose_chinese();
   return chinese;
 }
 
-std::string say(Msg message, std::initializer_list<std::string_view> args) {
-  std::string_view text;
-  for (const Entry& entry : kTable) {
-    if (entry.id == message) {
-      text = operator_reads_chinese() ? entry.chinese : entry.english;
-      break;
-    }
-  }
+namespace {
+
+std::string_view text_of(Msg message) { return message_text(message, operator_reads_chinese()); }
+
+// The text with each "{n}" replaced by args[n-1]; every other piece of it passes through
+// `piece` first.
+template <class Piece>
+std::string fill(std::string_view text, std::initializer_list<std::string_view> args, Piece piece) {
   std::string out;
+  std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' &&
         text[i + 1] <= '9') {
+      out += piece(text.substr(from, i - from));
       const std::size_t index = static_cast<std::size_t>(text[i + 1] - '1');
       if (index < args.size()) out += *(args.begin() + index);
       i += 2;
-    } else {
-      out += text[i];
+      from = i + 1;
     }
   }
-  return out;
+  return out + piece(text.substr(from));
+}
+
+}  // namespace
+
+std::string say(Msg message, std::initializer_list<std::string_view> args) {
+  return fill(text_of(message), args, [](std::string_view piece) { return std::string(piece); });
+}
+
+std::string say_gbk(Msg message, std::initializer_list<std::string_view> gbk_args) {
+  // The table's texts all have GBK forms; the placeholders are split off in UTF-8, where "{"
+  // is never part of another character.
+  return fill(text_of(message), gbk_args, [](std::string_view piece) {
+    return utf8_to_gbk(piece).value_or(std::string(piece));
+  });
 }
 
 }  // namespace hostsim

@@ -11,6 +11,7 @@
 #include "hostsim/chat_log.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
+#include "hostsim/messages.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
 #include "policy/repeat_text.h"
@@ -268,39 +269,38 @@ enum class Kind {
   kMemberNotNumber,
 };
 
-// How the count of the findings not listed names them.
-const char* kind_label(Kind kind) {
+// How the count of the findings not listed names them (GBK).
+std::string kind_label(Kind kind) {
   switch (kind) {
     case Kind::kKeyOutsideSection:
-      return "keys before the first section heading";
+      return say_gbk(Msg::kHiddenKeyOutside);
     case Kind::kUnreadableLine:
-      return "lines that are no section heading, no key=value and no comment";
+      return say_gbk(Msg::kHiddenUnreadableLine);
     case Kind::kSectionAgain:
-      return "later appearances of the section";
+      return say_gbk(Msg::kHiddenSectionAgain);
     case Kind::kKeyAgain:
-      return "later lines of the key";
+      return say_gbk(Msg::kHiddenKeyAgain);
     case Kind::kAdminFullWidth:
-      return "entries in full-width digits";
-    case Kind::kAdminNotNumber:
-      return "entries that are not numbers";
-    case Kind::kAdminNotPlain:
-      return "entries that are not plain numbers";
-    case Kind::kEmptyEntry:
-      return "empty entries";
-    case Kind::kBlanks:
-      return "entries with blanks at their ends";
-    case Kind::kComma:
-      return "entries holding an ASCII comma";
-    case Kind::kTwice:
-      return "entries listed twice";
-    case Kind::kHalfCharacter:
-      return "entries ending in half a character";
     case Kind::kMemberFullWidth:
-      return "entries in full-width digits";
+      return say_gbk(Msg::kHiddenFullWidth);
+    case Kind::kAdminNotNumber:
+      return say_gbk(Msg::kHiddenNotNumber);
+    case Kind::kAdminNotPlain:
+      return say_gbk(Msg::kHiddenNotPlain);
+    case Kind::kEmptyEntry:
+      return say_gbk(Msg::kHiddenEmpty);
+    case Kind::kBlanks:
+      return say_gbk(Msg::kHiddenBlanks);
+    case Kind::kComma:
+      return say_gbk(Msg::kHiddenComma);
+    case Kind::kTwice:
+      return say_gbk(Msg::kHiddenTwice);
+    case Kind::kHalfCharacter:
+      return say_gbk(Msg::kHiddenHalf);
     case Kind::kMemberNotNumber:
-      return "entries that are not QQ numbers";
+      return say_gbk(Msg::kHiddenNotQq);
   }
-  return "";
+  return std::string();
 }
 
 class Checker {
@@ -334,12 +334,12 @@ class Checker {
     for (const auto& [where, repeats] : repeats_) {
       if (repeats.hidden == 0) continue;
       const auto& [section, key, kind] = where;
-      const std::string more = std::to_string(repeats.hidden) + " more " + kind_label(kind);
-      counts.emplace_back(repeats.last_shown + 1,
-                          Finding{repeats.first_hidden_line, section, key,
-                                  "and " + more + ", not listed one by one (the first on line " +
-                                      std::to_string(repeats.first_hidden_line) + ")",
-                                  "fix them as the ones above, then check again"});
+      counts.emplace_back(
+          repeats.last_shown + 1,
+          Finding{repeats.first_hidden_line, section, key,
+                  say_gbk(Msg::kCheckHidden, {std::to_string(repeats.hidden), kind_label(kind),
+                                              std::to_string(repeats.first_hidden_line)}),
+                  say_gbk(Msg::kFixHidden)});
     }
     // From the back, so that each position still means what it meant.
     std::sort(counts.begin(), counts.end(),
@@ -359,23 +359,23 @@ class Checker {
       if (is_number(entry)) continue;
       if (has_full_width_digit(entry)) {
         add(Kind::kAdminFullWidth, line, qunguan::kAdminSection, key,
-            "entry " + quoted(entry) +
-                " is written in full-width digits, which the module does not read",
-            "write it with the digits 0-9: " + half_width(entry) + "，");
+            say_gbk(Msg::kCheckAdminFullWidth, {quoted(entry)}),
+            say_gbk(Msg::kFixDigits, {half_width(entry)}));
         continue;
       }
       const std::vector<std::string> runs = digit_runs(entry);
       if (runs.empty()) {
         add(Kind::kAdminNotNumber, line, qunguan::kAdminSection, key,
-            "entry " + quoted(entry) + " is not a number: it makes no one an administrator",
-            "write the administrator's QQ number in digits 0-9, followed by \"，\"");
+            say_gbk(Msg::kCheckAdminNotNumber, {quoted(entry)}), say_gbk(Msg::kFixAdminNumber));
         continue;
       }
       std::string read_as;
-      for (const std::string& run : runs) read_as += (read_as.empty() ? "" : " and ") + run;
+      for (const std::string& run : runs) {
+        read_as += (read_as.empty() ? std::string() : say_gbk(Msg::kAnd)) + run;
+      }
       add(Kind::kAdminNotPlain, line, qunguan::kAdminSection, key,
-          "entry " + quoted(entry) + " is not a plain number: the module reads it as " + read_as,
-          "write only QQ numbers, each followed by \"，\"");
+          say_gbk(Msg::kCheckAdminNotPlain, {quoted(entry), read_as}),
+          say_gbk(Msg::kFixOnlyNumbers));
     }
   }
 
@@ -392,45 +392,40 @@ class Checker {
       const std::string_view entry(items[i]);
       if (entry.empty()) {
         add(Kind::kEmptyEntry, line, section, key,
-            "entry " + std::to_string(i + 1) + " is empty (\"，\" twice in a row, or at the start)",
-            "remove the extra \"，\"");
+            say_gbk(Msg::kCheckEmptyEntry, {std::to_string(i + 1)}), say_gbk(Msg::kFixExtraComma));
         continue;
       }
       if (trim(entry).size() != entry.size()) {
-        add(Kind::kBlanks, line, section, key,
-            "entry " + quoted(entry) + " has blanks at its ends, which count as part of it",
-            "remove the blanks: " + std::string(trim(entry)) + "，");
+        add(Kind::kBlanks, line, section, key, say_gbk(Msg::kCheckBlanks, {quoted(entry)}),
+            say_gbk(Msg::kFixBlanks, {trim(entry)}));
       }
       if (entry.find(',') != std::string::npos) {
-        add(Kind::kComma, line, section, key,
-            "entry " + quoted(entry) + " holds an ASCII comma: it is one entry, not several",
-            "separate entries with the full-width \"，\"");
+        add(Kind::kComma, line, section, key, say_gbk(Msg::kCheckComma, {quoted(entry)}),
+            say_gbk(Msg::kFixComma));
       }
       if (!seen.insert(entry).second) {
-        add(Kind::kTwice, line, section, key, "entry " + quoted(entry) + " is listed twice",
-            "remove the second one");
+        add(Kind::kTwice, line, section, key, say_gbk(Msg::kCheckTwice, {quoted(entry)}),
+            say_gbk(Msg::kFixTwice));
       }
       if (!numbers && ends_in_half_character(entry)) {
-        add(Kind::kHalfCharacter, line, section, key,
-            "entry " + quoted(entry) + " ends in half a character",
-            "write the keyword again, or remove it");
+        add(Kind::kHalfCharacter, line, section, key, say_gbk(Msg::kCheckHalf, {quoted(entry)}),
+            say_gbk(Msg::kFixHalf));
       }
       if (numbers && entry.find(',') == std::string::npos) {
         const std::string_view number = trim(entry);
         if (has_full_width_digit(number)) {
           add(Kind::kMemberFullWidth, line, section, key,
-              "entry " + quoted(entry) + " is written in full-width digits and never matches",
-              "write it with the digits 0-9: " + half_width(number) + "，");
+              say_gbk(Msg::kCheckMemberFullWidth, {quoted(entry)}),
+              say_gbk(Msg::kFixDigits, {half_width(number)}));
         } else if (!is_number(number)) {
           add(Kind::kMemberNotNumber, line, section, key,
-              "entry " + quoted(entry) + " is not a QQ number and never matches",
-              "write the member's QQ number in digits 0-9");
+              say_gbk(Msg::kCheckMemberNotNumber, {quoted(entry)}), say_gbk(Msg::kFixMemberNumber));
         }
       }
     }
     if (last_unterminated) {
-      add(line, section, key, "the last entry " + quoted(items.back()) + " has no \"，\" after it",
-          "end the list with \"，\"");
+      add(line, section, key, say_gbk(Msg::kCheckNoLastComma, {quoted(items.back())}),
+          say_gbk(Msg::kFixNoLastComma));
     }
   }
 
@@ -441,20 +436,14 @@ class Checker {
     const std::string_view member =
         key.substr(0, key.size() - qunguan::kOffenceTimesKeySuffix.size());
     if (!is_number(trim(member))) {
-      add(line, section, key,
-          "the key is not a QQ number followed by " + std::string(qunguan::kOffenceTimesKeySuffix) +
-              ", so it is never read",
-          "write it as <QQ number>" + std::string(qunguan::kOffenceTimesKeySuffix) +
-              ", or remove it");
+      add(line, section, key, say_gbk(Msg::kCheckKeyNotMember, {qunguan::kOffenceTimesKeySuffix}),
+          say_gbk(Msg::kFixKeyNotMember, {qunguan::kOffenceTimesKeySuffix}));
       return;
     }
     for (const qunguan::GbkText& item : qunguan::list_items(value)) {
       if (trim(item).empty() || !qunguan::parse_offence_times(item).empty()) continue;
-      add(line, section, key,
-          "entry " + quoted(item) +
-              " is not a time like 2026-12-12 19:40:05: the module leaves it out, and the "
-              "offence it stood for counts as made at the member's next offence",
-          "write the time as YYYY-MM-DD HH:MM:SS followed by \"，\", or remove it");
+      add(line, section, key, say_gbk(Msg::kCheckBadTime, {quoted(item)}),
+          say_gbk(Msg::kFixBadTime));
       return;
     }
   }
@@ -463,10 +452,8 @@ class Checker {
                    int threshold) {
     const std::string_view member = key.substr(0, key.size() - qunguan::kWarningKeySuffix.size());
     if (!is_number(trim(member))) {
-      add(line, section, key,
-          "the key is not a QQ number followed by " + std::string(qunguan::kWarningKeySuffix) +
-              ", so it is never read",
-          "write it as <QQ number>" + std::string(qunguan::kWarningKeySuffix) + ", or remove it");
+      add(line, section, key, say_gbk(Msg::kCheckKeyNotMember, {qunguan::kWarningKeySuffix}),
+          say_gbk(Msg::kFixKeyNotMember, {qunguan::kWarningKeySuffix}));
       return;
     }
     if (value.empty()) return;
@@ -476,17 +463,13 @@ class Checker {
     const int removing = std::max(1, threshold - 1);
     if (!is_number(value)) {
       add(line, section, key,
-          "the warning count " + quoted(value) + " is not a number: the module reads it as " +
-              std::to_string(count),
-          "write the count in digits 0-9, or leave it empty");
+          say_gbk(Msg::kCheckCountNotNumber, {quoted(value), std::to_string(count)}),
+          say_gbk(Msg::kFixCountNotNumber));
       if (count < removing) return;
     }
     if (count >= removing) {
-      add(line, section, key,
-          "the warning count stands at " + std::to_string(count) +
-              ": the member's next offence removes them",
-          "lower it or leave it empty (an administrator can send 清空警告#" +
-              std::string(trim(member)) + "#)");
+      add(line, section, key, say_gbk(Msg::kCheckCountHigh, {std::to_string(count)}),
+          say_gbk(Msg::kFixCountHigh, {trim(member)}));
     }
   }
 
@@ -495,32 +478,24 @@ class Checker {
                      std::string_view key, const qunguan::SettingRule& rule,
                      std::string_view value) {
     if (!in_admin_section && rule.place == qunguan::SettingPlace::kDefaultOnly) {
-      add(line, section, key,
-          "the setting is read only in [" + std::string(qunguan::kAdminSection) +
-              "], as every group's setting; in a group's section it is never read",
-          "move it to [" + std::string(qunguan::kAdminSection) + "], or remove it");
+      add(line, section, key, say_gbk(Msg::kCheckDefaultOnly, {qunguan::kAdminSection}),
+          say_gbk(Msg::kFixDefaultOnly, {qunguan::kAdminSection}));
       return;
     }
     const std::string_view taken = qunguan::trim_ascii_space(value);
     if (taken.empty() || rule.problem == nullptr) return;  // blank: the setting is absent
     const std::string problem = rule.problem(taken);
     if (problem.empty()) return;
-    std::string effect = ": the module takes the setting as absent";
+    std::string effect = say_gbk(Msg::kEffectAbsent);
     if (!in_admin_section) {
-      effect = rule.invalid == qunguan::InvalidValue::kDefaultApplies
-                   ? effect + ", and the group gets the default in [" +
-                         std::string(qunguan::kAdminSection) + "]"
-                   : ": the group's value stands and the module uses its built-in behaviour for "
-                     "the group; the default in [" +
-                         std::string(qunguan::kAdminSection) + "] does not apply";
+      effect = say_gbk(rule.invalid == qunguan::InvalidValue::kDefaultApplies ? Msg::kEffectDefault
+                                                                              : Msg::kEffectBuiltIn,
+                       {qunguan::kAdminSection});
     }
-    add(line, section, key,
-        "the value " + quoted(taken) + " is not valid (" + problem + ")" + effect,
-        "correct the value (" + problem + "), or remove the line" +
-            (in_admin_section
-                 ? std::string()
-                 : " (an administrator can send 设置#" + std::string(key) +
-                       "#value# in the group, or 设置#" + std::string(key) + "## to remove it)"));
+    add(line, section, key, say_gbk(Msg::kCheckBadValue, {quoted(taken), problem, effect}),
+        say_gbk(
+            Msg::kFixBadValue,
+            {problem, in_admin_section ? std::string() : say_gbk(Msg::kFixBadValueInChat, {key})}));
   }
 
  private:
@@ -557,7 +532,7 @@ std::string setting_keys(const qunguan::SettingRule* rules, bool in_admin_sectio
   std::string keys;
   for (const qunguan::SettingRule* rule = rules; rule != nullptr && !rule->key.empty(); ++rule) {
     if (!in_admin_section && rule->place == qunguan::SettingPlace::kDefaultOnly) continue;
-    keys += ", " + std::string(rule->key);
+    keys += say_gbk(Msg::kKeySeparator) + std::string(rule->key);
   }
   return keys;
 }
@@ -623,12 +598,8 @@ void check_shielded_keywords(Checker& checker, const GroupView& group) {
                                                          qunguan::repeat_form(word, true));
       if (!equal) continue;
       checker.add(line, group.section->name, qunguan::kKeywordKey,
-                  "keyword " + quoted(keyword) + " is also an exception (例外词 " +
-                      quoted(exception) +
-                      "): every message that holds it is let through, so the "
-                      "keyword never hits",
-                  "remove " + std::string(shield) +
-                      " from 例外词, or write a longer phrase that holds the keyword");
+                  say_gbk(Msg::kCheckShielded, {quoted(keyword), quoted(exception)}),
+                  say_gbk(Msg::kFixShielded, {shield}));
       break;
     }
   }
@@ -644,25 +615,18 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
   std::vector<Finding> findings;
   Checker checker(findings, rules.shown_per_kind);
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-    checker.add(0, "", "", "the file is saved as UTF-16 (Unicode); the module reads GBK",
-                "save it again as GBK (in Notepad: Save As, encoding ANSI)");
+    checker.add(0, "", "", say_gbk(Msg::kCheckUtf16), say_gbk(Msg::kFixSaveGbk));
     return findings;
   }
   std::string_view text = bytes;
   std::string converted;  // the text in GBK when it was saved as UTF-8
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    checker.add(
-        0, "", "",
-        "the file begins with a UTF-8 byte-order mark, which hides its first section heading",
-        "save it again as GBK (in Notepad: Save As, encoding ANSI)");
+    checker.add(0, "", "", say_gbk(Msg::kCheckBom), say_gbk(Msg::kFixSaveGbk));
     text.remove_prefix(3);
   }
   bool multibyte = false;
   if (is_valid_utf8(text, multibyte) && multibyte) {
-    checker.add(0, "", "",
-                "the file is saved as UTF-8; the module reads GBK, so no Chinese section or key is "
-                "found (no administrator, no keyword, no error anywhere)",
-                "save it again as GBK (in Notepad: Save As, encoding ANSI)");
+    checker.add(0, "", "", say_gbk(Msg::kCheckUtf8), say_gbk(Msg::kFixSaveGbk));
     // What follows is checked as it will read once saved as GBK.
     if (std::optional<std::string> gbk = utf8_to_gbk(text)) {
       converted = std::move(*gbk);
@@ -673,14 +637,12 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
   const Scan lines = scan(text);
 
   for (int line : lines.keys_outside_sections) {
-    checker.add(Kind::kKeyOutsideSection, line, "", "",
-                "a key before the first section heading is never read",
-                "move it below its section heading, e.g. [群管]");
+    checker.add(Kind::kKeyOutsideSection, line, "", "", say_gbk(Msg::kCheckKeyOutside),
+                say_gbk(Msg::kFixKeyOutside));
   }
   for (int line : lines.unreadable_lines) {
-    checker.add(Kind::kUnreadableLine, line, "", "",
-                "the line is no section heading, no key=value and no comment; it is ignored",
-                "join it to the value it belongs to, or begin it with \";\" to make it a comment");
+    checker.add(Kind::kUnreadableLine, line, "", "", say_gbk(Msg::kCheckUnreadableLine),
+                say_gbk(Msg::kFixUnreadableLine));
   }
 
   const SectionLines* admin_section = nullptr;
@@ -693,17 +655,14 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
   for (const SectionLines& section : lines.sections) {
     if (!section.first) {
       checker.add(Kind::kSectionAgain, section.line, section.name, "",
-                  "the section appears again here; only its first appearance is read",
-                  "move these keys into the first [" + std::string(section.name) +
-                      "] and remove this heading");
+                  say_gbk(Msg::kCheckSectionAgain), say_gbk(Msg::kFixSectionAgain, {section.name}));
       continue;
     }
     const bool is_admin_section = profile_names_equal(section.name, qunguan::kAdminSection);
     if (is_admin_section) admin_section = &section;
     if (!is_admin_section && !is_number(section.name)) {
-      checker.add(section.line, section.name, "",
-                  "the section name is not a group number, so the module never reads it",
-                  "name the section after the QQ group's number, e.g. [20001]");
+      checker.add(section.line, section.name, "", say_gbk(Msg::kCheckNotGroup),
+                  say_gbk(Msg::kFixNotGroup));
     }
     const GroupView group{&section, defaults};
     const int threshold = group.parsed(qunguan::kThresholdKey, qunguan::parse_threshold)
@@ -712,19 +671,16 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
     // Later appearances of the section are never read: only this one's keys count.
     for (const KeyLine& key : section.keys) {
       if (!key.first) {
-        checker.add(Kind::kKeyAgain, key.line, section.name, key.name,
-                    "the key appears again here; only its first line is read",
-                    "keep one line for the key");
+        checker.add(Kind::kKeyAgain, key.line, section.name, key.name, say_gbk(Msg::kCheckKeyAgain),
+                    say_gbk(Msg::kFixKeyAgain));
         continue;
       }
       if (!key.has_equals) continue;  // reported with the unreadable lines
       if (qunguan::value_may_be_cut(key.value)) {
         checker.add(key.line, section.name, key.name,
-                    "the value is " + std::to_string(key.value.size()) +
-                        " bytes long, at the module's read limit of " +
-                        std::to_string(qunguan::kStoreValueLimit) +
-                        " bytes: its end is not read and the list cannot change",
-                    "shorten it, e.g. remove entries no longer needed");
+                    say_gbk(Msg::kCheckAtLimit, {std::to_string(key.value.size()),
+                                                 std::to_string(qunguan::kStoreValueLimit)}),
+                    say_gbk(Msg::kFixAtLimit));
       }
       // Only what a read returns is looked into.
       const std::string_view value = key.value.substr(0, qunguan::kProfileValueLimit);
@@ -739,19 +695,16 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
         }
       } else if (is_admin_section) {
         checker.add(key.line, section.name, key.name,
-                    "unknown key: the module reads only 管理员, 超级管理员" +
-                        setting_keys(rules.settings, true) + " here",
-                    "check the key's spelling");
+                    say_gbk(Msg::kCheckUnknownAdminKey, {setting_keys(rules.settings, true)}),
+                    say_gbk(Msg::kFixSpelling));
       } else if (ends_with(key.name, qunguan::kWarningKeySuffix)) {
         checker.check_count(key.line, section.name, key.name, value, threshold);
       } else if (ends_with(key.name, qunguan::kOffenceTimesKeySuffix)) {
         checker.check_times(key.line, section.name, key.name, value);
       } else {
-        checker.add(
-            key.line, section.name, key.name,
-            "unknown key: a group's section holds 关键字, 白名单, <QQ>警告记录, <QQ>警告时间" +
-                setting_keys(rules.settings, false),
-            "check the key's spelling");
+        checker.add(key.line, section.name, key.name,
+                    say_gbk(Msg::kCheckUnknownGroupKey, {setting_keys(rules.settings, false)}),
+                    say_gbk(Msg::kFixSpelling));
       }
     }
   }
@@ -765,30 +718,30 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
     return std::string_view();
   };
   if (admin_section == nullptr) {
-    checker.add(
-        0, qunguan::kAdminSection, "",
-        "there is no [群管] section, so there is no administrator: every command is refused",
-        "add [群管] with 管理员=<QQ>， and 超级管理员=<QQ>，");
+    checker.add(0, qunguan::kAdminSection, "", say_gbk(Msg::kCheckNoAdminSection),
+                say_gbk(Msg::kFixNoAdminSection));
   } else if (trim(admin_value(qunguan::kAdminKey)).empty() &&
              trim(admin_value(qunguan::kSuperAdminKey)).empty()) {
-    checker.add(0, qunguan::kAdminSection, "",
-                "both administrator lists are empty: every command is refused",
-                "write at least one QQ number under 管理员= or 超级管理员=, followed by \"，\"");
+    checker.add(0, qunguan::kAdminSection, "", say_gbk(Msg::kCheckNoAdmins),
+                say_gbk(Msg::kFixNoAdmins));
   }
   checker.count_hidden();
   return findings;
 }
 
 std::string findings_text(const std::string& file_utf8, const std::vector<Finding>& findings) {
-  if (findings.empty()) return file_utf8 + ": no problems found\n";
-  std::string out = file_utf8 + ": " + std::to_string(findings.size()) +
-                    (findings.size() == 1 ? " problem\n" : " problems\n");
+  if (findings.empty()) return say(Msg::kCheckNone, {file_utf8});
+  const std::string count = std::to_string(findings.size());
+  std::string out =
+      say(Msg::kCheckCount,
+          {file_utf8, say(findings.size() == 1 ? Msg::kProblemOne : Msg::kProblemMany, {count})});
   for (const Finding& finding : findings) {
-    std::string where = finding.line > 0 ? "line " + std::to_string(finding.line) : "file";
+    std::string where = finding.line > 0 ? say(Msg::kCheckLine, {std::to_string(finding.line)})
+                                         : say(Msg::kCheckFile);
     if (!finding.section.empty()) where += " [" + gbk_to_utf8(finding.section) + "]";
     if (!finding.key.empty()) where += " " + gbk_to_utf8(finding.key);
-    out += where + ": " + gbk_to_utf8(finding.problem) + "\n";
-    out += "  fix: " + gbk_to_utf8(finding.fix) + "\n";
+    out += say(Msg::kCheckFinding, {where, gbk_to_utf8(finding.problem)});
+    out += say(Msg::kCheckFix, {gbk_to_utf8(finding.fix)});
   }
   return out;
 }

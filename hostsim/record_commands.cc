@@ -106,8 +106,7 @@ std::string csv_column(const std::string& column) {
 void report_unreadable(const RecordLines& read) {
   for (const std::string& note : read.notes) write_err(note);
   if (read.unreadable == 0) return;
-  write_err("qunguan-host: " + std::to_string(read.unreadable) +
-            " line(s) of the record could not be read:\n");
+  write_err(say(Msg::kRecordUnreadableLines, {std::to_string(read.unreadable)}));
   for (const std::string& problem : read.problems) {
     write_err("  " + terminal_text(problem) + "\n");
   }
@@ -116,7 +115,7 @@ void report_unreadable(const RecordLines& read) {
 // A record folder that cannot be read at all is no empty record: the command fails.
 bool report_failure(const RecordLines& read) {
   if (read.failure.empty()) return false;
-  write_err("qunguan-host: " + read.failure + "\n");
+  write_err(say(Msg::kRecordFailure, {read.failure}));
   return true;
 }
 
@@ -152,7 +151,7 @@ int show_report(const RecordOptions& options) {
   if (report_failure(read)) return 2;
   report_unreadable(read);
   const RecordReport report = make_record_report(read);
-  write_out("month files read: " + std::to_string(read.files) + "\n" + record_report_text(report));
+  write_out(say(Msg::kMonthFilesRead, {std::to_string(read.files)}) + record_report_text(report));
   if (options.html.empty()) return 0;
   std::string note = u8"读取 " + std::to_string(read.files) + u8" 个月份文件";
   if (!options.since.empty()) note += u8"，自 " + options.since + u8" 起";
@@ -162,10 +161,10 @@ int show_report(const RecordOptions& options) {
       file != nullptr && std::fwrite(page.data(), 1, page.size(), file) == page.size();
   if (file != nullptr && std::fclose(file) != 0) return 2;
   if (!written) {
-    write_err("qunguan-host: cannot write " + path_to_utf8(options.html) + "\n");
+    write_err(say(Msg::kCannotWrite, {path_to_utf8(options.html)}));
     return 2;
   }
-  write_out("report page: " + path_to_utf8(options.html) + "\n");
+  write_out(say(Msg::kReportPage, {path_to_utf8(options.html)}));
   return 0;
 }
 

@@ -99,7 +99,7 @@ std::optional<std::string> record_folder_problem(const std::string& home) {
     case PathKind::kOther:
       return std::nullopt;  // no record yet, or a file in its place (read_record_lines says so)
     case PathKind::kUnreadable:
-      problem = "cannot be reached";
+      problem = say(Msg::kRecordFolderUnreachable);
       break;
     case PathKind::kFolder:
       problem = folder_list_problem(folder);
@@ -114,9 +114,7 @@ RecordLines read_record_lines(const std::string& home, const std::string& since)
   const qunguan::GbkText folder =
       qunguan::make_text(home + qunguan::kPathSeparator + qunguan::kRecordFolderName);
   if (qunguan::record_folder_state(folder) == qunguan::RecordFolderState::kNotFolder) {
-    read.failure = path_to_utf8(std::string(folder)) +
-                   u8" is not a folder, so the module cannot write its record there: rename or "
-                   u8"move that file away";
+    read.failure = say(Msg::kRecordNotFolder, {path_to_utf8(std::string(folder))});
     return read;
   }
   std::vector<std::string> names;
@@ -130,7 +128,7 @@ RecordLines read_record_lines(const std::string& home, const std::string& since)
     std::optional<std::string> bytes = qunguan::read_record(folder, name);
     if (!bytes) {
       ++read.unreadable;
-      read.problems.push_back(name + ": cannot be read");
+      read.problems.push_back(say(Msg::kMonthFileUnreadable, {name}));
       continue;
     }
     ++read.files;

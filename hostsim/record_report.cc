@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostsim/messages.h"
 #include "hostsim/terminal_text.h"
 
 namespace hostsim {
@@ -17,11 +18,10 @@ std::vector<std::pair<std::string, int>> ranked(const std::map<std::string, int>
   return list;
 }
 
-void append_top(std::string& text, const char* title,
+void append_top(std::string& text, Msg title,
                 const std::vector<std::pair<std::string, int>>& list) {
-  text += title;
-  text += "\n";
-  if (list.empty()) text += "  (none)\n";
+  text += say(title);
+  if (list.empty()) text += say(Msg::kReportNone);
   for (std::size_t i = 0; i < list.size() && i < kTopShown; ++i) {
     text += "  " + std::to_string(list[i].second) + "  " + terminal_text(list[i].first) + "\n";
   }
@@ -61,16 +61,16 @@ RecordReport make_record_report(const RecordLines& read) {
 }
 
 std::string record_report_text(const RecordReport& report) {
-  std::string text = "lines: " + std::to_string(report.lines) +
-                     "\noffences: " + std::to_string(report.offences) +
-                     "\nremovals: " + std::to_string(report.removals) +
-                     "\nsave failures: " + std::to_string(report.save_failures) + "\n";
+  std::string text = say(Msg::kReportLines, {std::to_string(report.lines)}) +
+                     say(Msg::kReportOffences, {std::to_string(report.offences)}) +
+                     say(Msg::kReportRemovals, {std::to_string(report.removals)}) +
+                     say(Msg::kReportSaveFailures, {std::to_string(report.save_failures)});
   if (report.unreadable > 0) {
-    text += "unreadable lines: " + std::to_string(report.unreadable) + "\n";
+    text += say(Msg::kReportUnreadable, {std::to_string(report.unreadable)});
   }
-  append_top(text, "offences per rule:", report.rules);
-  append_top(text, "offences per group:", report.groups);
-  append_top(text, "members with the most offences (group member):", report.members);
+  append_top(text, Msg::kReportPerRule, report.rules);
+  append_top(text, Msg::kReportPerGroup, report.groups);
+  append_top(text, Msg::kReportTopMembers, report.members);
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/module_paths.h"
 #include "hostsim/host_platform.h"
+#include "hostsim/messages.h"
 #include "record/record_file.h"
 #include "record/record_line.h"
 
@@ -21,8 +22,8 @@ bool take_record_back(const std::string& work, const std::string& home, bool kee
       if (!bytes->empty()) {
         if (const std::optional<std::string> failure =
                 qunguan::append_record(to, name, qunguan::kRecordHeader, *bytes)) {
-          write_err("qunguan-host: cannot write back " + path_to_utf8(std::string(to)) + separator +
-                    name + ": " + *failure + "\n");
+          write_err(say(Msg::kRecordWriteBackFailed,
+                        {path_to_utf8(std::string(to)) + separator + name, *failure}));
           ok = false;
         }
       }

@@ -6,6 +6,7 @@
 #include "hostsim/host_platform.h"
 #include "hostsim/json_text.h"
 #include "hostsim/messages.h"
+#include "hostsim/terminal_text.h"
 
 namespace hostsim {
 namespace {
@@ -106,7 +107,7 @@ std::string ReplaySummary::text() const {
     std::stable_sort(rules.begin(), rules.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     for (std::size_t i = 0; i < rules.size() && i < kRulesShown; ++i) {
-      out += "  " + rules[i].first + ": " + std::to_string(rules[i].second) + "\n";
+      out += "  " + terminal_text(rules[i].first) + ": " + std::to_string(rules[i].second) + "\n";
     }
     if (rules.size() > kRulesShown) {
       out += say(Msg::kSummaryMoreRules, {std::to_string(rules.size() - kRulesShown)});

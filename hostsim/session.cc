@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "base/module_paths.h"
+#include "hostsim/messages.h"
 #include "hostsim/replay_summary.h"
+#include "hostsim/terminal_text.h"
 #include "record/record_file.h"
 #include "record/record_line.h"
 #include "utility/local_date.h"
@@ -80,10 +82,16 @@ Outcome Session::send(const std::string& group, const std::string& member,
 std::string describe_outcome(const std::string& group, const std::string& member,
                              const std::string& text, const Outcome& outcome, bool echo_message) {
   std::string lines;
-  if (echo_message) lines += "[" + group + "] " + member + ": " + gbk_to_utf8(text) + "\n";
-  if (!outcome.reply.empty()) lines += "  bot: " + gbk_to_utf8(outcome.reply) + "\n";
+  // A member's message, and a reply that quotes a hand-written keyword, may hold control
+  // characters, which the terminal would obey.
+  if (echo_message) {
+    lines += "[" + group + "] " + member + ": " + terminal_text(gbk_to_utf8(text)) + "\n";
+  }
+  if (!outcome.reply.empty()) {
+    lines += say(Msg::kBotSays, {terminal_text(gbk_to_utf8(outcome.reply))});
+  }
   for (const std::string& removal : outcome.removals) {
-    lines += "  host removes: " + gbk_to_utf8(removal) + "\n";
+    lines += say(Msg::kHostRemoves, {terminal_text(gbk_to_utf8(removal))});
   }
   return lines;
 }

@@ -41,7 +41,8 @@ class Session {
   std::string record_folder_;  // 群管日志 beside the store
 };
 
-// The chat lines printed for a message and its outcome, in UTF-8:
+// The chat lines printed for a message and its outcome, in UTF-8, control characters shown as
+// escapes (terminal_text.h):
 //   [group] member: text
 //     bot: reply
 //     host removes: group member

@@ -1,5 +1,6 @@
 #include "hostsim/store_write_back.h"
 
+#include "hostsim/messages.h"
 #include "store/store_lock.h"
 #include "text/gbk_text.h"
 
@@ -62,18 +63,13 @@ WriteBackOutcome write_back(StoreFiles& files, const std::string& home_store,
 std::string write_back_message(const WriteBackOutcome& outcome, const std::string& home_store_utf8,
                                const std::string& kept_path_utf8) {
   if (outcome.action == WriteBackAction::kReplace) {
-    return outcome.ok ? "" : "qunguan-host: cannot write back " + home_store_utf8 + "\n";
+    return outcome.ok ? "" : say(Msg::kWriteBackFailed, {home_store_utf8});
   }
   if (outcome.action != WriteBackAction::kKeepBeside) return "";
-  if (!outcome.ok) {
-    return "qunguan-host: cannot write back " + home_store_utf8 +
-           ", nor keep the module's result beside it: the changes of this run are lost\n";
-  }
-  const std::string why = outcome.replace_failed
-                              ? "could not be replaced (another program may hold it open)"
-                              : "changed while the module ran, so it was left as it is";
-  return "qunguan-host: " + home_store_utf8 + " " + why + "; the module's result is kept in " +
-         kept_path_utf8 + " (compare the two and carry over what is missing)\n";
+  if (!outcome.ok) return say(Msg::kWriteBackLost, {home_store_utf8});
+  const std::string why =
+      say(outcome.replace_failed ? Msg::kWriteBackHeld : Msg::kWriteBackChanged);
+  return say(Msg::kWriteBackKept, {home_store_utf8, why, kept_path_utf8});
 }
 
 }  // namespace hostsim

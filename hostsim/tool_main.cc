@@ -9,6 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,12 +24,14 @@
 #include "hostsim/host_platform.h"
 #include "hostsim/line_editor.h"
 #include "hostsim/messages.h"
+#include "hostsim/module_clock.h"
 #include "hostsim/operator_files.h"
 #include "hostsim/profile_check.h"
 #include "hostsim/record_commands.h"
 #include "hostsim/replay_summary.h"
 #include "hostsim/routes.h"
 #include "hostsim/session.h"
+#include "hostsim/time_limits.h"
 #include "hostsim/tool_options.h"
 #include "store/profile_store.h"
 
@@ -41,7 +45,7 @@ using namespace hostsim;
 // The file's lines that mean something to the module (no comments, no blank lines), in UTF-8.
 std::string show_store(const std::string& store_path) {
   std::string bytes;
-  if (read_operator_file(store_path, bytes) != FileRead::kRead) return "  (no file)\n";
+  if (read_operator_file(store_path, bytes) != FileRead::kRead) return say(Msg::kNoFile);
   std::istringstream lines(gbk_to_utf8(bytes));
   std::string shown;
   for (std::string line; std::getline(lines, line);) {
@@ -93,12 +97,28 @@ class SkippedLines {
   std::size_t count_ = 0;
 };
 
-// Sends every message of the log and reports the skipped lines, in the order of the log; prints
-// each message and its outcome when `verbose`; returns the summary.
-ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const ChatLog& log,
-                         bool verbose) {
-  Session session(hosted);
+// A log without times gives each message a moment this long after the one before: longer than
+// the widest flood window (3600 seconds) and the repeat span (10 minutes), so that the module
+// finds no flood and no repeat made of messages whose moments nobody knows.
+constexpr std::int64_t kUntimedStepMs = 3601 * 1000;
+
+// What a replay came to, and what it could not check.
+struct Replayed {
   ReplaySummary summary;
+  std::optional<std::string> clock_problem;  // the module's clock could not be steered
+  bool time_limits = false;                  // a group of the log has a flood or repeat limit
+};
+
+// Sends every message of the log and reports the skipped lines, in the order of the log; prints
+// each message and its outcome when `verbose`. With `steer`, the module's monotonic clock reads
+// each message's time (module_clock.h); otherwise the messages arrive as they are sent.
+Replayed replay_log(HostedModule& hosted, const std::string& source, const ChatLog& log,
+                    bool verbose, bool steer) {
+  Session session(hosted);
+  Replayed replayed;
+  ReplaySummary& summary = replayed.summary;
+  if (steer) replayed.clock_problem = hosted.module.steer_clock();
+  const bool steered = steer && !replayed.clock_problem;
   SkippedLines skipped(source);
   const bool progress = stderr_is_terminal() && log.messages.size() >= 1000;
   auto problem = log.problems.begin();
@@ -108,37 +128,50 @@ ReplaySummary replay_log(HostedModule& hosted, const std::string& source, const 
       summary.skipped(*problem);
     }
   };
+  // For a log without times, whether a group has a limit that the replay leaves unchecked: read
+  // as the hand-written file sets it, before the group's first message, and as the chat's own
+  // commands left it, at the end.
+  std::set<std::string> groups;
+  auto note_limits = [&](const std::string& group) {
+    replayed.time_limits = replayed.time_limits || group_has_time_limits(hosted.store_path, group);
+  };
   std::size_t done = 0;
   for (const LogMessage& message : log.messages) {
     report_problems_before(message.line);
+    if (steered && !log.timed && groups.insert(message.group).second) note_limits(message.group);
+    if (steered) {
+      set_module_clock(
+          message.time_ms.value_or(static_cast<std::int64_t>(done + 1) * kUntimedStepMs));
+    }
     const Outcome outcome = session.send(message.group, message.member, message.text);
     summary.add(message, outcome);
     if (verbose) {
       write_out(describe_outcome(message.group, message.member, message.text, outcome, true));
     }
-    if (progress && ++done % 200 == 0) {
+    if (++done % 200 == 0 && progress) {
       write_err("\r" +
                 say(Msg::kProgress, {std::to_string(done), std::to_string(log.messages.size())}));
     }
   }
+  if (steered) set_module_clock(std::nullopt);
+  for (const std::string& group : groups) note_limits(group);
   report_problems_before(std::numeric_limits<int>::max());
   if (progress) write_err("\r" + std::string(60, ' ') + "\r");
   skipped.finish(log.encoding);
-  return summary;
+  return replayed;
 }
 
 int demo(const Options& options, int argc, char** argv) {
   HostRequest request{options.module_path, options.home, false, to_gbk_file(demo_profile_utf8())};
   request.check_home = true;
   return host_module(request, argc, argv, [](HostedModule& hosted) {
-    write_out(
-        u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n");
+    write_out(say(Msg::kDemoStore));
     write_out(show_store(hosted.store_path));
-    write_out("== The demo chat\n");
+    write_out(say(Msg::kDemoChat));
     const ChatLog log = parse_chat_log(demo_chat_log_utf8());
-    const ReplaySummary summary = replay_log(hosted, "demo-chat.log", log, true);
-    write_out(summary.text());
-    write_out(u8"== 群管.ini afterwards\n");
+    // The demo sets no flood or repeat limit: its messages arrive as they are sent.
+    write_out(replay_log(hosted, "demo-chat.log", log, true, false).summary.text());
+    write_out(say(Msg::kDemoAfter));
     write_out(show_store(hosted.store_path));
     return 0;
   });
@@ -155,15 +188,22 @@ int replay(const Options& options, int argc, char** argv) {
   HostRequest request{options.module_path, options.home, !options.dry_run, std::nullopt};
   request.check_home = true;
   return host_module(request, argc, argv, [&](HostedModule& hosted) {
-    const ReplaySummary summary =
-        replay_log(hosted, path_to_utf8(path), log, options.verbose && !options.json);
+    const Replayed replayed =
+        replay_log(hosted, path_to_utf8(path), log, options.verbose && !options.json, true);
+    // Said before the summary, on standard error beside JSON.
+    std::string note;
+    if (replayed.clock_problem) {
+      note = say(Msg::kClockNotSteered, {*replayed.clock_problem});
+    } else if (!log.timed && replayed.time_limits) {
+      note = say(Msg::kUntimedChecksOff, {path_to_utf8(path)});
+    }
+    const ReplaySummary& summary = replayed.summary;
     if (options.json) {
+      write_err(note);
       write_out(summary.json());
     } else {
       if (options.dry_run) write_out(say(Msg::kDryRun));
-      if (const int floods = summary.offences_of(u8"刷屏"); floods > 0) {
-        write_out(say(Msg::kFloodWithoutTimes, {std::to_string(floods)}));
-      }
+      write_out(note);
       write_out(summary.text());
     }
     return 0;
@@ -274,7 +314,7 @@ int play(int argc, char** argv) {
     std::remove(hosted.store_path.c_str());
     const hostsim::Chat& chat = hostsim::demo_chat();
     if (!seed_store(chat, hosted.store_path)) {
-      write_err("qunguan-host: cannot write " + path_to_utf8(hosted.store_path) + "\n");
+      write_err(say(Msg::kCannotWrite, {path_to_utf8(hosted.store_path)}));
       return 1;
     }
     PlayerExports exports(hosted.module);

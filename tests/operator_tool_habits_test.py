@@ -109,15 +109,15 @@ class CheckAgreesWithModuleTest(HabitCase):
 
 
 # Two link warnings and a removal for 30001, a repeat warning for 30002, a keyword warning for
-# 30003: every kind is counted and named by its rule.
+# 30003: every kind is counted and named by its rule. The repeat needs the messages' times.
 OFFENCE_STORE = ADMINS + "[20001]\n关键字=广告，\n禁止链接=1\n复读限制=2\n"
 OFFENCE_LOG = "\n".join([
-    "20001\t30001\t看 http://evil.example.com",
-    "20001\t30001\twww.evil.example.com 更好",
-    "20001\t30001\thttps://evil.example.com/x",
-    "20001\t30002\t你好",
-    "20001\t30002\t你好",
-    "20001\t30003\t打广告",
+    "2026-12-01 08:00:00\t20001\t30001\t看 http://evil.example.com",
+    "2026-12-01 08:00:10\t20001\t30001\twww.evil.example.com 更好",
+    "2026-12-01 08:00:20\t20001\t30001\thttps://evil.example.com/x",
+    "2026-12-01 08:00:30\t20001\t30002\t你好",
+    "2026-12-01 08:00:40\t20001\t30002\t你好",
+    "2026-12-01 08:00:50\t20001\t30003\t打广告",
     "",
 ])
 
@@ -158,17 +158,18 @@ class ReplayCountTest(HabitCase):
         self.assertEqual(len(rules), 21)
         self.assertEqual(rules[-1], "  ... and 5 more rules")
 
-    def test_flood_offences_of_a_log_without_times_are_flagged(self):
+    def test_a_log_without_times_counts_no_flood_and_says_why(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
         self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
-        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
-        self.assertEqual(status, 0, err)
-        # Six messages at once against 3/10: one flood offence for the window.
-        self.assertInOrder(out, ["the 1 flood (刷屏) offences below are not what the day gave",
-                                 "== Summary", "刷屏: 1"])
-        self.write("群管.ini", gbk_ini(ADMINS))
-        status, out, err = self.run_in("C.UTF-8", "replay", "day.log", "--dry-run")
-        self.assertNotIn("flood", out)
+        for language, note, summary in (
+                ("C.UTF-8", "day.log has no times, so flood (刷屏限制)", "== Summary"),
+                ("zh_CN.UTF-8", "day.log 没有时间，这次重放不查刷屏", "== 汇总")):
+            with self.subTest(language=language):
+                status, out, err = self.run_in(language, "replay", "day.log", "--dry-run")
+                self.assertEqual(status, 0, err)
+                self.assertInOrder(out, [note, summary])
+                self.assertNotIn("刷屏:", out)
+                self.assertNotIn("刷屏：", out)
 
     def test_members_are_listed_by_count_the_rest_counted_and_the_summary_last(self):
         self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，\n警告上限=10\n"))
@@ -225,6 +226,33 @@ class ArgumentTest(HabitCase):
             with self.subTest(language=language):
                 self.assertTrue(self.run_in(language, "--help")[1].startswith(usage))
                 self.assertIn(error, self.run_in(language, "foo")[2])
+
+    def test_the_tool_s_own_findings_and_reports_follow_the_locale(self):
+        self.write("群管.ini", gbk_ini("[群管]\n管理员=１０００１，\n[20001]\n30001警告记录=2\n"))
+        self.write("day.log", "20001\t30001\t你好\n")
+        os.mkdir(os.path.join(self.folder, "群管日志"))
+        # (arguments, the English and the Chinese of what it prints, on standard output or error)
+        cases = [
+            (["check"], "line 2 [群管] 管理员: entry", "第 2 行 [群管] 管理员：条目", 1),
+            (["check"], "  fix: write it with the digits 0-9: 10001，",
+             "  改法：改用半角数字 0-9：10001，", 1),
+            (["check"], "the warning count stands at 2", "警告次数已是 2", 1),
+            (["replay", "day.log", "--dry-run"], "2 problems, as qunguan-host check finds",
+             "2 个问题，qunguan-host check 的结果如下", 2),
+            (["replay", "day.log", "--home", "nowhere"], "qunguan-host: no such folder: nowhere",
+             "qunguan-host：没有这个文件夹：nowhere", 2),
+            (["report"], "month files read: 0\nlines: 0\noffences: 0",
+             "读取的月份文件：0\n行数：0\n违规：0", 1),
+            (["report"], "offences per rule:\n  (none)", "各规则的违规：\n  （无）", 1),
+            (["demo"], "== The demo chat\n", "== 演示聊天\n", 1),
+            (["demo"], "  bot: @30001你发送了非法内容", "  机器人：@30001你发送了非法内容", 1),
+            (["demo"], "  host removes: 20001 30001", "  机器人踢出：20001 30001", 1),
+        ]
+        for args, english, chinese, stream in cases:
+            for language, expected in (("C.UTF-8", english), ("zh_CN.UTF-8", chinese)):
+                with self.subTest(args=args, language=language):
+                    shown = self.run_in(language, *args)[stream]
+                    self.assertIn(expected, shown)
 
     def test_describe_names_each_command(self):
         status, out, err = self.run_in("C.UTF-8", "describe")
@@ -398,6 +426,48 @@ class EncodingTest(HabitCase):
                 self.assertIn("cannot read the record folder", err)
 
 
+class EscapeTest(HabitCase):
+    """What members wrote reaches the terminal and JSON as escapes, never as control bytes."""
+
+    def test_replay_verbose_shows_control_characters_as_escapes(self):
+        self.write("群管.ini", ADMINS.encode("gbk") + "[20001]\n关键字=广\x1b[31m告，\n".encode("gbk"))
+        # (message, what the echo shows)
+        cases = [("a\x1b]0;title\x07b", "a\\x1b]0;title\\x07b"),
+                 ("c\x7fd", "c\\x7fd"),
+                 ("e\x08\x08f\tg", "e\\x08\\x08f\\x09g"),
+                 ("买广\x1b[31m告", "买广\\x1b[31m告")]
+        self.write("day.log", "".join("20001\t30001\t%s\n" % text for text, _ in cases))
+        result = subprocess.run(tool() + ["replay", "day.log", "--dry-run", "--verbose"],
+                                cwd=self.folder, capture_output=True, timeout=TIMEOUT,
+                                env=dict(os.environ, QUNGUAN_HOST_LANGUAGE="en"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for byte in (b"\x1b", b"\x07", b"\x7f", b"\x08"):
+            self.assertNotIn(byte, result.stdout)
+        out = result.stdout.decode("utf-8")
+        for _, shown in cases:
+            self.assertIn("[20001] 30001: %s\n" % shown, out)
+        # The warning quotes the hand-written keyword, and so does the summary.
+        self.assertIn("bot: @30001你发送了非法内容：广\\x1b[31m告已经", out)
+        self.assertIn("  广\\x1b[31m告: 1", out)
+
+    def test_log_json_escapes_del(self):
+        # The record is GBK, which has no C1 controls: DEL is what reaches the JSON (the C1
+        # escapes are in hostsim/text_escape_test.cc).
+        content = "x\x7fy\x1bz"
+        row = '2026-11-30 21:00:00,20001,30003,警告,"代练",1,"%s"' % content
+        os.makedirs(os.path.join(self.folder, "群管日志"))
+        self.write(os.path.join("群管日志", "2026-11.csv"),
+                   "\r\n".join([RECORD_HEADER, row, ""]).encode("gbk"))
+        result = subprocess.run(tool() + ["log", "--json"], cwd=self.folder, capture_output=True,
+                                timeout=TIMEOUT, env=dict(os.environ, QUNGUAN_HOST_LANGUAGE="en"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn(b"\x7f", result.stdout)
+        self.assertNotIn(b"\x1b", result.stdout)
+        out = result.stdout.decode("utf-8")
+        self.assertIn("x\\u007fy\\u001bz", out)
+        self.assertEqual(json.loads(out)[0]["content"], content)
+
+
 class ReportPageTest(HabitCase):
     """The report page over 14 months of record, measured in a real browser at 1,200 px."""
 
@@ -539,6 +609,20 @@ class GuideCommandsTest(HabitCase):
                     self.write("群管.ini", example)
                 ran += 1
         self.assertGreaterEqual(ran, 5)
+
+    def test_the_timed_example_floods_within_its_window_only(self):
+        timed = [b for b in guide_blocks("text") if re.match(r"\d{4}-\d\d-\d\d ", b[0])][0]
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n刷屏限制=3/10\n"))
+        # As the guide shows it, then a minute apart.
+        apart = [re.sub(r"08:00:0(\d)", r"08:0\1:00", line) for line in timed]
+        for lines, floods in ((timed, 1), (apart, 0)):
+            with self.subTest(lines=lines):
+                self.write("timed.log", "\n".join(lines) + "\n")
+                status, out = self.run_shown("qunguan-host replay timed.log --dry-run --json")
+                self.assertEqual(status, 0, out)
+                summary = json.loads(out[out.index("{"):])
+                self.assertEqual(summary["messages"], len(lines))
+                self.assertEqual(summary["keywords"].get("刷屏", 0), floods)
 
     def test_commands_named_in_the_text_run(self):
         with open(GUIDE, encoding="utf-8") as f:

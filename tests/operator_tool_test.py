@@ -196,6 +196,101 @@ class ReplayTest(ToolCase):
         self.assertIn(b"replayed 1000 of 1000 messages", shown)
 
 
+def timed_log(messages, start_minute=0):
+    """A chat log with a time in front of each (seconds after 08:00:00, group, member, text)."""
+    lines = []
+    for seconds, group, member, text in messages:
+        seconds += start_minute * 60
+        lines.append("2026-12-01 %02d:%02d:%02d\t%s\t%s\t%s\n" % (
+            8 + seconds // 3600, seconds // 60 % 60, seconds % 60, group, member, text))
+    return "".join(lines)
+
+
+class ReplayTimeTest(ToolCase):
+    """The module sees a replayed message at the time the log gives it; without times, no flood
+    or repeat is made up."""
+
+    def replay_json(self, store, log):
+        self.write("群管.ini", gbk_ini(ADMINS + store))
+        self.write("day.log", log)
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--json")
+        self.assertEqual(status, 0, err)
+        return json.loads(out), err
+
+    def test_timed_logs_are_checked_at_their_times(self):
+        # (store, messages as (seconds, group, member, text), offences per rule)
+        cases = [
+            # Six messages two seconds apart against 3 in 10 seconds: one burst, one offence.
+            ("[20001]\n刷屏限制=3/10\n",
+             [(2 * i, 20001, 30001, "第%d条" % i) for i in range(6)], {"刷屏": 1}),
+            # The same six a minute apart: no flood.
+            ("[20001]\n刷屏限制=3/10\n",
+             [(60 * i, 20001, 30001, "第%d条" % i) for i in range(6)], {}),
+            # Three within 10 seconds from two members: each has only their own.
+            ("[20001]\n刷屏限制=3/10\n",
+             [(0, 20001, 30001, "a"), (1, 20001, 30002, "b"), (2, 20001, 30001, "c"),
+              (3, 20001, 30002, "d")], {}),
+            # The longest window: two messages within the hour.
+            ("[20001]\n刷屏限制=2/3600\n",
+             [(0, 20001, 30001, "a"), (3599, 20001, 30001, "b")], {"刷屏": 1}),
+            ("[20001]\n刷屏限制=2/3600\n",
+             [(0, 20001, 30001, "a"), (3600, 20001, 30001, "b")], {}),
+            # A repeat counts within ten minutes, not across them.
+            ("[20001]\n复读限制=2\n",
+             [(0, 20001, 30001, "早"), (60, 20001, 30001, "早")], {"复读": 1}),
+            ("[20001]\n复读限制=2\n",
+             [(0, 20001, 30001, "早"), (660, 20001, 30001, "早")], {}),
+        ]
+        for store, messages, rules in cases:
+            with self.subTest(store=store, messages=messages):
+                summary, err = self.replay_json(store, timed_log(messages))
+                self.assertEqual(summary["keywords"], rules)
+                self.assertEqual(summary["skipped"], [])
+                self.assertNotIn("note:", err)
+
+    def test_a_log_without_times_makes_up_no_flood_and_says_so(self):
+        store = ADMINS + "[20001]\n刷屏限制=3/10\n"
+        self.write("群管.ini", gbk_ini(store))
+        self.write("day.log", "".join("20001\t30001\t第%d条\n" % i for i in range(6)))
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run")
+        self.assertEqual(status, 0, err)
+        self.assertInOrder(out, ["flood (刷屏限制) and repeat (复读限制) checks are off",
+                                 "== Summary", "offences: 0"])
+        self.assertNotIn("刷屏:", out)
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--json")
+        self.assertEqual(json.loads(out)["offences"], 0)
+        self.assertIn("checks are off", err)
+        # The same log where no group has either limit: nothing to say.
+        self.write("群管.ini", gbk_ini(ADMINS))
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run")
+        self.assertNotIn("checks are off", out + err)
+
+    def test_keyword_offences_count_with_or_without_times(self):
+        store = "[20001]\n关键字=广告，\n刷屏限制=2/10\n"
+        messages = [(i, 20001, 30001, "广告%d" % i) for i in range(2)]
+        untimed = "".join("%s\t%s\t%s\n" % m[1:] for m in messages)
+        for log in (timed_log(messages), untimed):
+            with self.subTest(log=log):
+                summary, _ = self.replay_json(store, log)
+                self.assertEqual(summary["keywords"], {"广告": 2})
+
+    def test_lines_of_the_other_form_and_unreal_times_are_skipped(self):
+        # (log, the lines skipped, messages sent)
+        cases = [
+            (timed_log([(0, 20001, 30001, "a")]) + "20001\t30001\tb\n", [2], 1),
+            ("20001\t30001\tb\n" + timed_log([(0, 20001, 30001, "a")]), [2], 1),
+            ("2026-02-29 08:00:00\t20001\t30001\ta\n", [1], 0),
+            ("2026-12-01 24:00:00\t20001\t30001\ta\n", [1], 0),
+            ("2026-12-01 8:00:00\t20001\t30001\ta\n", [1], 0),
+            ("2028-02-29 08:00:00\t20001\t30001\ta\n", [], 1),
+        ]
+        for log, skipped, sent in cases:
+            with self.subTest(log=log):
+                summary, _ = self.replay_json("", log)
+                self.assertEqual([s["line"] for s in summary["skipped"]], skipped)
+                self.assertEqual(summary["messages"], sent)
+
+
 class ChatTest(ToolCase):
     def test_chat_reads_a_piped_script(self):
         self.write("群管.ini", gbk_ini(ADMINS))
