@@ -4,6 +4,8 @@
 
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
+#include "filter/pinyin_units.h"
+#include "pinyin/syllable_speller.h"
 #include "text/gbk_fold.h"
 #include "text/list_text.h"
 
@@ -16,14 +18,51 @@ constexpr std::uint32_t kRoot = 0;
 // the look-up.
 constexpr std::size_t kCachedSetSize = 24;
 
+// Keeps one thread per state, the one that began first, in state order.
+void one_per_state(std::vector<PhraseThread>& threads) {
+  if (threads.size() < 2) return;
+  const auto order = [](const PhraseThread& a, const PhraseThread& b) {
+    return a < b || (a.same_state(b) && a.offset > b.offset);
+  };
+  if (!std::is_sorted(threads.begin(), threads.end(), order)) {
+    std::sort(threads.begin(), threads.end(), order);
+  }
+  threads.erase(
+      std::unique(threads.begin(), threads.end(),
+                  [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
+      threads.end());
+}
+
+// Adds `code` to the further codes a thread is barred from.
+void bar_also(PhraseThread& thread, std::uint16_t code) {
+  std::uint16_t* first = thread.also;
+  std::uint16_t* last = thread.also + 3;
+  std::uint16_t* end = std::find(first, last, std::uint16_t{0});
+  if (std::find(first, end, code) != end || end == last) return;
+  // Insertion into the sorted run (of at most two codes).
+  for (; end != first && *(end - 1) > code; --end) *end = *(end - 1);
+  *end = code;
+}
+
 }  // namespace
 
 PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                                  std::string_view exceptions, bool drop_unterminated_last_exception)
     : mode_(mode), root_page_{} {
-  const bool loose = mode == MatchMode::kLoose;
-  // Each phrase's units: folded characters in loose mode, bytes in exact mode.
-  const auto add_phrase = [&](std::string_view text, bool keep_text) {
+  const bool loose = mode != MatchMode::kExact;
+  // Each phrase's units: folded characters in loose mode, bytes in exact mode; in the pinyin
+  // mode one unit sequence per variant (pinyin_units.h), each a phrase of the trie.
+  const auto variants_of = [&](std::string_view text) {
+    if (mode == MatchMode::kPinyin) return pinyin_variants(text);
+    PinyinUnits units;
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t size = 1;
+      units.push_back(unit_code(text, pos, &size));
+      pos += size;
+    }
+    return std::vector<PinyinUnits>{units};
+  };
+  const auto add_phrase = [&](std::string_view text, bool keep_text, const PinyinUnits& units) {
     Phrase phrase{static_cast<std::uint32_t>(texts_.size()),
                   0,
                   static_cast<std::uint32_t>(codes_.size()),
@@ -35,12 +74,9 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
       texts_.insert(texts_.end(), text.begin(), text.end());
       phrase.text_size = static_cast<std::uint32_t>(text.size());
     }
-    for (std::size_t pos = 0; pos < text.size();) {
-      std::size_t size = 1;
-      const std::uint16_t code = unit_code(text, pos, &size);
+    for (const std::uint16_t code : units) {
       codes_.push_back(code);
       phrase.holds_filler |= loose && is_filler_character(code);
-      pos += size;
     }
     phrase.codes_size = static_cast<std::uint32_t>(codes_.size()) - phrase.codes_begin;
     if (phrase.holds_filler) {
@@ -52,11 +88,29 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
     return phrase;
   };
+  // A phrase's further variants (pinyin mode), with the keyword's place or exception's index.
+  struct Variant {
+    Phrase phrase;
+    std::uint32_t id;
+    bool is_keyword;
+  };
+  std::vector<Variant> variants;
   for (const GbkText& item : list_items(list, drop_unterminated_last)) {
-    keywords_.push_back(add_phrase(item, true));
+    const std::vector<PinyinUnits> units = variants_of(item);
+    const auto place = static_cast<std::uint32_t>(keywords_.size());
+    keywords_.push_back(add_phrase(item, true, units[0]));
+    for (std::size_t v = 1; v < units.size(); ++v) {
+      variants.push_back({add_phrase(item, false, units[v]), place, true});
+    }
   }
   for (const GbkText& item : list_items(exceptions, drop_unterminated_last_exception)) {
-    if (!item.empty()) exceptions_.push_back(add_phrase(item, false));
+    if (item.empty()) continue;
+    const std::vector<PinyinUnits> units = variants_of(item);
+    const auto index = static_cast<std::uint32_t>(exceptions_.size());
+    exceptions_.push_back(add_phrase(item, false, units[0]));
+    for (std::size_t v = 1; v < units.size(); ++v) {
+      variants.push_back({add_phrase(item, false, units[v]), index, false});
+    }
   }
 
   // The shared phrases sorted by their units, so that the trie is built in one walk and each
@@ -76,6 +130,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     if (keywords_[i].codes_size != 0) sort_in(keywords_[i], i, true);
   }
   for (std::uint32_t i = 0; i < exceptions_.size(); ++i) sort_in(exceptions_[i], i, false);
+  for (const Variant& v : variants) sort_in(v.phrase, v.id, v.is_keyword);
   const auto units = [&](const Phrase& p) {
     return std::basic_string_view<std::uint16_t>(codes_.data() + p.codes_begin, p.codes_size);
   };
@@ -202,12 +257,86 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
   return std::binary_search(first, first + own_size, code);
 }
 
+void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset, std::uint32_t best,
+                            bool shielding, std::vector<PhraseThread>& next) const {
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < best;
+  };
+  const std::uint32_t to = child(kRoot, code);
+  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, {}});
+  if (chain_starts_.empty()) return;
+  const auto [first, last] =
+      std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
+                       [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
+  for (auto it = first; it != last; ++it) {
+    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, {}});
+  }
+}
+
+void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
+                            Scratch& scratch, std::uint32_t& set) const {
+  std::vector<Scratch::Spelling>& spellings = scratch.spellings;
+  if (c < 'a' || c > 'z') {
+    spellings.clear();
+    return;
+  }
+  std::size_t kept = 0;
+  for (Scratch::Spelling& s : spellings) {
+    s.state = spell_letter(s.state, static_cast<char>(c));
+    if (s.state != kNoSpelling) spellings[kept++] = s;
+  }
+  spellings.resize(kept);
+  const std::int16_t first = spell_letter(kSpellingStart, static_cast<char>(c));
+  if (first != kNoSpelling) spellings.push_back({unit, first});
+
+  std::vector<PhraseThread>& arrivals = scratch.arrivals;
+  arrivals.clear();
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < best;
+  };
+  for (const Scratch::Spelling& s : spellings) {
+    const int syllable = spelled_syllable(s.state);
+    if (syllable < 0) continue;
+    const std::uint16_t code = syllable_code(syllable);
+    const Scratch::Saved& from = scratch.saved[s.first % Scratch::kSaved];
+    const std::uint32_t length = unit - s.first + 1;
+    const std::size_t first_new = arrivals.size();
+    if (from.may_start) start(code, length - 1, best, shielding, arrivals);
+    for (const PhraseThread& t : from.threads) {
+      const Node& n = nodes_[t.node];
+      if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
+      const std::uint32_t to = child(t.node, code);
+      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, {}});
+    }
+    // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
+    for (std::size_t i = first_new; i < arrivals.size(); ++i) {
+      const Node& n = nodes_[arrivals[i].node];
+      if (n.keyword != kNone && (shielding || n.keyword < best)) {
+        scratch.pending.push_back({n.keyword, arrivals[i].offset, true, true});
+      }
+      if (n.exception != kNone) {
+        scratch.pending.push_back({n.exception, arrivals[i].offset, false, true});
+      }
+    }
+  }
+  if (arrivals.empty()) return;
+  if (set != ThreadSetCache::kNone) {
+    const Slice<PhraseThread> held = scratch.cache.threads(set);
+    scratch.current.assign(held.begin(), held.end());
+    set = ThreadSetCache::kNone;
+  }
+  scratch.current.insert(scratch.current.end(), arrivals.begin(), arrivals.end());
+  one_per_state(scratch.current);
+}
+
 void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
                            std::vector<PhraseThread>& next,
                            std::vector<PhraseReach>& reached) const {
-  const bool loose = mode_ == MatchMode::kLoose;
+  const bool loose = mode_ != MatchMode::kExact;
   const std::uint16_t c = input.unit;
   const bool filler = loose && is_filler_character(c);
+  // The codes the unit stands for: its readings in the pinyin mode, else itself.
+  const PinyinCodes codes = mode_ == MatchMode::kPinyin ? pinyin_codes(c) : PinyinCodes{{c, 0}, 1};
   const auto wanted = [&](std::uint32_t node) {
     return shielding || nodes_[node].lowest_below < input.best;
   };
@@ -215,24 +344,16 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   reached.clear();
   // New threads first: on a chain of one character the sets then come out sorted already.
   if (input.may_start) {
-    const std::uint32_t to = child(kRoot, c);
-    if (to != kNone && wanted(to)) next.push_back({to, 0, 0, 0});
-    if (!chain_starts_.empty()) {
-      const auto [first, last] = std::equal_range(
-          chain_starts_.begin(), chain_starts_.end(), ChainStart{c, 0},
-          [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
-      for (auto it = first; it != last; ++it) {
-        if (wanted(it->node)) next.push_back({it->node, 0, 0, 0});
-      }
-    }
+    for (std::uint8_t k = 0; k < codes.size; ++k) start(codes.code[k], 0, input.best, shielding, next);
   }
   for (const PhraseThread& t : current) {
     const Node& n = nodes_[t.node];
     if (n.edge_count == 0 || !wanted(t.node)) continue;
-    const bool repeat = c == n.label;
-    if (!(t.barred && repeat)) {
-      const std::uint32_t to = child(t.node, c);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0});
+    const bool repeat = codes.holds(n.label);
+    for (std::uint8_t k = 0; k < codes.size; ++k) {
+      if (t.barred_from(n.label, codes.code[k])) continue;
+      const std::uint32_t to = child(t.node, codes.code[k]);
+      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, {}});
     }
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
@@ -242,24 +363,20 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
       const bool barred = t.barred || (repeat && n.double_child);
       // A thread barred from its node's only edge has nowhere left to go.
       if (!(barred && n.double_child && n.edge_count == 1)) {
-        next.push_back({t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
-                        static_cast<std::uint8_t>(barred)});
+        PhraseThread stay{t.node,
+                          t.offset + 1,
+                          static_cast<std::uint8_t>(t.gap + 1),
+                          static_cast<std::uint8_t>(barred),
+                          {t.also[0], t.also[1], t.also[2]}};
+        if (repeat && codes.size > 1) {
+          const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
+          if (child(t.node, other) != kNone) bar_also(stay, other);
+        }
+        next.push_back(stay);
       }
     }
   }
-  // One thread per state, the one that began first.
-  if (next.size() > 1) {
-    const auto order = [](const PhraseThread& a, const PhraseThread& b) {
-      return a < b || (a.same_state(b) && a.offset > b.offset);
-    };
-    if (!std::is_sorted(next.begin(), next.end(), order)) {
-      std::sort(next.begin(), next.end(), order);
-    }
-    next.erase(
-        std::unique(next.begin(), next.end(),
-                    [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
-        next.end());
-  }
+  one_per_state(next);
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
     if (t.gap != 0) continue;
@@ -279,7 +396,8 @@ std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
 
 std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratch& scratch) const {
   if (lowest_keyword_ == kNone || content.empty()) return std::string_view();
-  const bool loose = mode_ == MatchMode::kLoose;
+  const bool loose = mode_ != MatchMode::kExact;
+  const bool pinyin = mode_ == MatchMode::kPinyin;
   const bool shielding = !exceptions_.empty();
   std::vector<PhraseThread>& current = scratch.current;
   std::vector<PhraseThread>& next = scratch.next;
@@ -290,6 +408,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
   scratch.hits.clear();
   scratch.shields.clear();
   scratch.cache.clear();
+  scratch.spellings.clear();
 
   std::uint32_t best = kNone;  // without exceptions: the best keyword found
   // The phrases reached with the unit before, kept until the unit after them is known.
@@ -334,6 +453,12 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
     const Slice<PhraseThread> threads = set != ThreadSetCache::kNone
                                             ? scratch.cache.threads(set)
                                             : Slice<PhraseThread>{current.data(), current.size()};
+    // Pinyin mode: the threads before a letter, where a spelled syllable may begin.
+    std::vector<PhraseThread>& saved = scratch.saved[unit % Scratch::kSaved].threads;
+    if (pinyin && c >= 'a' && c <= 'z') {
+      saved.assign(threads.begin(), threads.end());
+      scratch.saved[unit % Scratch::kSaved].may_start = input.may_start;
+    }
     const bool growing = threads.size > count_2;
     count_2 = count_1;
     count_1 = threads.size;
@@ -356,6 +481,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
       current.swap(next);
       set = ThreadSetCache::kNone;
     }
+    if (pinyin) spell(unit, c, input.best, shielding, scratch, set);
     if (!loose && pos == next_start) next_start += is_lead_byte(content[pos]) ? 2 : 1;
     before = c;
     pos += size;
@@ -378,7 +504,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
 // each group a tree over end positions gives the earliest beginning of a shield ending in a
 // range, so each hit costs one query per group. All in the scratch's buffers.
 std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch& scratch) const {
-  const bool loose = mode_ == MatchMode::kLoose;
+  const bool loose = mode_ != MatchMode::kExact;
   const std::vector<Scratch::Span>& hits = scratch.hits;
   const std::vector<Scratch::Span>& shields = scratch.shields;
   std::vector<std::uint8_t>& covered = scratch.covered;

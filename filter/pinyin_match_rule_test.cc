@@ -1,0 +1,82 @@
+#include "filter/pinyin_match_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filter/match_rule.h"
+
+namespace qunguan {
+namespace {
+
+// The ends of a phrase's matches from the content's first byte, by the plain rule.
+TEST(PinyinMatchRule, MatchEndsFromTheFirstCharacter) {
+  const struct {
+    const char* phrase;
+    const char* content;
+    std::vector<std::size_t> ends;
+  } kCases[] = {
+      {"代练", "代练", {4}},
+      {"代练", "岱练", {4}},   // a homophone
+      {"代练", "dai练", {5}},  // a spelled syllable
+      {"代练", "代lian", {6}},
+      {"代练", "DaiLian", {7}},        // any case, no filler between syllables
+      {"代练", "ｄａｉ　lian", {12}},  // full width, an ideographic space between
+      {"代练", "dai..lian", {9}},
+      {"代练", "dai....lian", {}},  // four fillers: too many
+      {"代练", "dailianx", {}},     // a letter right after: the run is not whole
+      {"代练", "dailian2", {}},     // a digit too
+      {"代练", "dl", {}},           // initials spell nothing
+      {"代练", "d ai练", {}},       // a syllable is spelled without fillers
+      {"代练", "daixlian", {}},
+      {"赌", "during", {}},
+      {"赌", "du", {2}},
+      {"地", "弟", {2}},  // 地 reads de and di
+      {"地", "的", {2}},
+      {"的弟", "地地", {4}},        // each 地 stands for a different reading
+      {"代代练", "带带带练", {8}},  // a repeat, itself a homophone
+      {"加v", "加V", {3}},          // ASCII keyword characters as in the loose mode
+      {"xian", "xian", {4}},
+      {"西安", "xian", {4}},  // one run, two syllables
+      {"先", "xian", {4}},
+      {"先", "xi an", {}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pinyin_match_ends(c.phrase, c.content, 0), c.ends)
+        << testing::PrintToString(std::string(c.phrase)) << " in "
+        << testing::PrintToString(std::string(c.content));
+  }
+}
+
+// A letter right before a spelled syllable keeps a match from beginning there.
+TEST(PinyinMatchRule, NoMatchBeginsInsideALetterRun) {
+  EXPECT_TRUE(pinyin_match_ends("代练", "xdai练", 1).empty());
+  EXPECT_EQ(pinyin_match_ends("代练", "x dai练", 2), std::vector<std::size_t>{7});
+}
+
+TEST(PinyinMatchRule, FirstKeywordWithExceptions) {
+  const struct {
+    const char* list;
+    const char* exceptions;
+    const char* content;
+    const char* result;
+  } kCases[] = {
+      {"代练，加微信，", "", "jia weixin", "加微信"},
+      {"代练，加微信，", "", "加薇信dai练", "代练"},  // the first listed wins
+      {"代练，", "带练习，", "记得带练习册", ""},     // the homophone shielded
+      {"代练，", "带练习，", "dai练习", ""},          // the exception matched in the same mode
+      {"代练，", "带练习，", "带练，习", "代练"},     // set apart from the exception's rest
+      {"ass，", "", "class", ""},
+      {"ass，", "", "ASS!", "ass"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(
+        first_keyword_by_rule(c.list, c.exceptions, c.content, MatchMode::kPinyin, false, false),
+        c.result)
+        << testing::PrintToString(std::string(c.content));
+  }
+}
+
+}  // namespace
+}  // namespace qunguan

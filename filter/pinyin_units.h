@@ -1,0 +1,52 @@
+// The units the pinyin match mode compares, shared by its plain rule (pinyin_match_rule.h) and
+// the phrase automaton: a character stands for its toneless readings, and a phrase for every
+// choice of one reading per character.
+//
+// - A character's codes: the codes of its readings (kSyllableCodeBase + the syllable's place in
+//   pinyin/gbk_pinyin.h) when its folded form has readings, otherwise its folded form alone.
+//   Syllable codes lie between the one-byte codes and the two-byte ones, so they never equal a
+//   character's code.
+// - A phrase's variants: one unit sequence per choice of a reading for each character. At most
+//   kMaxPinyinVariants: once that many choices are made, a character with several readings
+//   counts with its first reading only (a phrase with seven characters of two readings each).
+#ifndef QUNGUAN_FILTER_PINYIN_UNITS_H_
+#define QUNGUAN_FILTER_PINYIN_UNITS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qunguan {
+
+inline constexpr std::uint16_t kSyllableCodeBase = 0x100;
+inline constexpr std::size_t kMaxPinyinVariants = 64;
+
+// The codes of the character with folded form `folded`: one or two.
+//   pinyin_codes(0xB4FA /* 代 */) holds the code of "dai"; pinyin_codes('a') holds 'a'.
+struct PinyinCodes {
+  std::uint16_t code[2];
+  std::uint8_t size;
+  bool holds(std::uint16_t c) const { return code[0] == c || (size > 1 && code[1] == c); }
+};
+PinyinCodes pinyin_codes(std::uint16_t folded);
+
+// The code of the syllable with place `syllable`.
+inline std::uint16_t syllable_code(int syllable) {
+  return static_cast<std::uint16_t>(kSyllableCodeBase + syllable);
+}
+
+// True for a syllable's code.
+inline bool is_syllable_code(std::uint16_t code) {
+  return code >= kSyllableCodeBase && code < 0x8000;
+}
+
+// The variants of `phrase` (GBK), in order of the choices (first readings first).
+//   pinyin_variants("地") holds the codes of "de" and of "di", one variant each.
+using PinyinUnits = std::basic_string<std::uint16_t>;
+std::vector<PinyinUnits> pinyin_variants(std::string_view phrase);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_FILTER_PINYIN_UNITS_H_
