@@ -344,7 +344,8 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   reached.clear();
   // New threads first: on a chain of one character the sets then come out sorted already.
   if (input.may_start) {
-    for (std::uint8_t k = 0; k < codes.size; ++k) start(codes.code[k], 0, input.best, shielding, next);
+    for (std::uint8_t k = 0; k < codes.size; ++k)
+      start(codes.code[k], 0, input.best, shielding, next);
   }
   for (const PhraseThread& t : current) {
     const Node& n = nodes_[t.node];

@@ -29,7 +29,7 @@ TEST(GbkPinyin, ReadingsOfCharacters) {
   EXPECT_EQ(readings_of("练"), std::set<std::string>{"lian"});
   EXPECT_EQ(readings_of("練"), std::set<std::string>{"lian"});
   EXPECT_EQ(readings_of("薇"), std::set<std::string>{"wei"});
-  EXPECT_TRUE(readings_of("绿").count("lv"));  // lǜ
+  EXPECT_TRUE(readings_of("绿").count("lv"));                         // lǜ
   EXPECT_EQ(readings_of("地"), (std::set<std::string>{"de", "di"}));  // two readings given
   EXPECT_TRUE(readings_of("，").empty());
   EXPECT_TRUE(readings_of("Ａ").empty());
