@@ -24,6 +24,13 @@ enum class MatchMode : unsigned char {
             // ASCII letters, stand for each other (pinyin_match_rule.h)
 };
 
+// True for the values of 匹配方式 whose mode folds characters and lets fillers and repeats stand
+// between them: 宽松, and 拼音, which does all that 宽松 does. The link detector, the repeat
+// comparison and the operator tool's checks treat the two alike.
+inline bool matches_loosely(std::string_view mode) {
+  return mode == kLooseMatchMode || mode == kPinyinMatchMode;
+}
+
 struct MatchSettings {
   MatchMode mode = MatchMode::kExact;
   GbkText exceptions;  // a list like 关键字: items ended by "，"

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "filter/match_rule.h"
+#include "filter/match_settings.h"
+#include "store/group_settings.h"
+#include "store/memory_store.h"
 
 namespace qunguan {
 namespace {
@@ -76,6 +79,21 @@ TEST(PinyinMatchRule, FirstKeywordWithExceptions) {
         c.result)
         << testing::PrintToString(std::string(c.content));
   }
+}
+
+// 匹配方式=拼音 in a group or as [群管]'s default; the operator tool's check takes it; the
+// settings that follow the loose mode's folding follow it in the pinyin mode too.
+TEST(PinyinMatchRule, ModeReadFromTheSettings) {
+  MemoryStore store;
+  store.set(kAdminSection, "匹配方式", "拼音");
+  store.set("1", "匹配方式", "宽松");
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "1")).mode, MatchMode::kLoose);
+  EXPECT_EQ(read_match_settings(GroupSettings(store, "2")).mode, MatchMode::kPinyin);
+  EXPECT_EQ(match_mode_problem("拼音"), "");
+  EXPECT_NE(match_mode_problem("拼 音"), "");
+  EXPECT_TRUE(matches_loosely("拼音"));
+  EXPECT_TRUE(matches_loosely("宽松"));
+  EXPECT_FALSE(matches_loosely("精确"));
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ TEST(GbkPinyin, SyllablesAreSortedLettersAndFound) {
     const std::string_view s = pinyin_syllable(static_cast<std::uint16_t>(i));
     ASSERT_FALSE(s.empty());
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << s;
-    if (i > 0) EXPECT_LT(pinyin_syllable(static_cast<std::uint16_t>(i - 1)), s);
+    if (i > 0) {
+      EXPECT_LT(pinyin_syllable(static_cast<std::uint16_t>(i - 1)), s);
+    }
     EXPECT_EQ(pinyin_syllable_place(s), static_cast<int>(i));
   }
   EXPECT_EQ(pinyin_syllable_place("dl"), -1);
