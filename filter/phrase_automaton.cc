@@ -1,6 +1,7 @@
 #include "filter/phrase_automaton.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
@@ -69,7 +70,14 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
                   0,
                   static_cast<std::uint32_t>(own_codes_.size()),
                   0,
-                  false};
+                  false,
+                  static_cast<std::uint32_t>(chars_.size()),
+                  0};
+    if (mode == MatchMode::kPinyin) {
+      const PinyinUnits own = own_characters(text);
+      chars_.insert(chars_.end(), own.begin(), own.end());
+      phrase.chars_size = static_cast<std::uint32_t>(own.size());
+    }
     if (keep_text) {
       texts_.insert(texts_.end(), text.begin(), text.end());
       phrase.text_size = static_cast<std::uint32_t>(text.size());
@@ -146,7 +154,15 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   std::vector<Edge> edges;
   std::vector<std::uint32_t> parent{kRoot};
   nodes_.push_back(Node{});
+  // Pinyin mode: every phrase ending at each node, since phrases of one reading path may differ
+  // in their own characters (counts()).
+  struct End {
+    std::uint32_t node;
+    PhraseEnd phrase;
+  };
+  std::vector<End> ends;
   const auto mark_end = [&](std::uint32_t node, const Entry& entry) {
+    if (mode == MatchMode::kPinyin) ends.push_back({node, {entry.id, entry.is_keyword}});
     Node& end = nodes_[node];
     if (entry.is_keyword) {
       end.keyword = std::min(end.keyword, entry.id);
@@ -208,6 +224,19 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
   }
 
+  if (mode == MatchMode::kPinyin) {
+    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+      return std::tie(a.node, a.phrase.keyword, a.phrase.id) <
+             std::tie(b.node, b.phrase.keyword, b.phrase.id);
+    });
+    end_first_.assign(nodes_.size() + 1, 0);
+    for (const End& e : ends) {
+      end_phrases_.push_back(e.phrase);
+      ++end_first_[e.node + 1];
+    }
+    for (std::size_t n = 1; n < end_first_.size(); ++n) end_first_[n] += end_first_[n - 1];
+  }
+
   lay_out_edges(nodes_, edges, labels_, targets_);
   const Node& root = nodes_[kRoot];
   for (std::uint32_t e = root.first_edge; e < root.first_edge + root.edge_count; ++e) {
@@ -225,6 +254,9 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   texts_.shrink_to_fit();
   codes_.shrink_to_fit();
   own_codes_.shrink_to_fit();
+  chars_.shrink_to_fit();
+  end_first_.shrink_to_fit();
+  end_phrases_.shrink_to_fit();
   owners_.shrink_to_fit();
   chain_starts_.shrink_to_fit();
   root_targets_.shrink_to_fit();
@@ -310,13 +342,7 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
     }
     // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
-      const Node& n = nodes_[arrivals[i].node];
-      if (n.keyword != kNone && (shielding || n.keyword < best)) {
-        scratch.pending.push_back({n.keyword, arrivals[i].offset, true, true});
-      }
-      if (n.exception != kNone) {
-        scratch.pending.push_back({n.exception, arrivals[i].offset, false, true});
-      }
+      reach(arrivals[i].node, arrivals[i].offset, true, best, shielding, scratch.pending);
     }
   }
   if (arrivals.empty()) return;
@@ -381,13 +407,36 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
     if (t.gap != 0) continue;
-    const Node& n = nodes_[t.node];
-    const bool word_end = loose && is_ascii_alnum_code(n.label);
-    if (n.keyword != kNone && (shielding || n.keyword < input.best)) {
-      reached.push_back({n.keyword, t.offset, true, word_end});
-    }
-    if (n.exception != kNone) reached.push_back({n.exception, t.offset, false, word_end});
+    const bool word_end = loose && is_ascii_alnum_code(nodes_[t.node].label);
+    reach(t.node, t.offset, word_end, input.best, shielding, reached);
   }
+}
+
+void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end,
+                            std::uint32_t best, bool shielding,
+                            std::vector<PhraseReach>& reached) const {
+  if (mode_ == MatchMode::kPinyin) {
+    for (std::uint32_t e = end_first_[node]; e < end_first_[node + 1]; ++e) {
+      const PhraseEnd& p = end_phrases_[e];
+      if (!p.keyword || shielding || p.id < best) {
+        reached.push_back({p.id, offset, p.keyword, word_end});
+      }
+    }
+    return;
+  }
+  const Node& n = nodes_[node];
+  if (n.keyword != kNone && (shielding || n.keyword < best)) {
+    reached.push_back({n.keyword, offset, true, word_end});
+  }
+  if (n.exception != kNone) reached.push_back({n.exception, offset, false, word_end});
+}
+
+bool PhraseAutomaton::counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
+                             std::uint32_t end) const {
+  if (mode_ != MatchMode::kPinyin) return true;
+  return holds_own_character(
+      content.substr(begin, end - begin),
+      std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin, phrase.chars_size));
 }
 
 std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
@@ -418,6 +467,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
     for (const PhraseReach& r : pending) {
       if (r.word_end && alnum_after) continue;
       const std::uint32_t begin = scratch.unit_begin[unit - r.offset];
+      if (!counts(r.keyword ? keywords_[r.id] : exceptions_[r.id], content, begin, end)) continue;
       if (!r.keyword) {
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
@@ -570,7 +620,9 @@ std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch
 
 std::size_t PhraseAutomaton::memory_bytes() const {
   return sizeof(*this) + texts_.capacity() + codes_.capacity() * sizeof(std::uint16_t) +
-         own_codes_.capacity() * sizeof(std::uint16_t) +
+         (own_codes_.capacity() + chars_.capacity()) * sizeof(std::uint16_t) +
+         end_first_.capacity() * sizeof(std::uint32_t) +
+         end_phrases_.capacity() * sizeof(PhraseEnd) +
          (keywords_.capacity() + exceptions_.capacity()) * sizeof(Phrase) +
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +

@@ -94,6 +94,7 @@ class PhraseAutomaton {
     std::uint32_t codes_begin, codes_size;  // in codes_
     std::uint32_t own_begin, own_size;      // its distinct units, sorted, in own_codes_
     bool holds_filler;
+    std::uint32_t chars_begin, chars_size;  // pinyin mode: own_characters(), in chars_
   };
   struct Node {
     std::uint32_t first_edge = 0;
@@ -130,12 +131,28 @@ class PhraseAutomaton {
   void spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
              Scratch& scratch, std::uint32_t& set) const;
   std::uint32_t resolve_shields(std::string_view content, Scratch& scratch) const;
+  // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
+  // characters or a letter (pinyin_units.h); always true in the other modes.
+  // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
+  // (keywords only when listed before `best`, unless shielding).
+  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, std::uint32_t best,
+             bool shielding, std::vector<PhraseReach>& reached) const;
+  bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
+              std::uint32_t end) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
   std::vector<char> texts_;           // the keywords' listed bytes
   std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
+  std::vector<std::uint16_t> chars_;
+  // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).
+  struct PhraseEnd {
+    std::uint32_t id;
+    bool keyword;
+  };
+  std::vector<std::uint32_t> end_first_;
+  std::vector<PhraseEnd> end_phrases_;
   std::vector<Phrase> keywords_;  // by list place; empty items have codes_size 0
   std::vector<Phrase> exceptions_;
   std::vector<Node> nodes_;            // nodes_[0] is the root

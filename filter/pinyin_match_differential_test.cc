@@ -70,7 +70,7 @@ class CaseMaker {
 
   // Pieces, or a stretch of the content.
   std::string phrase(const std::string& content) {
-    if (chance(30) && !content.empty()) {
+    if (chance(45) && !content.empty()) {
       const int begin = below(static_cast<int>(content.size()));
       const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
       return content.substr(begin, length);

@@ -75,8 +75,9 @@ void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t p
   }
 }
 
-std::vector<std::size_t> match_ends(const std::vector<PinyinUnits>& variants, const Message& m,
-                                    std::size_t i) {
+std::vector<std::size_t> match_ends(std::string_view phrase,
+                                    const std::vector<PinyinUnits>& variants,
+                                    std::string_view content, const Message& m, std::size_t i) {
   std::vector<std::size_t> ends;
   if (i > 0 && is_ascii_alnum_code(m.units[i - 1].folded) &&
       is_ascii_alnum_code(m.units[i].folded)) {
@@ -87,6 +88,13 @@ std::vector<std::size_t> match_ends(const std::vector<PinyinUnits>& variants, co
   }
   std::sort(ends.begin(), ends.end());
   ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  const PinyinUnits own = own_characters(phrase);
+  const std::size_t begin = m.units[i].begin;
+  ends.erase(std::remove_if(ends.begin(), ends.end(),
+                            [&](std::size_t end) {
+                              return !holds_own_character(content.substr(begin, end - begin), own);
+                            }),
+             ends.end());
   return ends;
 }
 
@@ -107,7 +115,7 @@ std::vector<std::size_t> pinyin_match_ends(std::string_view phrase, std::string_
   std::size_t i = 0;
   while (i < m.units.size() && m.units[i].begin != start) ++i;
   if (i == m.units.size()) return {};
-  return match_ends(pinyin_variants(phrase), m, i);
+  return match_ends(phrase, pinyin_variants(phrase), content, m, i);
 }
 
 GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exceptions,
@@ -129,7 +137,7 @@ GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exc
       if (shield.empty()) continue;
       const std::vector<PinyinUnits> variants = pinyin_variants(shield);
       for (std::size_t i = 0; i < m.units.size() && m.units[i].begin <= begin; ++i) {
-        for (const std::size_t shield_end : match_ends(variants, m, i)) {
+        for (const std::size_t shield_end : match_ends(shield, variants, content, m, i)) {
           if (shield_end >= end && !filler_after(shield, end, shield_end)) return true;
         }
       }
@@ -140,7 +148,7 @@ GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exc
     if (keyword.empty()) continue;
     const std::vector<PinyinUnits> variants = pinyin_variants(keyword);
     for (std::size_t i = 0; i < m.units.size(); ++i) {
-      for (const std::size_t end : match_ends(variants, m, i)) {
+      for (const std::size_t end : match_ends(keyword, variants, content, m, i)) {
         if (!shielded(m.units[i].begin, end)) return std::move(keyword);
       }
     }

@@ -16,7 +16,10 @@
 //   (its last unit an ASCII letter or digit, or a spelled syllable) that one follows. Letters
 //   are no fillers, so inside a match every letter of a letter run belongs to it: a run counts
 //   whole or not at all, and initials alone spell nothing.
-// A phrase matches when one of its variants does; its matches are every end a variant reaches.
+// A phrase matches when one of its variants does; its matches are every end a variant reaches
+// where the message's text from the start to that end holds one of the phrase's own characters
+// (folded) or an ASCII letter (pinyin_units.h): homophones stand in for some of a phrase's
+// characters, never for all of them.
 // Exceptions shield as in the loose mode (match_rule.h), through any of their matches.
 #ifndef QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_
 #define QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_

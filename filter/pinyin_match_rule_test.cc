@@ -35,9 +35,13 @@ TEST(PinyinMatchRule, MatchEndsFromTheFirstCharacter) {
       {"代练", "daixlian", {}},
       {"赌", "during", {}},
       {"赌", "du", {2}},
-      {"地", "弟", {2}},  // 地 reads de and di
-      {"地", "的", {2}},
-      {"的弟", "地地", {4}},        // each 地 stands for a different reading
+      {"地弟", "的弟", {4}},  // 地 reads de and di
+      {"地弟", "弟弟", {4}},
+      {"的弟", "地弟", {4}},
+      {"的弟", "的地", {4}},  // 地 stands for 弟 by its other reading
+      {"地", "弟", {}},       // wholly other characters: another word
+      {"枪支", "强制", {}},
+      {"代练", "岱链", {}},
       {"代代练", "带带带练", {8}},  // a repeat, itself a homophone
       {"加v", "加V", {3}},          // ASCII keyword characters as in the loose mode
       {"xian", "xian", {4}},

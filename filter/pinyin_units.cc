@@ -1,5 +1,7 @@
 #include "filter/pinyin_units.h"
 
+#include <algorithm>
+
 #include "pinyin/gbk_pinyin.h"
 #include "text/gbk_fold.h"
 
@@ -31,6 +33,30 @@ std::vector<PinyinUnits> pinyin_variants(std::string_view phrase) {
     }
   }
   return variants;
+}
+
+PinyinUnits own_characters(std::string_view phrase) {
+  PinyinUnits own;
+  for (std::size_t pos = 0; pos < phrase.size();) {
+    const GbkCharacter c = character_at(phrase, pos);
+    own.push_back(fold_gbk_character(c.code));
+    pos += c.size;
+  }
+  std::sort(own.begin(), own.end());
+  own.erase(std::unique(own.begin(), own.end()), own.end());
+  return own;
+}
+
+bool holds_own_character(std::string_view matched, std::basic_string_view<std::uint16_t> own) {
+  for (std::size_t pos = 0; pos < matched.size();) {
+    const GbkCharacter c = character_at(matched, pos);
+    const std::uint16_t folded = fold_gbk_character(c.code);
+    if ((folded >= 'a' && folded <= 'z') || std::binary_search(own.begin(), own.end(), folded)) {
+      return true;
+    }
+    pos += c.size;
+  }
+  return false;
 }
 
 }  // namespace qunguan

@@ -6,6 +6,9 @@
 //   pinyin/gbk_pinyin.h) when its folded form has readings, otherwise its folded form alone.
 //   Syllable codes lie between the one-byte codes and the two-byte ones, so they never equal a
 //   character's code.
+// - A match counts only where the message's text of it holds one of the phrase's own characters
+//   (folded) or an ASCII letter (a spelled syllable): a phrase written wholly in other
+//   characters of the same readings is another word ("强制" is no "枪支", "范例" no "返利").
 // - A phrase's variants: one unit sequence per choice of a reading for each character. At most
 //   kMaxPinyinVariants: once that many choices are made, a character with several readings
 //   counts with its first reading only (a phrase with seven characters of two readings each).
@@ -46,6 +49,15 @@ inline bool is_syllable_code(std::uint16_t code) {
 //   pinyin_variants("地") holds the codes of "de" and of "di", one variant each.
 using PinyinUnits = std::basic_string<std::uint16_t>;
 std::vector<PinyinUnits> pinyin_variants(std::string_view phrase);
+
+// The folded characters of `phrase`, sorted, each once.
+PinyinUnits own_characters(std::string_view phrase);
+
+// True when `matched` (GBK, the message's text of a match) holds a character whose folded form
+// is in `own` (sorted) or is an ASCII letter.
+//   holds_own_character("岱练", own_characters("代练")) is true;
+//   holds_own_character("强制", own_characters("枪支")) is false.
+bool holds_own_character(std::string_view matched, std::basic_string_view<std::uint16_t> own);
 
 }  // namespace qunguan
 

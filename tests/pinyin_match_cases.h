@@ -62,6 +62,9 @@ inline constexpr Case kCases[] = {
     {"7101", "sandai练", nullptr},
     {"7101", "dailianxi", nullptr},
     {"7101", "class", nullptr},
+    // Words written wholly in other characters of the same readings are other words.
+    {"7101", "路上堵车了", nullptr},
+    {"7101", "岱链", nullptr},
     // Initials alone, a syllable broken by a filler, too many fillers.
     {"7101", "找dl", nullptr},
     {"7101", "d ai练", nullptr},
