@@ -7,15 +7,38 @@
 
 namespace qunguan {
 
+namespace {
+
+constexpr std::uint32_t kFirstTwoByteCode = 0x8100;
+
+// The codes of every two-byte character, by code: the first reading's syllable code in the low
+// half, the second's in the high half, 0 for none. Looked up once per character of every message
+// in the pinyin mode, so indexed directly (128 KiB) instead of searched in the table.
+const std::vector<std::uint32_t>& reading_codes() {
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> codes(0x10000 - kFirstTwoByteCode, 0);
+    for (std::uint32_t code = kFirstTwoByteCode; code < 0x10000; ++code) {
+      const PinyinReadings readings = pinyin_readings(static_cast<std::uint16_t>(code));
+      for (std::size_t r = 0; r < readings.size() && r < 2; ++r) {
+        codes[code - kFirstTwoByteCode] |= std::uint32_t{syllable_code(readings.begin[r].syllable)}
+                                           << (16 * r);
+      }
+    }
+    return codes;
+  }();
+  return table;
+}
+
+}  // namespace
+
 PinyinCodes pinyin_codes(std::uint16_t folded) {
   PinyinCodes codes{{folded, 0}, 1};
-  if (folded < 0x8100) return codes;
-  const PinyinReadings readings = pinyin_readings(folded);
-  if (readings.size() == 0) return codes;
-  codes.size = 0;
-  for (const PinyinReading* r = readings.begin; r != readings.end && codes.size < 2; ++r) {
-    codes.code[codes.size++] = syllable_code(r->syllable);
-  }
+  if (folded < kFirstTwoByteCode) return codes;
+  const std::uint32_t readings = reading_codes()[folded - kFirstTwoByteCode];
+  if (readings == 0) return codes;
+  codes.code[0] = static_cast<std::uint16_t>(readings);
+  codes.code[1] = static_cast<std::uint16_t>(readings >> 16);
+  codes.size = codes.code[1] == 0 ? 1 : 2;
   return codes;
 }
 
