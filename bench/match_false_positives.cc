@@ -2,7 +2,9 @@
 // side by side. The texts are GBK sentences, one a line (scripts/make_chinese_sentences.py
 // writes them from Debian's manpages-zh); the list is bench/data/spam_keywords.txt, one keyword a
 // line in UTF-8 ("#" lines are comments), converted to GBK here.
-//   match_false_positives SENTENCES [KEYWORDS] [--list N]
+//   match_false_positives SENTENCES [KEYWORDS] [--list N] [--exceptions LIST]
+// --exceptions gives every mode the exception phrases LIST (UTF-8, items ended by "，"), as an
+// operator would write them against the homophones that are ordinary words in their group.
 // --list N also prints N texts that the pinyin mode flags and the exact mode does not, evenly
 // spread over the list, each with the keyword named (in UTF-8), and the keywords the pinyin mode
 // names most often beyond the exact mode.
@@ -57,9 +59,12 @@ int main(int argc, char** argv) {
   }
   const char* keywords_path = QUNGUAN_SPAM_KEYWORDS;
   int examples = 0;
+  std::string exceptions;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
       examples = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--exceptions") == 0 && i + 1 < argc) {
+      exceptions = convert(argv[++i], "UTF-8", "GBK");
     } else {
       keywords_path = argv[i];
     }
@@ -82,8 +87,8 @@ int main(int argc, char** argv) {
   for (std::size_t t = 0; t < texts.size(); ++t) {
     std::string named[3];
     for (int m = 0; m < 3; ++m) {
-      named[m] = std::string(
-          matchers.first_keyword(list, texts[t], false, qunguan::MatchSettings{modes[m], {}}));
+      named[m] = std::string(matchers.first_keyword(
+          list, texts[t], false, qunguan::MatchSettings{modes[m], qunguan::make_text(exceptions)}));
       if (!named[m].empty()) ++flagged[m];
     }
     if (!named[2].empty() && named[0].empty()) {
