@@ -25,18 +25,66 @@ namespace {
 
 // Pieces of every kind.
 const std::vector<std::string> kPieces = {
-    "代",  "岱",   "带",  "练",   "練",     "加",  "微",  "薇",  "信", "地", "的", "弟", "赌",
-    "dai", "lian", "Dai", "LIAN", "ｄａｉ", "jia", "wei", "xin", "de", "di", "du", "d",  "a",
-    "i",   "l",    "n",   "x",    "ring",   "s",   "1",   " ",   ".",  "、", "★",  "，", "，",
+    "代",
+    "岱",
+    "带",
+    "练",
+    "練",
+    "加",
+    "微",
+    "薇",
+    "信",
+    "地",
+    "的",
+    "弟",
+    "赌",
+    "dai",
+    "lian",
+    "Dai",
+    "LIAN",
+    "ｄａｉ",
+    "jia",
+    "wei",
+    "xin",
+    "de",
+    "di",
+    "du",
+    "d",
+    "a",
+    "i",
+    "l",
+    "n",
+    "x",
+    "ring",
+    "s",
+    "1",
+    " ",
+    ".",
+    "、",
+    "★",
+    "，",
+    "，",
+    // homophones and spellings more often than the rest
+    "岱",
+    "带",
+    "薇",
+    "dai",
+    "lian",
+    "wei",
+    "xin",
 };
+// Keywords and exceptions whose homophones and spellings the pieces hold.
+const std::vector<std::string> kWords = {"代练", "加微信", "微信", "赌", "的弟", "带练", "练地"};
 // Few pieces, two readings: a repeat of one reading that holds the other, which the phrases
 // going on with the other would have taken (地 repeats 的 and stands for 弟 at once).
 const std::vector<std::string> kTwoReadingPieces = {"的", "地", "弟", "x", " ", "，"};
+const std::vector<std::string> kTwoReadingWords = {"的弟", "地弟", "弟的", "的的弟"};
 
 class CaseMaker {
  public:
-  CaseMaker(std::uint64_t seed, const std::vector<std::string>& pieces)
-      : pieces_(pieces), random_(seed) {}
+  CaseMaker(std::uint64_t seed, const std::vector<std::string>& pieces,
+            const std::vector<std::string>& words)
+      : pieces_(pieces), words_(words), random_(seed) {}
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   bool chance(int percent) { return below(100) < percent; }
@@ -70,11 +118,13 @@ class CaseMaker {
 
   // Pieces, or a stretch of the content.
   std::string phrase(const std::string& content) {
-    if (chance(45) && !content.empty()) {
+    if (chance(55) && !content.empty()) {
       const int begin = below(static_cast<int>(content.size()));
       const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
       return content.substr(begin, length);
     }
+    // A word whose homophones and spellings the pieces hold.
+    if (chance(20)) return words_[below(static_cast<int>(words_.size()))];
     return pieces(1 + below(3));
   }
 
@@ -91,12 +141,14 @@ class CaseMaker {
 
  private:
   const std::vector<std::string>& pieces_;
+  const std::vector<std::string>& words_;
   std::mt19937_64 random_;
 };
 
 struct PieceSet {
   const char* name;
   const std::vector<std::string>* pieces;
+  const std::vector<std::string>* words;
   int cases;
 };
 
@@ -105,7 +157,7 @@ class PinyinMatchDifferential : public testing::TestWithParam<PieceSet> {};
 TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
   const int kCases = GetParam().cases;
   constexpr std::uint64_t kSeed = 20261213;
-  CaseMaker make(kSeed, *GetParam().pieces);
+  CaseMaker make(kSeed, *GetParam().pieces, *GetParam().words);
   KeywordMatchers matchers(64 * 1024);
   int found = 0;
   int shielded = 0;     // cases whose result the exceptions changed
@@ -147,8 +199,9 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, PinyinMatchDifferential,
-    testing::Values(PieceSet{"every_kind", &kPieces, QUNGUAN_DIFFERENTIAL_CASES},
-                    PieceSet{"two_readings", &kTwoReadingPieces, QUNGUAN_DIFFERENTIAL_CASES / 5}),
+    testing::Values(PieceSet{"every_kind", &kPieces, &kWords, QUNGUAN_DIFFERENTIAL_CASES},
+                    PieceSet{"two_readings", &kTwoReadingPieces, &kTwoReadingWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5}),
     [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
 
 }  // namespace

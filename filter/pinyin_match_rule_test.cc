@@ -7,6 +7,7 @@
 
 #include "filter/match_rule.h"
 #include "filter/match_settings.h"
+#include "filter/pinyin_units.h"
 #include "store/group_settings.h"
 #include "store/memory_store.h"
 
@@ -83,6 +84,24 @@ TEST(PinyinMatchRule, FirstKeywordWithExceptions) {
         c.result)
         << testing::PrintToString(std::string(c.content));
   }
+}
+
+// A phrase enters once per choice of readings, at most kMaxPinyinVariants times: past six
+// characters of two readings, a character counts with its first reading only.
+TEST(PinyinMatchRule, VariantsOfCharactersWithTwoReadings) {
+  EXPECT_EQ(pinyin_variants("代练").size(), 1u);
+  EXPECT_EQ(pinyin_variants("地").size(), 2u);
+  EXPECT_EQ(pinyin_variants("地代地").size(), 4u);
+  std::string eight;
+  for (int i = 0; i < 8; ++i) eight += "地";
+  const std::vector<PinyinUnits> capped = pinyin_variants(eight);
+  ASSERT_EQ(capped.size(), kMaxPinyinVariants);
+  for (const PinyinUnits& v : capped) {
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[6], capped[0][6]);
+    EXPECT_EQ(v[7], capped[0][7]);
+  }
+  EXPECT_NE(capped.front(), capped.back());
 }
 
 // 匹配方式=拼音 in a group or as [群管]'s default; the operator tool's check takes it; the

@@ -50,7 +50,10 @@ std::vector<PinyinUnits> pinyin_variants(std::string_view phrase) {
     const PinyinCodes codes = pinyin_codes(fold_gbk_character(c.code));
     const bool both = codes.size > 1 && variants.size() * 2 <= kMaxPinyinVariants;
     const std::size_t count = variants.size();
-    if (both) variants.insert(variants.end(), variants.begin(), variants.end());
+    if (both) {
+      const std::vector<PinyinUnits> first_half = variants;  // a range may not be its own source
+      variants.insert(variants.end(), first_half.begin(), first_half.end());
+    }
     for (std::size_t v = 0; v < variants.size(); ++v) {
       variants[v].push_back(codes.code[v < count ? 0 : 1]);
     }
