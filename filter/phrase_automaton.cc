@@ -49,7 +49,9 @@ void bar_also(PhraseThread& thread, std::uint16_t code) {
 
 PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                                  std::string_view exceptions, bool drop_unterminated_last_exception)
-    : mode_(mode), root_page_{} {
+    : mode_(mode),
+      reading_codes_(mode == MatchMode::kPinyin ? reading_code_table() : nullptr),
+      root_page_{} {
   const bool loose = mode != MatchMode::kExact;
   // Each phrase's units: folded characters in loose mode, bytes in exact mode; in the pinyin
   // mode one unit sequence per variant (pinyin_units.h), each a phrase of the trie.
@@ -362,7 +364,8 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   const std::uint16_t c = input.unit;
   const bool filler = loose && is_filler_character(c);
   // The codes the unit stands for: its readings in the pinyin mode, else itself.
-  const PinyinCodes codes = mode_ == MatchMode::kPinyin ? pinyin_codes(c) : PinyinCodes{{c, 0}, 1};
+  const PinyinCodes codes =
+      reading_codes_ != nullptr ? pinyin_codes(reading_codes_, c) : PinyinCodes{{c, 0}, 1};
   const auto wanted = [&](std::uint32_t node) {
     return shielding || nodes_[node].lowest_below < input.best;
   };

@@ -144,8 +144,9 @@ class PhraseAutomaton {
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
-  std::vector<char> texts_;           // the keywords' listed bytes
-  std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
+  const std::uint32_t* reading_codes_;  // pinyin mode: reading_code_table(), else null
+  std::vector<char> texts_;             // the keywords' listed bytes
+  std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
   std::vector<std::uint16_t> chars_;
   // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).

@@ -9,8 +9,6 @@ namespace qunguan {
 
 namespace {
 
-constexpr std::uint32_t kFirstTwoByteCode = 0x8100;
-
 // The codes of every two-byte character, by code: the first reading's syllable code in the low
 // half, the second's in the high half, 0 for none. Looked up once per character of every message
 // in the pinyin mode, so indexed directly (128 KiB) instead of searched in the table.
@@ -31,15 +29,10 @@ const std::vector<std::uint32_t>& reading_codes() {
 
 }  // namespace
 
+const std::uint32_t* reading_code_table() { return reading_codes().data(); }
+
 PinyinCodes pinyin_codes(std::uint16_t folded) {
-  PinyinCodes codes{{folded, 0}, 1};
-  if (folded < kFirstTwoByteCode) return codes;
-  const std::uint32_t readings = reading_codes()[folded - kFirstTwoByteCode];
-  if (readings == 0) return codes;
-  codes.code[0] = static_cast<std::uint16_t>(readings);
-  codes.code[1] = static_cast<std::uint16_t>(readings >> 16);
-  codes.size = codes.code[1] == 0 ? 1 : 2;
-  return codes;
+  return pinyin_codes(reading_code_table(), folded);
 }
 
 std::vector<PinyinUnits> pinyin_variants(std::string_view phrase) {

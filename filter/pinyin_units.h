@@ -35,6 +35,20 @@ struct PinyinCodes {
 };
 PinyinCodes pinyin_codes(std::uint16_t folded);
 
+// The same from a table of every two-byte character's codes (the first reading's code in the
+// low half, the second's in the high half, 0 for none), indexed by code - kFirstTwoByteCode:
+// for the walk over a message, which keeps the table at hand instead of asking for it per
+// character.
+inline constexpr std::uint32_t kFirstTwoByteCode = 0x8100;
+const std::uint32_t* reading_code_table();
+inline PinyinCodes pinyin_codes(const std::uint32_t* table, std::uint16_t folded) {
+  const std::uint32_t readings = folded < kFirstTwoByteCode ? 0 : table[folded - kFirstTwoByteCode];
+  if (readings == 0) return PinyinCodes{{folded, 0}, 1};
+  const auto second = static_cast<std::uint16_t>(readings >> 16);
+  return PinyinCodes{{static_cast<std::uint16_t>(readings), second},
+                     static_cast<std::uint8_t>(second == 0 ? 1 : 2)};
+}
+
 // The code of the syllable with place `syllable`.
 inline std::uint16_t syllable_code(int syllable) {
   return static_cast<std::uint16_t>(kSyllableCodeBase + syllable);
