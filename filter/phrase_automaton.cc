@@ -34,17 +34,6 @@ void one_per_state(std::vector<PhraseThread>& threads) {
       threads.end());
 }
 
-// Adds `code` to the further codes a thread is barred from.
-void bar_also(PhraseThread& thread, std::uint16_t code) {
-  std::uint16_t* first = thread.also;
-  std::uint16_t* last = thread.also + 3;
-  std::uint16_t* end = std::find(first, last, std::uint16_t{0});
-  if (std::find(first, end, code) != end || end == last) return;
-  // Insertion into the sorted run (of at most two codes).
-  for (; end != first && *(end - 1) > code; --end) *end = *(end - 1);
-  *end = code;
-}
-
 }  // namespace
 
 PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
@@ -397,12 +386,14 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
                           t.offset + 1,
                           static_cast<std::uint8_t>(t.gap + 1),
                           static_cast<std::uint8_t>(barred),
-                          {t.also[0], t.also[1], t.also[2]}};
+                          {t.also[0]}};
+        bool kept = true;
         if (repeat && codes.size > 1) {
           const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
-          if (child(t.node, other) != kNone) bar_also(stay, other);
+          kept = stay.also[0] == 0 || stay.also[0] == other;
+          stay.also[0] = other;
         }
-        next.push_back(stay);
+        if (kept) next.push_back(stay);
       }
     }
   }

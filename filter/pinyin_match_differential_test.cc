@@ -79,6 +79,11 @@ const std::vector<std::string> kWords = {"代练", "加微信", "微信", "赌",
 // going on with the other would have taken (地 repeats 的 and stands for 弟 at once).
 const std::vector<std::string> kTwoReadingPieces = {"的", "地", "弟", "x", " ", "，"};
 const std::vector<std::string> kTwoReadingWords = {"的弟", "地弟", "弟的", "的的弟"};
+// Characters of two readings that share one (柏 bai bo, 薄 bao bo, 卜 bo bu): repeats of bo
+// with different second readings in a row.
+const std::vector<std::string> kSharedReadingPieces = {"波", "柏", "薄", "卜", "白",
+                                                       "不", "包", " ",  "，"};
+const std::vector<std::string> kSharedReadingWords = {"波白", "波不", "波包", "柏不", "波柏不"};
 
 class CaseMaker {
  public:
@@ -201,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pieces, PinyinMatchDifferential,
     testing::Values(PieceSet{"every_kind", &kPieces, &kWords, QUNGUAN_DIFFERENTIAL_CASES},
                     PieceSet{"two_readings", &kTwoReadingPieces, &kTwoReadingWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5},
+                    PieceSet{"shared_readings", &kSharedReadingPieces, &kSharedReadingWords,
                              QUNGUAN_DIFFERENTIAL_CASES / 5}),
     [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
 

@@ -50,10 +50,10 @@ Message read_message(std::string_view text) {
 }
 
 // Every end of the match of units `k` whose units before `j` are taken, the next unit of the
-// message being `pos`, after `gap` fillers and repeats; `alnum_last`: the last unit taken is an
-// ASCII letter or digit or a spelled syllable.
+// message being `pos`, after `gap` fillers and repeats, whose second reading is `other` (0 for
+// none); `alnum_last`: the last unit taken is an ASCII letter or digit or a spelled syllable.
 void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t pos, int gap,
-            bool alnum_last, std::vector<std::size_t>& ends) {
+            std::uint16_t other, bool alnum_last, std::vector<std::size_t>& ends) {
   if (j == k.size()) {
     if (alnum_last && pos < m.units.size() && is_ascii_alnum_code(m.units[pos].folded)) return;
     ends.push_back(m.units[pos - 1].end);
@@ -61,17 +61,24 @@ void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t p
   }
   if (pos == m.units.size()) return;
   for (const Spelled& s : m.spelled_from[pos]) {
-    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, true, ends);
+    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, 0, true, ends);
   }
   const Unit& u = m.units[pos];
   if (u.codes.holds(k[j])) {
-    extend(k, m, j + 1, pos + 1, 0, is_ascii_alnum_code(k[j]), ends);
+    extend(k, m, j + 1, pos + 1, 0, 0, is_ascii_alnum_code(k[j]), ends);
     return;
   }
   if (j == 0 || gap == kMaxGap) return;
   const bool own = k.find(u.folded) != PinyinUnits::npos;
-  if ((is_filler_character(u.folded) && !own) || u.codes.holds(k[j - 1])) {
-    extend(k, m, j, pos + 1, gap + 1, alnum_last, ends);
+  if (is_filler_character(u.folded) && !own) {
+    extend(k, m, j, pos + 1, gap + 1, other, alnum_last, ends);
+  } else if (u.codes.holds(k[j - 1])) {
+    // A repeat; one second reading at most among the repeats in a row.
+    const std::uint16_t second =
+        u.codes.size < 2 ? 0 : (u.codes.code[0] == k[j - 1] ? u.codes.code[1] : u.codes.code[0]);
+    if (second == 0 || other == 0 || other == second) {
+      extend(k, m, j, pos + 1, gap + 1, second != 0 ? second : other, alnum_last, ends);
+    }
   }
 }
 
@@ -84,7 +91,7 @@ std::vector<std::size_t> match_ends(std::string_view phrase,
     return ends;
   }
   for (const PinyinUnits& k : variants) {
-    if (!k.empty()) extend(k, m, 0, i, 0, false, ends);
+    if (!k.empty()) extend(k, m, 0, i, 0, 0, false, ends);
   }
   std::sort(ends.begin(), ends.end());
   ends.erase(std::unique(ends.begin(), ends.end()), ends.end());

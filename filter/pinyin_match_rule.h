@@ -12,6 +12,8 @@
 //   character holds neither the unit wanted nor what follows from a spelling, it may only be a
 //   filler that is not one of the phrase's characters or a repeat (its codes hold the unit taken
 //   before), at most kMaxGap in a row; a character that holds the unit wanted is always taken.
+//   The repeats in a row hold one second reading at most: after 柏 (bai, bo) repeats 波 (bo), 卜
+//   (bo, bu) does not.
 // - a match may not begin at an ASCII letter or digit that follows one, nor end with one
 //   (its last unit an ASCII letter or digit, or a spelled syllable) that one follows. Letters
 //   are no fillers, so inside a match every letter of a letter run belongs to it: a run counts
