@@ -286,13 +286,13 @@ void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset, std::uint3
     return shielding || nodes_[node].lowest_below < best;
   };
   const std::uint32_t to = child(kRoot, code);
-  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, {}});
+  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0});
   if (chain_starts_.empty()) return;
   const auto [first, last] =
       std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
                        [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
   for (auto it = first; it != last; ++it) {
-    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, {}});
+    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, 0});
   }
 }
 
@@ -329,7 +329,7 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
       const Node& n = nodes_[t.node];
       if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
       const std::uint32_t to = child(t.node, code);
-      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, {}});
+      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, 0});
     }
     // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
@@ -346,10 +346,87 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
   one_per_state(scratch.current);
 }
 
+void PhraseAutomaton::step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input,
+                                    bool shielding, std::vector<PhraseThread>& next,
+                                    std::vector<PhraseReach>& reached) const {
+  const bool loose = mode_ == MatchMode::kLoose;
+  const std::uint16_t c = input.unit;
+  const bool filler = loose && is_filler_character(c);
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < input.best;
+  };
+  next.clear();
+  reached.clear();
+  // New threads first: on a chain of one character the sets then come out sorted already.
+  if (input.may_start) {
+    const std::uint32_t to = child(kRoot, c);
+    if (to != kNone && wanted(to)) next.push_back({to, 0, 0, 0, 0});
+    if (!chain_starts_.empty()) {
+      const auto [first, last] = std::equal_range(
+          chain_starts_.begin(), chain_starts_.end(), ChainStart{c, 0},
+          [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
+      for (auto it = first; it != last; ++it) {
+        if (wanted(it->node)) next.push_back({it->node, 0, 0, 0, 0});
+      }
+    }
+  }
+  for (const PhraseThread& t : current) {
+    const Node& n = nodes_[t.node];
+    if (n.edge_count == 0 || !wanted(t.node)) continue;
+    const bool repeat = c == n.label;
+    if (!(t.barred && repeat)) {
+      const std::uint32_t to = child(t.node, c);
+      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
+    }
+    // A filler stays inside the match unless it is one of the phrase's own characters (only
+    // phrases on chains of their own hold fillers).
+    if (loose && t.gap < kMaxGap &&
+        (repeat || (filler && (n.owner == kNone ||
+                               !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
+      const bool barred = t.barred || (repeat && n.double_child);
+      // A thread barred from its node's only edge has nowhere left to go.
+      if (!(barred && n.double_child && n.edge_count == 1)) {
+        next.push_back({t.node,
+                        t.offset + 1,
+                        static_cast<std::uint8_t>(t.gap + 1),
+                        static_cast<std::uint8_t>(barred),
+                        {}});
+      }
+    }
+  }
+  // One thread per state, the one that began first.
+  if (next.size() > 1) {
+    const auto order = [](const PhraseThread& a, const PhraseThread& b) {
+      return a < b || (a.same_state(b) && a.offset > b.offset);
+    };
+    if (!std::is_sorted(next.begin(), next.end(), order)) {
+      std::sort(next.begin(), next.end(), order);
+    }
+    next.erase(
+        std::unique(next.begin(), next.end(),
+                    [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
+        next.end());
+  }
+  // Only the threads that took an edge here have reached a new node.
+  for (const PhraseThread& t : next) {
+    if (t.gap != 0) continue;
+    const Node& n = nodes_[t.node];
+    const bool word_end = loose && is_ascii_alnum_code(n.label);
+    if (n.keyword != kNone && (shielding || n.keyword < input.best)) {
+      reached.push_back({n.keyword, t.offset, true, word_end});
+    }
+    if (n.exception != kNone) reached.push_back({n.exception, t.offset, false, word_end});
+  }
+}
+
 void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
                            std::vector<PhraseThread>& next,
                            std::vector<PhraseReach>& reached) const {
-  const bool loose = mode_ != MatchMode::kExact;
+  if (reading_codes_ == nullptr) {
+    step_one_code(current, input, shielding, next, reached);
+    return;
+  }
+  const bool loose = true;
   const std::uint16_t c = input.unit;
   const bool filler = loose && is_filler_character(c);
   // The codes the unit stands for: its readings in the pinyin mode, else itself.
@@ -372,7 +449,7 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
     for (std::uint8_t k = 0; k < codes.size; ++k) {
       if (t.barred_from(n.label, codes.code[k])) continue;
       const std::uint32_t to = child(t.node, codes.code[k]);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, {}});
+      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
     }
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
@@ -382,16 +459,13 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
       const bool barred = t.barred || (repeat && n.double_child);
       // A thread barred from its node's only edge has nowhere left to go.
       if (!(barred && n.double_child && n.edge_count == 1)) {
-        PhraseThread stay{t.node,
-                          t.offset + 1,
-                          static_cast<std::uint8_t>(t.gap + 1),
-                          static_cast<std::uint8_t>(barred),
-                          {t.also[0]}};
+        PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
+                          static_cast<std::uint8_t>(barred), t.also};
         bool kept = true;
         if (repeat && codes.size > 1) {
           const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
-          kept = stay.also[0] == 0 || stay.also[0] == other;
-          stay.also[0] = other;
+          kept = stay.also == 0 || stay.also == other;
+          stay.also = other;
         }
         if (kept) next.push_back(stay);
       }

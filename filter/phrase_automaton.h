@@ -123,6 +123,10 @@ class PhraseAutomaton {
   // per state) and the phrases they reach.
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
             std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
+  // The same in the exact and loose modes, where a unit stands for itself alone: the step
+  // kept apart, since the pinyin mode's readings slowed the loose walk by half.
+  void step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
+                     std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
   // The threads that begin with `code`, `offset` units back, added to `next`.
   void start(std::uint16_t code, std::uint32_t offset, std::uint32_t best, bool shielding,
              std::vector<PhraseThread>& next) const;

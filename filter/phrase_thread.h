@@ -23,21 +23,20 @@ struct PhraseThread {
   std::uint32_t offset;
   std::uint8_t gap;
   std::uint8_t barred;
-  std::uint16_t also[1];
+  std::uint16_t also;
 
   // Threads in the same state follow the same way from here on: the order that sorts them
   // together, and the test for one state.
   bool operator<(const PhraseThread& other) const {
-    return std::tie(node, gap, barred, also[0]) <
-           std::tie(other.node, other.gap, other.barred, other.also[0]);
+    return std::tie(node, gap, barred, also) <
+           std::tie(other.node, other.gap, other.barred, other.also);
   }
   bool same_state(const PhraseThread& other) const {
-    return node == other.node && gap == other.gap && barred == other.barred &&
-           also[0] == other.also[0];
+    return node == other.node && gap == other.gap && barred == other.barred && also == other.also;
   }
   // True when the thread may not take its node's child of `code`.
   bool barred_from(std::uint16_t label, std::uint16_t code) const {
-    return (barred && code == label) || (also[0] != 0 && code == also[0]);
+    return (barred && code == label) || (also != 0 && code == also);
   }
   bool operator==(const PhraseThread& other) const {
     return same_state(other) && offset == other.offset;
