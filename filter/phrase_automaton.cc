@@ -286,13 +286,13 @@ void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset, std::uint3
     return shielding || nodes_[node].lowest_below < best;
   };
   const std::uint32_t to = child(kRoot, code);
-  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0});
+  if (to != kNone && wanted(to)) next.insert(next.end(), PhraseThread{to, offset, 0, 0, 0});
   if (chain_starts_.empty()) return;
   const auto [first, last] =
       std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
                        [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
   for (auto it = first; it != last; ++it) {
-    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, 0});
+    if (wanted(it->node)) next.insert(next.end(), PhraseThread{it->node, offset, 0, 0, 0});
   }
 }
 
@@ -329,7 +329,8 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
       const Node& n = nodes_[t.node];
       if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
       const std::uint32_t to = child(t.node, code);
-      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, 0});
+      if (to != kNone && wanted(to))
+        arrivals.insert(arrivals.end(), PhraseThread{to, t.offset + length, 0, 0, 0});
     }
     // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
@@ -449,7 +450,8 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
     for (std::uint8_t k = 0; k < codes.size; ++k) {
       if (t.barred_from(n.label, codes.code[k])) continue;
       const std::uint32_t to = child(t.node, codes.code[k]);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
+      if (to != kNone && wanted(to))
+        next.insert(next.end(), PhraseThread{to, t.offset + 1, 0, 0, 0});
     }
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
@@ -467,7 +469,7 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
           kept = stay.also == 0 || stay.also == other;
           stay.also = other;
         }
-        if (kept) next.push_back(stay);
+        if (kept) next.insert(next.end(), stay);
       }
     }
   }
@@ -535,7 +537,9 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
     for (const PhraseReach& r : pending) {
       if (r.word_end && alnum_after) continue;
       const std::uint32_t begin = scratch.unit_begin[unit - r.offset];
-      if (!counts(r.keyword ? keywords_[r.id] : exceptions_[r.id], content, begin, end)) continue;
+      if (pinyin && !counts(r.keyword ? keywords_[r.id] : exceptions_[r.id], content, begin, end)) {
+        continue;
+      }
       if (!r.keyword) {
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
