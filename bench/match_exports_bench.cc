@@ -1,6 +1,7 @@
 // A clean message through the keyword monitor's export in a group that matches loosely with 50
 // exception phrases, against the same message in a group with the same list and no settings
-// (exact bytes, no exceptions), in the same run and the same store. The list is the store's
+// (exact bytes, no exceptions), in the same run and the same store; and in a group that matches
+// by pinyin (no exceptions). The list is the store's
 // fullest (1,700 keywords of two characters); the message is 200 bytes of characters that also
 // begin keywords, holding none, with a blank now and then. The two groups are called in turn,
 // call by call, so that both see the same machine.
@@ -58,7 +59,11 @@ std::string clean_message(const std::string& list) {
     }
     qunguan::KeywordMatchers probe;
     const qunguan::MatchSettings loose{qunguan::MatchMode::kLoose, qunguan::GbkText()};
-    if (probe.first_keyword(list, text, false, loose).empty()) return text;
+    const qunguan::MatchSettings pinyin{qunguan::MatchMode::kPinyin, qunguan::GbkText()};
+    if (probe.first_keyword(list, text, false, loose).empty() &&
+        probe.first_keyword(list, text, false, pinyin).empty()) {
+      return text;
+    }
   }
 }
 
@@ -83,7 +88,8 @@ int main(int argc, char** argv) {
   const std::string list = keyword_list();
   const std::string store = "[群管]\r\n管理员=10001，\r\n[20001]\r\n关键字=" + list +
                             "\r\n[20002]\r\n关键字=" + list +
-                            "\r\n匹配方式=宽松\r\n例外词=" + exception_list() + "\r\n";
+                            "\r\n匹配方式=宽松\r\n例外词=" + exception_list() +
+                            "\r\n[20003]\r\n关键字=" + list + "\r\n匹配方式=拼音\r\n";
   const std::string path = std::string(home) + "/" + qunguan::kStoreFileName;
   std::ofstream(path, std::ios::binary) << store;
   setenv("QUNGUAN_HOME", home, 1);
@@ -97,21 +103,26 @@ int main(int argc, char** argv) {
 
   const int samples = quick ? 21 : 201;
   constexpr int kBatch = 50;
-  std::vector<double> exact, loose;
+  std::vector<double> exact, loose, pinyin;
   for (int s = 0; s < samples; ++s) {
-    for (const char* group : {"20001", "20002"}) {
+    for (const char* group : {"20001", "20002", "20003"}) {
       const double start = now_ns();
       for (int i = 0; i < kBatch; ++i) {
         const char* reply = monitor(content.c_str(), nullptr, group, "40001", nullptr);
         if (reply != nullptr && *reply != '\0') return 3;  // the message must be clean
       }
-      (group[4] == '1' ? exact : loose).push_back((now_ns() - start) / kBatch / 1000);
+      (group[4] == '1'   ? exact
+       : group[4] == '2' ? loose
+                         : pinyin)
+          .push_back((now_ns() - start) / kBatch / 1000);
     }
   }
-  const double e = median(exact), l = median(loose);
+  const double e = median(exact), l = median(loose), p = median(pinyin);
   std::printf("| clean 200-byte message, 1,700 keywords, exact, no exceptions | %.2f us |\n", e);
   std::printf("| the same in loose mode with 50 exception phrases | %.2f us |\n", l);
   std::printf("| ratio | %.3fx | target <= 1.3x: %s |\n", l / e, l / e <= 1.3 ? "met" : "NOT met");
+  std::printf("| the same in pinyin mode, no exceptions | %.2f us |\n", p);
+  std::printf("| ratio | %.3fx | target <= 1.3x: %s |\n", p / e, p / e <= 1.3 ? "met" : "NOT met");
   dlclose(module);
   unlink(path.c_str());
   std::string lock = std::string(home) + "/.群管.ini.lock";

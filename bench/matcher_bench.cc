@@ -8,9 +8,11 @@
 //   matcher_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "filter/keyword_automaton.h"
 #include "filter/keyword_matcher.h"
@@ -61,6 +63,43 @@ class TextMaker {
     }
   }
 
+  // The same kind of text, clean in the pinyin mode too: homophones of the keywords' characters
+  // abound in it (the characters are few, and GB2312 orders them by reading), so each piece
+  // that would complete a match in any mode is drawn again. A match spans at most 3 characters
+  // and 6 fillers or repeats (18 bytes), so the last 32 bytes are where a new one can end.
+  std::string pinyin_clean_content(const std::string& list, std::size_t bytes) {
+    KeywordMatchers matchers;
+    const MatchSettings modes[] = {MatchSettings(), MatchSettings{MatchMode::kLoose, GbkText()},
+                                   MatchSettings{MatchMode::kPinyin, GbkText()}};
+    std::string content;
+    std::vector<std::size_t> starts;  // where each piece begins
+    while (content.size() + 2 <= bytes) {
+      for (;;) {
+        const std::string piece =
+            std::uniform_int_distribution<int>(0, 9)(random_) == 0
+                ? (std::uniform_int_distribution<int>(0, 1)(random_) == 0 ? " " : "7")
+                : character();
+        const std::string candidate = content + piece;
+        std::size_t from = candidate.size() > 32 ? candidate.size() - 32 : 0;
+        const auto start = std::lower_bound(starts.begin(), starts.end(), from);
+        from = start == starts.end() ? content.size() : *start;
+        bool clean = true;
+        for (const MatchSettings& mode : modes) {
+          clean &= matchers.first_keyword(list, candidate.substr(from), false, mode).empty();
+        }
+        if (!clean) continue;
+        starts.push_back(content.size());
+        content = candidate;
+        break;
+      }
+    }
+    content.resize(bytes, ' ');
+    for (const MatchSettings& mode : modes) {
+      if (!matchers.first_keyword(list, content, false, mode).empty()) std::abort();
+    }
+    return content;
+  }
+
  private:
   std::mt19937 random_;
 };
@@ -70,16 +109,23 @@ struct Workload {
   std::string content;
 };
 
-Workload workload(int keywords, int characters, std::size_t content_bytes) {
+Workload workload(int keywords, int characters, std::size_t content_bytes, bool pinyin = false) {
   TextMaker make(20261212);
   Workload w;
   w.list = make.list(keywords, characters);
-  w.content = make.clean_content(w.list, content_bytes);
+  w.content = pinyin ? make.pinyin_clean_content(w.list, content_bytes)
+                     : make.clean_content(w.list, content_bytes);
   return w;
 }
 
 const Workload& large() {
   static const Workload w = workload(3000, 3, 4096);
+  return w;
+}
+// The same sizes, the content clean in the pinyin mode too (homophones of the keywords'
+// characters abound in it), for the pinyin rows and their exact floor.
+const Workload& large_pinyin() {
+  static const Workload w = workload(3000, 3, 4096, true);
   return w;
 }
 const Workload& full_list() {
@@ -139,6 +185,23 @@ void BM_LooseRule(benchmark::State& state, const Workload& (*get)()) {
   state.SetBytesProcessed(state.iterations() * w.content.size());
 }
 
+// The pinyin mode on the same list, against the exact matcher on the same content.
+const MatchSettings kPinyin{MatchMode::kPinyin, GbkText()};
+
+void BM_PinyinMatcher(benchmark::State& state, const Workload& (*get)()) {
+  const Workload& w = get();
+  KeywordMatchers matchers;
+  if (!matchers.first_keyword(w.list, w.content, false, kPinyin).empty()) std::abort();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(matchers.first_keyword(w.list, w.content, false, kPinyin));
+  }
+  state.SetBytesProcessed(state.iterations() * w.content.size());
+}
+
+BENCHMARK_CAPTURE(BM_Matcher, kw3000_content4KiB_pinyin_clean, large_pinyin)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PinyinMatcher, kw3000_content4KiB_pinyin_clean, large_pinyin)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LooseMatcher, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LooseRule, kw3000_content4KiB, large)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LooseMatcher, kw1700_content200B, full_list)->Unit(benchmark::kMicrosecond);

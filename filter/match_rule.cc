@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "filter/pinyin_match_rule.h"
 #include "text/gbk_fold.h"
 #include "text/list_text.h"
 
@@ -67,6 +68,10 @@ std::size_t exact_match_end(std::string_view phrase, std::string_view content, s
 std::size_t phrase_match_end(MatchMode mode, std::string_view phrase, std::string_view content,
                              std::size_t start) {
   if (mode == MatchMode::kExact) return exact_match_end(phrase, content, start);
+  if (mode == MatchMode::kPinyin) {
+    const std::vector<std::size_t> ends = pinyin_match_ends(phrase, content, start);
+    return ends.empty() ? std::string_view::npos : ends.front();
+  }
   const std::vector<Character> m = folded_characters(content);
   std::size_t i = 0;
   while (i < m.size() && m[i].begin != start) ++i;
@@ -76,6 +81,10 @@ std::size_t phrase_match_end(MatchMode mode, std::string_view phrase, std::strin
 GbkText first_keyword_by_rule(std::string_view list, std::string_view exceptions,
                               std::string_view content, MatchMode mode, bool drop_unterminated_last,
                               bool drop_unterminated_last_exception) {
+  if (mode == MatchMode::kPinyin) {
+    return first_keyword_by_pinyin_rule(list, exceptions, content, drop_unterminated_last,
+                                        drop_unterminated_last_exception);
+  }
   const std::vector<Character> m = folded_characters(content);
   const auto match_end = [&](std::string_view phrase, const std::vector<Character>& folded,
                              std::size_t i) {

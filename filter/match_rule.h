@@ -16,7 +16,7 @@
 // exception's end: "大麻烦" shields "大麻" in "大 麻烦" but not in "大麻，烦" or "大 麻 烦", where
 // the sender has set the keyword apart from the exception's rest. The result is the first listed
 // keyword with a match that no exception match shields. Lists are read with list_items; empty
-// items are skipped.
+// items are skipped. The pinyin mode's rule is in pinyin_match_rule.h.
 #ifndef QUNGUAN_FILTER_MATCH_RULE_H_
 #define QUNGUAN_FILTER_MATCH_RULE_H_
 
@@ -31,8 +31,9 @@ namespace qunguan {
 // The most fillers and repeats that may stand in a row inside a loose match.
 inline constexpr int kMaxGap = 3;
 
-// The end (one past the last byte) of the match of `phrase` from byte `start` of `content`,
-// or std::string_view::npos for none. REQUIRES: `start` is a character start of `content`.
+// The end (one past the last byte) of the match of `phrase` from byte `start` of `content`
+// (pinyin mode: the first of its ends), or std::string_view::npos for none. REQUIRES: `start` is a
+// character start of `content`.
 //   phrase_match_end(kLoose, "代练", "找代 、代练", 2) == 11 (the blank, the "、" and the repeated
 //   "代" stand between); phrase_match_end(kExact, "代练", "代 练", 0) == npos.
 std::size_t phrase_match_end(MatchMode mode, std::string_view phrase, std::string_view content,

@@ -7,14 +7,19 @@ namespace qunguan {
 
 MatchSettings read_match_settings(const GroupSettings& group) {
   MatchSettings settings;
-  if (group.value(kMatchModeKey) == kLooseMatchMode) settings.mode = MatchMode::kLoose;
+  const std::string_view mode = group.value(kMatchModeKey);
+  if (mode == kLooseMatchMode) settings.mode = MatchMode::kLoose;
+  if (mode == kPinyinMatchMode) settings.mode = MatchMode::kPinyin;
   settings.exceptions = make_text(group.value(kExceptionsKey));
   return settings;
 }
 
 std::string match_mode_problem(std::string_view value) {
   const std::string_view mode = trim_ascii_space(value);
-  if (mode.empty() || mode == kExactMatchMode || mode == kLooseMatchMode) return std::string();
+  if (mode.empty() || mode == kExactMatchMode || mode == kLooseMatchMode ||
+      mode == kPinyinMatchMode) {
+    return std::string();
+  }
   return "应为“精确”或“宽松”，其他值按“精确”处理";
 }
 

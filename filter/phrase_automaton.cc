@@ -1,9 +1,12 @@
 #include "filter/phrase_automaton.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
+#include "filter/pinyin_units.h"
+#include "pinyin/syllable_speller.h"
 #include "text/gbk_fold.h"
 #include "text/list_text.h"
 
@@ -16,31 +19,63 @@ constexpr std::uint32_t kRoot = 0;
 // the look-up.
 constexpr std::size_t kCachedSetSize = 24;
 
+// Keeps one thread per state, the one that began first, in state order.
+void one_per_state(std::vector<PhraseThread>& threads) {
+  if (threads.size() < 2) return;
+  const auto order = [](const PhraseThread& a, const PhraseThread& b) {
+    return a < b || (a.same_state(b) && a.offset > b.offset);
+  };
+  if (!std::is_sorted(threads.begin(), threads.end(), order)) {
+    std::sort(threads.begin(), threads.end(), order);
+  }
+  threads.erase(
+      std::unique(threads.begin(), threads.end(),
+                  [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
+      threads.end());
+}
+
 }  // namespace
 
 PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                                  std::string_view exceptions, bool drop_unterminated_last_exception)
-    : mode_(mode), root_page_{} {
-  const bool loose = mode == MatchMode::kLoose;
-  // Each phrase's units: folded characters in loose mode, bytes in exact mode.
-  const auto add_phrase = [&](std::string_view text, bool keep_text) {
+    : mode_(mode),
+      reading_codes_(mode == MatchMode::kPinyin ? reading_code_table() : nullptr),
+      root_page_{} {
+  const bool loose = mode != MatchMode::kExact;
+  // Each phrase's units: folded characters in loose mode, bytes in exact mode; in the pinyin
+  // mode one unit sequence per variant (pinyin_units.h), each a phrase of the trie.
+  const auto variants_of = [&](std::string_view text) {
+    if (mode == MatchMode::kPinyin) return pinyin_variants(text);
+    PinyinUnits units;
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t size = 1;
+      units.push_back(unit_code(text, pos, &size));
+      pos += size;
+    }
+    return std::vector<PinyinUnits>{units};
+  };
+  const auto add_phrase = [&](std::string_view text, bool keep_text, const PinyinUnits& units) {
     Phrase phrase{static_cast<std::uint32_t>(texts_.size()),
                   0,
                   static_cast<std::uint32_t>(codes_.size()),
                   0,
                   static_cast<std::uint32_t>(own_codes_.size()),
                   0,
-                  false};
+                  false,
+                  static_cast<std::uint32_t>(chars_.size()),
+                  0};
+    if (mode == MatchMode::kPinyin) {
+      const PinyinUnits own = own_characters(text);
+      chars_.insert(chars_.end(), own.begin(), own.end());
+      phrase.chars_size = static_cast<std::uint32_t>(own.size());
+    }
     if (keep_text) {
       texts_.insert(texts_.end(), text.begin(), text.end());
       phrase.text_size = static_cast<std::uint32_t>(text.size());
     }
-    for (std::size_t pos = 0; pos < text.size();) {
-      std::size_t size = 1;
-      const std::uint16_t code = unit_code(text, pos, &size);
+    for (const std::uint16_t code : units) {
       codes_.push_back(code);
       phrase.holds_filler |= loose && is_filler_character(code);
-      pos += size;
     }
     phrase.codes_size = static_cast<std::uint32_t>(codes_.size()) - phrase.codes_begin;
     if (phrase.holds_filler) {
@@ -52,11 +87,29 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
     return phrase;
   };
+  // A phrase's further variants (pinyin mode), with the keyword's place or exception's index.
+  struct Variant {
+    Phrase phrase;
+    std::uint32_t id;
+    bool is_keyword;
+  };
+  std::vector<Variant> variants;
   for (const GbkText& item : list_items(list, drop_unterminated_last)) {
-    keywords_.push_back(add_phrase(item, true));
+    const std::vector<PinyinUnits> units = variants_of(item);
+    const auto place = static_cast<std::uint32_t>(keywords_.size());
+    keywords_.push_back(add_phrase(item, true, units[0]));
+    for (std::size_t v = 1; v < units.size(); ++v) {
+      variants.push_back({add_phrase(item, false, units[v]), place, true});
+    }
   }
   for (const GbkText& item : list_items(exceptions, drop_unterminated_last_exception)) {
-    if (!item.empty()) exceptions_.push_back(add_phrase(item, false));
+    if (item.empty()) continue;
+    const std::vector<PinyinUnits> units = variants_of(item);
+    const auto index = static_cast<std::uint32_t>(exceptions_.size());
+    exceptions_.push_back(add_phrase(item, false, units[0]));
+    for (std::size_t v = 1; v < units.size(); ++v) {
+      variants.push_back({add_phrase(item, false, units[v]), index, false});
+    }
   }
 
   // The shared phrases sorted by their units, so that the trie is built in one walk and each
@@ -76,6 +129,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     if (keywords_[i].codes_size != 0) sort_in(keywords_[i], i, true);
   }
   for (std::uint32_t i = 0; i < exceptions_.size(); ++i) sort_in(exceptions_[i], i, false);
+  for (const Variant& v : variants) sort_in(v.phrase, v.id, v.is_keyword);
   const auto units = [&](const Phrase& p) {
     return std::basic_string_view<std::uint16_t>(codes_.data() + p.codes_begin, p.codes_size);
   };
@@ -91,7 +145,15 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   std::vector<Edge> edges;
   std::vector<std::uint32_t> parent{kRoot};
   nodes_.push_back(Node{});
+  // Pinyin mode: every phrase ending at each node, since phrases of one reading path may differ
+  // in their own characters (counts()).
+  struct End {
+    std::uint32_t node;
+    PhraseEnd phrase;
+  };
+  std::vector<End> ends;
   const auto mark_end = [&](std::uint32_t node, const Entry& entry) {
+    if (mode == MatchMode::kPinyin) ends.push_back({node, {entry.id, entry.is_keyword}});
     Node& end = nodes_[node];
     if (entry.is_keyword) {
       end.keyword = std::min(end.keyword, entry.id);
@@ -153,6 +215,19 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
   }
 
+  if (mode == MatchMode::kPinyin) {
+    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+      return std::tie(a.node, a.phrase.keyword, a.phrase.id) <
+             std::tie(b.node, b.phrase.keyword, b.phrase.id);
+    });
+    end_first_.assign(nodes_.size() + 1, 0);
+    for (const End& e : ends) {
+      end_phrases_.push_back(e.phrase);
+      ++end_first_[e.node + 1];
+    }
+    for (std::size_t n = 1; n < end_first_.size(); ++n) end_first_[n] += end_first_[n - 1];
+  }
+
   lay_out_edges(nodes_, edges, labels_, targets_);
   const Node& root = nodes_[kRoot];
   for (std::uint32_t e = root.first_edge; e < root.first_edge + root.edge_count; ++e) {
@@ -170,6 +245,9 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   texts_.shrink_to_fit();
   codes_.shrink_to_fit();
   own_codes_.shrink_to_fit();
+  chars_.shrink_to_fit();
+  end_first_.shrink_to_fit();
+  end_phrases_.shrink_to_fit();
   owners_.shrink_to_fit();
   chain_starts_.shrink_to_fit();
   root_targets_.shrink_to_fit();
@@ -202,9 +280,76 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
   return std::binary_search(first, first + own_size, code);
 }
 
-void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
-                           std::vector<PhraseThread>& next,
-                           std::vector<PhraseReach>& reached) const {
+void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset, std::uint32_t best,
+                            bool shielding, std::vector<PhraseThread>& next) const {
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < best;
+  };
+  const std::uint32_t to = child(kRoot, code);
+  if (to != kNone && wanted(to)) next.insert(next.end(), PhraseThread{to, offset, 0, 0, 0});
+  if (chain_starts_.empty()) return;
+  const auto [first, last] =
+      std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
+                       [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
+  for (auto it = first; it != last; ++it) {
+    if (wanted(it->node)) next.insert(next.end(), PhraseThread{it->node, offset, 0, 0, 0});
+  }
+}
+
+void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
+                            Scratch& scratch, std::uint32_t& set) const {
+  std::vector<Scratch::Spelling>& spellings = scratch.spellings;
+  if (c < 'a' || c > 'z') {
+    spellings.clear();
+    return;
+  }
+  std::size_t kept = 0;
+  for (Scratch::Spelling& s : spellings) {
+    s.state = spell_letter(s.state, static_cast<char>(c));
+    if (s.state != kNoSpelling) spellings[kept++] = s;
+  }
+  spellings.resize(kept);
+  const std::int16_t first = spell_letter(kSpellingStart, static_cast<char>(c));
+  if (first != kNoSpelling) spellings.push_back({unit, first});
+
+  std::vector<PhraseThread>& arrivals = scratch.arrivals;
+  arrivals.clear();
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < best;
+  };
+  for (const Scratch::Spelling& s : spellings) {
+    const int syllable = spelled_syllable(s.state);
+    if (syllable < 0) continue;
+    const std::uint16_t code = syllable_code(syllable);
+    const Scratch::Saved& from = scratch.saved[s.first % Scratch::kSaved];
+    const std::uint32_t length = unit - s.first + 1;
+    const std::size_t first_new = arrivals.size();
+    if (from.may_start) start(code, length - 1, best, shielding, arrivals);
+    for (const PhraseThread& t : from.threads) {
+      const Node& n = nodes_[t.node];
+      if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
+      const std::uint32_t to = child(t.node, code);
+      if (to != kNone && wanted(to))
+        arrivals.insert(arrivals.end(), PhraseThread{to, t.offset + length, 0, 0, 0});
+    }
+    // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
+    for (std::size_t i = first_new; i < arrivals.size(); ++i) {
+      reach(arrivals[i].node, arrivals[i].offset, true, best, shielding, scratch.pending);
+    }
+  }
+  if (arrivals.empty()) return;
+  if (set != ThreadSetCache::kNone) {
+    const Slice<PhraseThread> held = scratch.cache.threads(set);
+    scratch.current.assign(held.begin(), held.end());
+    set = ThreadSetCache::kNone;
+  }
+  scratch.current.insert(scratch.current.end(), arrivals.begin(), arrivals.end());
+  one_per_state(scratch.current);
+}
+
+void PhraseAutomaton::step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input,
+                                    bool shielding, std::vector<PhraseThread>& next,
+                                    std::vector<PhraseReach>& reached) const {
   const bool loose = mode_ == MatchMode::kLoose;
   const std::uint16_t c = input.unit;
   const bool filler = loose && is_filler_character(c);
@@ -216,13 +361,13 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   // New threads first: on a chain of one character the sets then come out sorted already.
   if (input.may_start) {
     const std::uint32_t to = child(kRoot, c);
-    if (to != kNone && wanted(to)) next.push_back({to, 0, 0, 0});
+    if (to != kNone && wanted(to)) next.push_back({to, 0, 0, 0, 0});
     if (!chain_starts_.empty()) {
       const auto [first, last] = std::equal_range(
           chain_starts_.begin(), chain_starts_.end(), ChainStart{c, 0},
           [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
       for (auto it = first; it != last; ++it) {
-        if (wanted(it->node)) next.push_back({it->node, 0, 0, 0});
+        if (wanted(it->node)) next.push_back({it->node, 0, 0, 0, 0});
       }
     }
   }
@@ -232,7 +377,7 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
     const bool repeat = c == n.label;
     if (!(t.barred && repeat)) {
       const std::uint32_t to = child(t.node, c);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0});
+      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
     }
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
@@ -242,8 +387,11 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
       const bool barred = t.barred || (repeat && n.double_child);
       // A thread barred from its node's only edge has nowhere left to go.
       if (!(barred && n.double_child && n.edge_count == 1)) {
-        next.push_back({t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
-                        static_cast<std::uint8_t>(barred)});
+        next.push_back({t.node,
+                        t.offset + 1,
+                        static_cast<std::uint8_t>(t.gap + 1),
+                        static_cast<std::uint8_t>(barred),
+                        {}});
       }
     }
   }
@@ -272,6 +420,95 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   }
 }
 
+void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
+                           std::vector<PhraseThread>& next,
+                           std::vector<PhraseReach>& reached) const {
+  if (reading_codes_ == nullptr) {
+    step_one_code(current, input, shielding, next, reached);
+    return;
+  }
+  const bool loose = true;
+  const std::uint16_t c = input.unit;
+  const bool filler = loose && is_filler_character(c);
+  // The codes the unit stands for: its readings in the pinyin mode, else itself.
+  const PinyinCodes codes =
+      reading_codes_ != nullptr ? pinyin_codes(reading_codes_, c) : PinyinCodes{{c, 0}, 1};
+  const auto wanted = [&](std::uint32_t node) {
+    return shielding || nodes_[node].lowest_below < input.best;
+  };
+  next.clear();
+  reached.clear();
+  // New threads first: on a chain of one character the sets then come out sorted already.
+  if (input.may_start) {
+    for (std::uint8_t k = 0; k < codes.size; ++k)
+      start(codes.code[k], 0, input.best, shielding, next);
+  }
+  for (const PhraseThread& t : current) {
+    const Node& n = nodes_[t.node];
+    if (n.edge_count == 0 || !wanted(t.node)) continue;
+    const bool repeat = codes.holds(n.label);
+    for (std::uint8_t k = 0; k < codes.size; ++k) {
+      if (t.barred_from(n.label, codes.code[k])) continue;
+      const std::uint32_t to = child(t.node, codes.code[k]);
+      if (to != kNone && wanted(to))
+        next.insert(next.end(), PhraseThread{to, t.offset + 1, 0, 0, 0});
+    }
+    // A filler stays inside the match unless it is one of the phrase's own characters (only
+    // phrases on chains of their own hold fillers).
+    if (loose && t.gap < kMaxGap &&
+        (repeat || (filler && (n.owner == kNone ||
+                               !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
+      const bool barred = t.barred || (repeat && n.double_child);
+      // A thread barred from its node's only edge has nowhere left to go.
+      if (!(barred && n.double_child && n.edge_count == 1)) {
+        PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
+                          static_cast<std::uint8_t>(barred), t.also};
+        bool kept = true;
+        if (repeat && codes.size > 1) {
+          const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
+          kept = stay.also == 0 || stay.also == other;
+          stay.also = other;
+        }
+        if (kept) next.insert(next.end(), stay);
+      }
+    }
+  }
+  one_per_state(next);
+  // Only the threads that took an edge here have reached a new node.
+  for (const PhraseThread& t : next) {
+    if (t.gap != 0) continue;
+    const bool word_end = loose && is_ascii_alnum_code(nodes_[t.node].label);
+    reach(t.node, t.offset, word_end, input.best, shielding, reached);
+  }
+}
+
+void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end,
+                            std::uint32_t best, bool shielding,
+                            std::vector<PhraseReach>& reached) const {
+  if (mode_ == MatchMode::kPinyin) {
+    for (std::uint32_t e = end_first_[node]; e < end_first_[node + 1]; ++e) {
+      const PhraseEnd& p = end_phrases_[e];
+      if (!p.keyword || shielding || p.id < best) {
+        reached.push_back({p.id, offset, p.keyword, word_end});
+      }
+    }
+    return;
+  }
+  const Node& n = nodes_[node];
+  if (n.keyword != kNone && (shielding || n.keyword < best)) {
+    reached.push_back({n.keyword, offset, true, word_end});
+  }
+  if (n.exception != kNone) reached.push_back({n.exception, offset, false, word_end});
+}
+
+bool PhraseAutomaton::counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
+                             std::uint32_t end) const {
+  if (mode_ != MatchMode::kPinyin) return true;
+  return holds_own_character(
+      content.substr(begin, end - begin),
+      std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin, phrase.chars_size));
+}
+
 std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
   const Phrase& p = keywords_[place];
   return std::string_view(texts_.data() + p.text_begin, p.text_size);
@@ -279,7 +516,8 @@ std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
 
 std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratch& scratch) const {
   if (lowest_keyword_ == kNone || content.empty()) return std::string_view();
-  const bool loose = mode_ == MatchMode::kLoose;
+  const bool loose = mode_ != MatchMode::kExact;
+  const bool pinyin = mode_ == MatchMode::kPinyin;
   const bool shielding = !exceptions_.empty();
   std::vector<PhraseThread>& current = scratch.current;
   std::vector<PhraseThread>& next = scratch.next;
@@ -290,6 +528,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
   scratch.hits.clear();
   scratch.shields.clear();
   scratch.cache.clear();
+  scratch.spellings.clear();
 
   std::uint32_t best = kNone;  // without exceptions: the best keyword found
   // The phrases reached with the unit before, kept until the unit after them is known.
@@ -298,6 +537,9 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
     for (const PhraseReach& r : pending) {
       if (r.word_end && alnum_after) continue;
       const std::uint32_t begin = scratch.unit_begin[unit - r.offset];
+      if (pinyin && !counts(r.keyword ? keywords_[r.id] : exceptions_[r.id], content, begin, end)) {
+        continue;
+      }
       if (!r.keyword) {
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
@@ -334,6 +576,12 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
     const Slice<PhraseThread> threads = set != ThreadSetCache::kNone
                                             ? scratch.cache.threads(set)
                                             : Slice<PhraseThread>{current.data(), current.size()};
+    // Pinyin mode: the threads before a letter, where a spelled syllable may begin.
+    std::vector<PhraseThread>& saved = scratch.saved[unit % Scratch::kSaved].threads;
+    if (pinyin && c >= 'a' && c <= 'z') {
+      saved.assign(threads.begin(), threads.end());
+      scratch.saved[unit % Scratch::kSaved].may_start = input.may_start;
+    }
     const bool growing = threads.size > count_2;
     count_2 = count_1;
     count_1 = threads.size;
@@ -356,6 +604,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
       current.swap(next);
       set = ThreadSetCache::kNone;
     }
+    if (pinyin) spell(unit, c, input.best, shielding, scratch, set);
     if (!loose && pos == next_start) next_start += is_lead_byte(content[pos]) ? 2 : 1;
     before = c;
     pos += size;
@@ -378,7 +627,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
 // each group a tree over end positions gives the earliest beginning of a shield ending in a
 // range, so each hit costs one query per group. All in the scratch's buffers.
 std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch& scratch) const {
-  const bool loose = mode_ == MatchMode::kLoose;
+  const bool loose = mode_ != MatchMode::kExact;
   const std::vector<Scratch::Span>& hits = scratch.hits;
   const std::vector<Scratch::Span>& shields = scratch.shields;
   std::vector<std::uint8_t>& covered = scratch.covered;
@@ -443,7 +692,9 @@ std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch
 
 std::size_t PhraseAutomaton::memory_bytes() const {
   return sizeof(*this) + texts_.capacity() + codes_.capacity() * sizeof(std::uint16_t) +
-         own_codes_.capacity() * sizeof(std::uint16_t) +
+         (own_codes_.capacity() + chars_.capacity()) * sizeof(std::uint16_t) +
+         end_first_.capacity() * sizeof(std::uint32_t) +
+         end_phrases_.capacity() * sizeof(PhraseEnd) +
          (keywords_.capacity() + exceptions_.capacity()) * sizeof(Phrase) +
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +

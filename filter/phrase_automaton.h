@@ -5,15 +5,19 @@
 // The phrases, folded (loose mode) or as bytes (exact mode), form a trie; in the loose mode a
 // phrase that holds a filler gets a chain of its own, since whether a filler may stand inside a
 // match depends on the phrase's characters. The walk follows threads (phrase_thread.h): at each
-// unit a thread takes the trie edge of the unit and, in the loose mode, may also stay where it
+// unit a thread takes the trie edge of the unit (in the pinyin mode: of each of its readings) and,
+// in the loose and pinyin modes, may also stay where it
 // is when the unit is a filler or a repeat of the character just matched (at most kMaxGap in a
 // row); a repeat that is also the next character is taken, so the staying thread no longer
 // stands for the phrases that go on with it. Each thread thus follows the rule exactly, and
 // threads in the same state are one, kept with the earliest start. A walk over n units costs
 // O(n) steps of the thread sets; sets met again (long runs of one character or pattern) are
 // stepped from a cache in one look-up (thread_set_cache.h), so even the worst lists stay
-// linear in the message. Without exceptions, threads that can only reach keywords listed after
-// the best one found are dropped, and the walk ends at the first listed keyword.
+// linear in the message. In the pinyin mode a phrase enters the trie once per variant
+// (pinyin_units.h), and a syllable spelled in letters is a second way from the threads before its
+// first letter to those after its last (pinyin_match_rule.h). Without exceptions, threads that can
+// only reach keywords listed after the best one found are dropped, and the walk ends at the first
+// listed keyword.
 #ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 #define QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 
@@ -52,12 +56,29 @@ class PhraseAutomaton {
     std::vector<std::uint8_t> covered;  // by hit
     std::vector<std::uint32_t> tree;    // shields' earliest beginnings by end, as a tree
     ThreadSetCache cache;
+    // Pinyin mode: the threads before each of the last letters read (a syllable is spelled in at
+    // most six), the spellings under way (the unit of their first letter), and the threads a
+    // completed spelling leads to.
+    struct Saved {
+      std::vector<PhraseThread> threads;
+      bool may_start = false;
+    };
+    static constexpr std::size_t kSaved = 8;
+    std::array<Saved, kSaved> saved;
+    struct Spelling {
+      std::uint32_t first;
+      std::int16_t state;
+    };
+    std::vector<Spelling> spellings;
+    std::vector<PhraseThread> arrivals;
   };
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
   // skipped. Time and memory in proportion to their length: memory_bytes() is at most 40 bytes
   // per byte of the two lists, plus 1 KiB per distinct first byte of their first characters (at
-  // most 256 KiB).
+  // most 256 KiB). In the pinyin mode a phrase enters once per variant: a phrase with k
+  // characters of two readings costs up to 2^min(k, 6) times as much (few characters have two
+  // readings in the table, so ordinary lists cost about what they cost in the loose mode).
   PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                   std::string_view exceptions, bool drop_unterminated_last_exception);
 
@@ -75,6 +96,7 @@ class PhraseAutomaton {
     std::uint32_t codes_begin, codes_size;  // in codes_
     std::uint32_t own_begin, own_size;      // its distinct units, sorted, in own_codes_
     bool holds_filler;
+    std::uint32_t chars_begin, chars_size;  // pinyin mode: own_characters(), in chars_
   };
   struct Node {
     std::uint32_t first_edge = 0;
@@ -101,13 +123,43 @@ class PhraseAutomaton {
   // per state) and the phrases they reach.
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
             std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
+  // The same in the exact and loose modes, where a unit stands for itself alone: the step
+  // kept apart, since the pinyin mode's readings slowed the loose walk by half.
+  void step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
+                     std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
+  // The threads that begin with `code`, `offset` units back, added to `next`.
+  void start(std::uint16_t code, std::uint32_t offset, std::uint32_t best, bool shielding,
+             std::vector<PhraseThread>& next) const;
+  // Pinyin mode, once unit `unit` (folded `c`) is stepped: the spellings under way go on with
+  // it, and each syllable one completes is taken from the threads saved before its first letter;
+  // the threads it leads to join the current ones (taken out of the cache: `set` becomes kNone)
+  // and the phrases they reach join the pending ones.
+  void spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
+             Scratch& scratch, std::uint32_t& set) const;
   std::uint32_t resolve_shields(std::string_view content, Scratch& scratch) const;
+  // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
+  // characters or a letter (pinyin_units.h); always true in the other modes.
+  // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
+  // (keywords only when listed before `best`, unless shielding).
+  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, std::uint32_t best,
+             bool shielding, std::vector<PhraseReach>& reached) const;
+  bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
+              std::uint32_t end) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
-  std::vector<char> texts_;           // the keywords' listed bytes
-  std::vector<std::uint16_t> codes_;  // the phrases' folded characters (or bytes)
+  const std::uint32_t* reading_codes_;  // pinyin mode: reading_code_table(), else null
+  std::vector<char> texts_;             // the keywords' listed bytes
+  std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
+  std::vector<std::uint16_t> chars_;
+  // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).
+  struct PhraseEnd {
+    std::uint32_t id;
+    bool keyword;
+  };
+  std::vector<std::uint32_t> end_first_;
+  std::vector<PhraseEnd> end_phrases_;
   std::vector<Phrase> keywords_;  // by list place; empty items have codes_size 0
   std::vector<Phrase> exceptions_;
   std::vector<Node> nodes_;            // nodes_[0] is the root

@@ -14,19 +14,29 @@ namespace qunguan {
 // since its last matched character. `barred` marks a thread that has let a repeat of its node's
 // character pass: the phrases through the node's child of that same character would have
 // taken it, so the thread stands only for the others.
+// In the pinyin mode a repeat may hold a second reading (a character of two readings); the
+// phrases through the node's child of that reading would have taken it too, so the thread is
+// barred from `also` as well (0 for none). The rule allows one such second reading in a run of
+// repeats (pinyin_match_rule.h), which keeps a thread at 12 bytes in every mode.
 struct PhraseThread {
   std::uint32_t node;
   std::uint32_t offset;
   std::uint8_t gap;
   std::uint8_t barred;
+  std::uint16_t also;
 
   // Threads in the same state follow the same way from here on: the order that sorts them
   // together, and the test for one state.
   bool operator<(const PhraseThread& other) const {
-    return std::tie(node, gap, barred) < std::tie(other.node, other.gap, other.barred);
+    return std::tie(node, gap, barred, also) <
+           std::tie(other.node, other.gap, other.barred, other.also);
   }
   bool same_state(const PhraseThread& other) const {
-    return node == other.node && gap == other.gap && barred == other.barred;
+    return node == other.node && gap == other.gap && barred == other.barred && also == other.also;
+  }
+  // True when the thread may not take its node's child of `code`.
+  bool barred_from(std::uint16_t label, std::uint16_t code) const {
+    return (barred && code == label) || (also != 0 && code == also);
   }
   bool operator==(const PhraseThread& other) const {
     return same_state(other) && offset == other.offset;

@@ -4,7 +4,7 @@
 // decimal numbers), never a line break that the value did not hold before, which a file would
 // take for a line of its own, and no setting that would not read back as written; and a list that
 // an add or delete reports changed holds one item more, or only items it held before. With the
-// group's match settings (either mode, exceptions) the compiled keyword matcher must give what the
+// group's match settings (any mode, exceptions) the compiled keyword matcher must give what the
 // plain rule gives (also where an exception extends a keyword, and fillers after the keyword
 // decide whether it shields).
 #include <algorithm>
@@ -133,13 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   seed("10001", "关键字", input.text(64));
   seed("10001", "白名单", input.text(64));
   seed("10001", "30003警告记录", input.text(4));
-  // The match settings: mostly one of the two modes, now and then any value; exceptions often
+  // The match settings: mostly one of the three modes, now and then any value; exceptions often
   // cut from the keyword list, so that they shield its keywords.
-  const int mode = input.choice(4);
+  const int mode = input.choice(5);
   if (mode != 0) {
     seed("10001", "匹配方式",
          mode == 1   ? GbkText("宽松")
          : mode == 2 ? GbkText("精确")
+         : mode == 4 ? GbkText("拼音")
                      : input.text(8));
   }
   // Exceptions: any text, the keyword list itself, or each keyword with a few characters after

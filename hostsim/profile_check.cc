@@ -582,7 +582,7 @@ void check_shielded_keywords(Checker& checker, const GroupView& group) {
       GroupView::first_value(group.section, qunguan::kKeywordKey);
   const std::string_view exceptions = group.value(qunguan::kExceptionsKey);
   if (!keywords || keywords->empty() || exceptions.empty()) return;
-  const bool loose = group.value(qunguan::kMatchModeKey) == qunguan::kLooseMatchMode;
+  const bool loose = qunguan::matches_loosely(group.value(qunguan::kMatchModeKey));
   int line = 0;
   for (const KeyLine& key : group.section->keys) {
     if (key.first && profile_names_equal(key.name, qunguan::kKeywordKey)) line = key.line;

@@ -82,6 +82,7 @@ TEST(ProfileCheckTest, AnExceptionEqualToAKeywordIsFound) {
       {"关键字=Weed，\r\n例外词=ｗｅｅｄ，\r\n匹配方式=宽松\r\n", "", true},
       {"关键字=Weed，\r\n例外词=ｗｅｅｄ，\r\n", "", false},  // exact: other bytes
       {"关键字=大麻，\r\n例外词=大 麻，\r\n", "匹配方式=宽松\r\n", true},
+      {"关键字=Weed，\r\n例外词=ｗｅｅｄ，\r\n匹配方式=拼音\r\n", "", true},  // pinyin folds too
   };
   for (const Case& c : cases) {
     const std::string file = std::string(kAdmins) + c.defaults + "[20001]\r\n" + c.group;

@@ -16,7 +16,8 @@ namespace {
 // the match mode and the exceptions are taken whenever they are not blank, the rest only when
 // their parser accepts them.
 std::optional<std::string> taken_match_mode(std::string_view value) {
-  return std::string(value == kLooseMatchMode ? kLooseMatchMode : kExactMatchMode);
+  if (value == kLooseMatchMode || value == kPinyinMatchMode) return std::string(value);
+  return std::string(kExactMatchMode);
 }
 std::optional<std::string> taken_as_written(std::string_view value) { return std::string(value); }
 template <std::optional<int> (*parse)(std::string_view)>

@@ -97,7 +97,7 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
     // Repeats are compared in their folded form: a blank, a case or an added "！" changes
     // nothing a reader sees.
     const std::string form =
-        limits.repeat ? repeat_form(content, settings.value(kMatchModeKey) == kLooseMatchMode)
+        limits.repeat ? repeat_form(content, matches_loosely(settings.value(kMatchModeKey)))
                       : std::string();
     windows = moment.windows->record(group, member, moment.window_ms(), form, limits.flood,
                                      limits.repeat);

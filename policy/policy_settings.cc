@@ -91,7 +91,7 @@ MessageLimits read_message_limits(const GroupSettings& settings) {
   limits.flood = settings.parsed(kFloodLimitKey, parse_flood_limit);
   limits.repeat = settings.parsed(kRepeatLimitKey, parse_repeat_limit);
   limits.forbid_links = settings.parsed(kForbidLinksKey, parse_forbid_links).value_or(false);
-  if (limits.forbid_links) limits.loose = settings.value(kMatchModeKey) == kLooseMatchMode;
+  if (limits.forbid_links) limits.loose = matches_loosely(settings.value(kMatchModeKey));
   return limits;
 }
 

@@ -8,11 +8,15 @@ import sys
 
 # Each folder with the folders it may include, top first.
 ALLOWED = {
-    "plugin": {"moderation", "policy", "record", "filter", "store", "host", "utility", "base", "text"},
-    "moderation": {"policy", "record", "filter", "store", "host", "utility", "base", "text"},
-    "policy": {"record", "filter", "store", "host", "utility", "base", "text"},
+    "plugin": {
+        "moderation", "policy", "record", "filter", "pinyin", "store", "host", "utility", "base",
+        "text",
+    },
+    "moderation": {"policy", "record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
+    "policy": {"record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
     "record": {"store", "utility", "base", "text"},
-    "filter": {"store", "base", "text"},
+    "filter": {"pinyin", "store", "base", "text"},
+    "pinyin": {"text"},
     "store": {"utility", "base", "text"},
     "host": {"base", "text"},
     "utility": {"base", "text"},

@@ -16,7 +16,9 @@ fi
 # faketime moves the clock of the policy tests; publicsuffix, media-types and wamerican are the
 # data of the tables of top-level domains (scripts/make_top_level_domains.py) and of the link
 # detector's list of ordinary texts (scripts/make_link_false_positives.py); opencc and
-# libopencc-data are the data of the fold table's regeneration test.
+# libopencc-data are the data of the fold table's regeneration test, unicode-data that of the
+# pinyin reading table (scripts/make_pinyin_table.py); manpages-zh is the ordinary Chinese text
+# of the pinyin mode's false-positive count (scripts/make_pinyin_false_positives.py).
 # libedit-dev gives qunguan-host's chat prompt its line editing (history, cursor keys).
 # clang and libclang-rt-14-dev (libFuzzer and clang's sanitizer runtimes, only recommended by
 # clang, so named here) are for the linux-fuzz preset; the other builds use gcc.
@@ -28,7 +30,7 @@ for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 qemu-user-static \
          wine wine32:i386 locales libcurl4-openssl-dev python3 file valgrind \
          clang libclang-rt-14-dev faketime publicsuffix media-types wamerican chromium \
-         fonts-wqy-zenhei opencc libopencc-data libedit-dev; do
+         fonts-wqy-zenhei opencc libopencc-data libedit-dev unicode-data manpages-zh; do
   have "$p" || need+=("$p")
 done
 

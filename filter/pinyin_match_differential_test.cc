@@ -1,0 +1,215 @@
+// The compiled matcher in the pinyin mode against its plain rule (pinyin_match_rule.h) on random
+// lists, exceptions and contents made of pieces that make the hard cases common: homophones
+// (代 岱 带, 微 薇), a character of two readings (地: de, di) beside characters of one of them
+// (的, 弟), syllables spelled in letters of any case and full width, letters that spell only part
+// of a syllable or run on past one, fillers, repeats and traditional forms. Now and then a long
+// run of one short pattern with long phrases made of it, so that the matcher steps its thread
+// sets from its cache while spellings are under way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "filter/keyword_matcher.h"
+#include "filter/match_rule.h"
+
+#ifndef QUNGUAN_DIFFERENTIAL_CASES
+#define QUNGUAN_DIFFERENTIAL_CASES 100000
+#endif
+
+namespace qunguan {
+namespace {
+
+// Pieces of every kind.
+const std::vector<std::string> kPieces = {
+    "代",
+    "岱",
+    "带",
+    "练",
+    "練",
+    "加",
+    "微",
+    "薇",
+    "信",
+    "地",
+    "的",
+    "弟",
+    "赌",
+    "dai",
+    "lian",
+    "Dai",
+    "LIAN",
+    "ｄａｉ",
+    "jia",
+    "wei",
+    "xin",
+    "de",
+    "di",
+    "du",
+    "d",
+    "a",
+    "i",
+    "l",
+    "n",
+    "x",
+    "ring",
+    "s",
+    "1",
+    " ",
+    ".",
+    "、",
+    "★",
+    "，",
+    "，",
+    // homophones and spellings more often than the rest
+    "岱",
+    "带",
+    "薇",
+    "dai",
+    "lian",
+    "wei",
+    "xin",
+};
+// Keywords and exceptions whose homophones and spellings the pieces hold.
+const std::vector<std::string> kWords = {"代练", "加微信", "微信", "赌", "的弟", "带练", "练地"};
+// Few pieces, two readings: a repeat of one reading that holds the other, which the phrases
+// going on with the other would have taken (地 repeats 的 and stands for 弟 at once).
+const std::vector<std::string> kTwoReadingPieces = {"的", "地", "弟", "x", " ", "，"};
+const std::vector<std::string> kTwoReadingWords = {"的弟", "地弟", "弟的", "的的弟"};
+// Characters of two readings that share one (柏 bai bo, 薄 bao bo, 卜 bo bu): repeats of bo
+// with different second readings in a row.
+const std::vector<std::string> kSharedReadingPieces = {"波", "柏", "薄", "卜", "白",
+                                                       "不", "包", " ",  "，"};
+const std::vector<std::string> kSharedReadingWords = {"波白", "波不", "波包", "柏不", "波柏不"};
+
+class CaseMaker {
+ public:
+  CaseMaker(std::uint64_t seed, const std::vector<std::string>& pieces,
+            const std::vector<std::string>& words)
+      : pieces_(pieces), words_(words), random_(seed) {}
+
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  bool chance(int percent) { return below(100) < percent; }
+
+  std::string pieces(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      const std::string& piece = pieces_[below(static_cast<int>(pieces_.size()))];
+      text += piece;
+      if (chance(10)) text += piece;  // a repeat
+    }
+    return text;
+  }
+
+  std::string content() { return pieces(chance(1) ? 40 + below(80) : below(12)); }
+
+  std::string run(const std::string& pattern, int repeats) {
+    std::string text;
+    for (int i = 0; i < repeats; ++i) {
+      text += pattern;
+      if (chance(3)) text += pieces(1);
+    }
+    return text;
+  }
+  std::string run_list(const std::string& pattern, int most_items) {
+    std::string list;
+    const int items = 1 + below(most_items);
+    for (int i = 0; i < items; ++i) list += run(pattern, 5 + below(20)) + pieces(below(2)) + "，";
+    return list;
+  }
+
+  // Pieces, or a stretch of the content.
+  std::string phrase(const std::string& content) {
+    if (chance(55) && !content.empty()) {
+      const int begin = below(static_cast<int>(content.size()));
+      const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
+      return content.substr(begin, length);
+    }
+    // A word whose homophones and spellings the pieces hold.
+    if (chance(20)) return words_[below(static_cast<int>(words_.size()))];
+    return pieces(1 + below(3));
+  }
+
+  std::string list(const std::string& content, int most_items) {
+    std::string list;
+    const int items = below(most_items + 1);
+    for (int i = 0; i < items; ++i) {
+      if (!chance(10)) list += phrase(content);
+      list += "，";
+    }
+    if (chance(20)) list += phrase(content);
+    return list;
+  }
+
+ private:
+  const std::vector<std::string>& pieces_;
+  const std::vector<std::string>& words_;
+  std::mt19937_64 random_;
+};
+
+struct PieceSet {
+  const char* name;
+  const std::vector<std::string>* pieces;
+  const std::vector<std::string>* words;
+  int cases;
+};
+
+class PinyinMatchDifferential : public testing::TestWithParam<PieceSet> {};
+
+TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
+  const int kCases = GetParam().cases;
+  constexpr std::uint64_t kSeed = 20261213;
+  CaseMaker make(kSeed, *GetParam().pieces, *GetParam().words);
+  KeywordMatchers matchers(64 * 1024);
+  int found = 0;
+  int shielded = 0;     // cases whose result the exceptions changed
+  int pinyin_only = 0;  // cases with a result the loose rule does not give
+  for (int i = 0; i < kCases; ++i) {
+    const bool runs = make.chance(1);
+    const std::string pattern = make.pieces(1 + make.below(3));
+    const std::string content = runs ? make.run(pattern, 30 + make.below(100)) : make.content();
+    const std::string list = runs ? make.run_list(pattern, 3) : make.list(content, 6);
+    const std::string exceptions = !make.chance(50) ? std::string()
+                                   : runs           ? make.run_list(pattern, 2)
+                                                    : make.list(content, 3);
+    const bool drop = make.chance(30);
+    const MatchSettings settings{MatchMode::kPinyin, make_text(exceptions)};
+
+    const GbkText expected =
+        first_keyword_by_rule(list, exceptions, content, MatchMode::kPinyin, drop, false);
+    const GbkText actual = matchers.first_keyword(list, content, drop, settings);
+    ASSERT_EQ(actual, expected) << "case " << i << " (seed " << kSeed << "), drop " << drop
+                                << "\nlist: " << testing::PrintToString(list)
+                                << "\nexceptions: " << testing::PrintToString(exceptions)
+                                << "\ncontent: " << testing::PrintToString(content);
+    if (!expected.empty()) ++found;
+    if (!exceptions.empty() &&
+        expected != first_keyword_by_rule(list, "", content, MatchMode::kPinyin, drop, false)) {
+      ++shielded;
+    }
+    if (!expected.empty() &&
+        first_keyword_by_rule(list, exceptions, content, MatchMode::kLoose, drop, false).empty()) {
+      ++pinyin_only;
+    }
+  }
+  // The cases must cover both outcomes, the exceptions and the pinyin rule in earnest.
+  EXPECT_GT(found, kCases / 5);
+  EXPECT_LT(found, kCases * 4 / 5);
+  EXPECT_GT(shielded, kCases / 200);
+  EXPECT_GT(pinyin_only, kCases / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, PinyinMatchDifferential,
+    testing::Values(PieceSet{"every_kind", &kPieces, &kWords, QUNGUAN_DIFFERENTIAL_CASES},
+                    PieceSet{"two_readings", &kTwoReadingPieces, &kTwoReadingWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5},
+                    PieceSet{"shared_readings", &kSharedReadingPieces, &kSharedReadingWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5}),
+    [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qunguan

@@ -1,0 +1,166 @@
+#include "filter/pinyin_match_rule.h"
+
+#include <algorithm>
+
+#include "filter/match_rule.h"
+#include "filter/pinyin_units.h"
+#include "pinyin/syllable_speller.h"
+#include "text/gbk_fold.h"
+#include "text/list_text.h"
+
+namespace qunguan {
+namespace {
+
+struct Unit {
+  std::size_t begin;
+  std::size_t end;
+  std::uint16_t folded;
+  PinyinCodes codes;
+};
+struct Spelled {
+  std::size_t after;  // the unit after its last letter
+  std::uint16_t code;
+};
+struct Message {
+  std::vector<Unit> units;
+  std::vector<std::vector<Spelled>> spelled_from;  // by the unit of its first letter
+};
+
+bool is_letter(std::uint16_t folded) { return folded >= 'a' && folded <= 'z'; }
+
+Message read_message(std::string_view text) {
+  Message m;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const GbkCharacter c = character_at(text, pos);
+    const std::uint16_t folded = fold_gbk_character(c.code);
+    m.units.push_back({pos, pos + c.size, folded, pinyin_codes(folded)});
+    pos += c.size;
+  }
+  m.spelled_from.resize(m.units.size());
+  for (std::size_t i = 0; i < m.units.size(); ++i) {
+    std::int16_t state = kSpellingStart;
+    for (std::size_t e = i; e < m.units.size() && is_letter(m.units[e].folded); ++e) {
+      state = spell_letter(state, static_cast<char>(m.units[e].folded));
+      if (state == kNoSpelling) break;
+      const int syllable = spelled_syllable(state);
+      if (syllable >= 0) m.spelled_from[i].push_back({e + 1, syllable_code(syllable)});
+    }
+  }
+  return m;
+}
+
+// Every end of the match of units `k` whose units before `j` are taken, the next unit of the
+// message being `pos`, after `gap` fillers and repeats, whose second reading is `other` (0 for
+// none); `alnum_last`: the last unit taken is an ASCII letter or digit or a spelled syllable.
+void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t pos, int gap,
+            std::uint16_t other, bool alnum_last, std::vector<std::size_t>& ends) {
+  if (j == k.size()) {
+    if (alnum_last && pos < m.units.size() && is_ascii_alnum_code(m.units[pos].folded)) return;
+    ends.push_back(m.units[pos - 1].end);
+    return;
+  }
+  if (pos == m.units.size()) return;
+  for (const Spelled& s : m.spelled_from[pos]) {
+    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, 0, true, ends);
+  }
+  const Unit& u = m.units[pos];
+  if (u.codes.holds(k[j])) {
+    extend(k, m, j + 1, pos + 1, 0, 0, is_ascii_alnum_code(k[j]), ends);
+    return;
+  }
+  if (j == 0 || gap == kMaxGap) return;
+  const bool own = k.find(u.folded) != PinyinUnits::npos;
+  if (is_filler_character(u.folded) && !own) {
+    extend(k, m, j, pos + 1, gap + 1, other, alnum_last, ends);
+  } else if (u.codes.holds(k[j - 1])) {
+    // A repeat; one second reading at most among the repeats in a row.
+    const std::uint16_t second =
+        u.codes.size < 2 ? 0 : (u.codes.code[0] == k[j - 1] ? u.codes.code[1] : u.codes.code[0]);
+    if (second == 0 || other == 0 || other == second) {
+      extend(k, m, j, pos + 1, gap + 1, second != 0 ? second : other, alnum_last, ends);
+    }
+  }
+}
+
+std::vector<std::size_t> match_ends(std::string_view phrase,
+                                    const std::vector<PinyinUnits>& variants,
+                                    std::string_view content, const Message& m, std::size_t i) {
+  std::vector<std::size_t> ends;
+  if (i > 0 && is_ascii_alnum_code(m.units[i - 1].folded) &&
+      is_ascii_alnum_code(m.units[i].folded)) {
+    return ends;
+  }
+  for (const PinyinUnits& k : variants) {
+    if (!k.empty()) extend(k, m, 0, i, 0, 0, false, ends);
+  }
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  const PinyinUnits own = own_characters(phrase);
+  const std::size_t begin = m.units[i].begin;
+  ends.erase(std::remove_if(ends.begin(), ends.end(),
+                            [&](std::size_t end) {
+                              return !holds_own_character(content.substr(begin, end - begin), own);
+                            }),
+             ends.end());
+  return ends;
+}
+
+bool holds_folded(std::string_view phrase, std::uint16_t folded) {
+  for (std::size_t pos = 0; pos < phrase.size();) {
+    const GbkCharacter c = character_at(phrase, pos);
+    if (fold_gbk_character(c.code) == folded) return true;
+    pos += c.size;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::size_t> pinyin_match_ends(std::string_view phrase, std::string_view content,
+                                           std::size_t start) {
+  const Message m = read_message(content);
+  std::size_t i = 0;
+  while (i < m.units.size() && m.units[i].begin != start) ++i;
+  if (i == m.units.size()) return {};
+  return match_ends(phrase, pinyin_variants(phrase), content, m, i);
+}
+
+GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exceptions,
+                                     std::string_view content, bool drop_unterminated_last,
+                                     bool drop_unterminated_last_exception) {
+  const Message m = read_message(content);
+  const TextArray shields = list_items(exceptions, drop_unterminated_last_exception);
+  // A filler that is not one of the exception's own characters, from the keyword's end up to
+  // the exception's end.
+  const auto filler_after = [&](std::string_view shield, std::size_t end, std::size_t shield_end) {
+    for (const Unit& u : m.units) {
+      if (u.begin < end || u.begin >= shield_end || !is_filler_character(u.folded)) continue;
+      if (!holds_folded(shield, u.folded)) return true;
+    }
+    return false;
+  };
+  const auto shielded = [&](std::size_t begin, std::size_t end) {
+    for (const GbkText& shield : shields) {
+      if (shield.empty()) continue;
+      const std::vector<PinyinUnits> variants = pinyin_variants(shield);
+      for (std::size_t i = 0; i < m.units.size() && m.units[i].begin <= begin; ++i) {
+        for (const std::size_t shield_end : match_ends(shield, variants, content, m, i)) {
+          if (shield_end >= end && !filler_after(shield, end, shield_end)) return true;
+        }
+      }
+    }
+    return false;
+  };
+  for (GbkText& keyword : list_items(list, drop_unterminated_last)) {
+    if (keyword.empty()) continue;
+    const std::vector<PinyinUnits> variants = pinyin_variants(keyword);
+    for (std::size_t i = 0; i < m.units.size(); ++i) {
+      for (const std::size_t end : match_ends(keyword, variants, content, m, i)) {
+        if (!shielded(m.units[i].begin, end)) return std::move(keyword);
+      }
+    }
+  }
+  return GbkText();
+}
+
+}  // namespace qunguan

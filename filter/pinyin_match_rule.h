@@ -1,0 +1,50 @@
+// The keyword rule of the pinyin match mode, written as plainly as possible: per keyword, per
+// reading variant, per start position, trying every way. The tests compare the phrase
+// automaton's pinyin walk with it.
+//
+// The message is read as units: its characters (folded, with their codes: pinyin_units.h), and
+// spelled syllables, runs of ASCII letters (folded, so any case) inside one letter run of the
+// message that spell a syllable of the reading table. A phrase variant (its units) matches from a
+// character start of the message when its units can be taken one after the other:
+// - a unit is taken by the next character when the character's codes hold it, or by a spelled
+//   syllable that begins at the next character and spells it;
+// - as in the loose mode, a taken character is taken at its first appearance: while the next
+//   character holds neither the unit wanted nor what follows from a spelling, it may only be a
+//   filler that is not one of the phrase's characters or a repeat (its codes hold the unit taken
+//   before), at most kMaxGap in a row; a character that holds the unit wanted is always taken.
+//   The repeats in a row hold one second reading at most: after 柏 (bai, bo) repeats 波 (bo), 卜
+//   (bo, bu) does not.
+// - a match may not begin at an ASCII letter or digit that follows one, nor end with one
+//   (its last unit an ASCII letter or digit, or a spelled syllable) that one follows. Letters
+//   are no fillers, so inside a match every letter of a letter run belongs to it: a run counts
+//   whole or not at all, and initials alone spell nothing.
+// A phrase matches when one of its variants does; its matches are every end a variant reaches
+// where the message's text from the start to that end holds one of the phrase's own characters
+// (folded) or an ASCII letter (pinyin_units.h): homophones stand in for some of a phrase's
+// characters, never for all of them.
+// Exceptions shield as in the loose mode (match_rule.h), through any of their matches.
+#ifndef QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_
+#define QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "text/gbk_text.h"
+
+namespace qunguan {
+
+// The ends (one past the last byte, ascending, each once) of the pinyin matches of `phrase`
+// from byte `start` of `content`. REQUIRES: `start` is a character start of `content`.
+//   pinyin_match_ends("代练", "dai练", 0) == {5}; pinyin_match_ends("赌", "during", 0) == {}.
+std::vector<std::size_t> pinyin_match_ends(std::string_view phrase, std::string_view content,
+                                           std::size_t start);
+
+// As first_keyword_by_rule (match_rule.h) in the pinyin mode.
+GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exceptions,
+                                     std::string_view content, bool drop_unterminated_last,
+                                     bool drop_unterminated_last_exception);
+
+}  // namespace qunguan
+
+#endif  // QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_

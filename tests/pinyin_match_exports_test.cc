@@ -1,0 +1,54 @@
+// The pinyin evasion and false-positive table (tests/pinyin_match_cases.h) through the real shared
+// object: the store written as an operator would, each message sent to the keyword monitor's
+// export by its GBK name, each reply compared. Every case has a member of its own, so that each
+// offence is a first warning.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "base/export_abi.h"
+#include "base/module_paths.h"
+#include "store/profile_store.h"
+#include "tests/pinyin_match_cases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Command = const char* (*)(const char*, const char*, const char*, const char*, const char*);
+
+TEST(PinyinMatchExports, RepliesToEvasionsAndFalsePositives) {
+  const fs::path home = fs::path(::testing::TempDir()) / ("pinyin_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  fs::copy_file(FAKE_CQAPI_DIR "/libcqapi.so", home / "libcqapi.so");
+  const qunguan::GbkText store = qunguan::make_text((home / qunguan::kStoreFileName).string());
+  for (const auto& s : pinyin_match_cases::kSettings) {
+    ASSERT_TRUE(qunguan::profile_write(store, s.section, s.key, s.value));
+  }
+  ::setenv("QUNGUAN_HOME", home.c_str(), 1);
+  ::setenv("CQAPI_LOG", (home / "kicks.txt").c_str(), 1);
+  void* module = ::dlopen(QUNGUAN_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << ::dlerror();
+  auto monitor = reinterpret_cast<Command>(::dlsym(module, QUNGUAN_NAME_KEYWORD_MONITOR));
+  ASSERT_NE(monitor, nullptr);
+
+  int member = 50000;
+  for (const auto& c : pinyin_match_cases::kCases) {
+    const std::string who = std::to_string(++member);
+    const char* reply = monitor(c.content, nullptr, c.group, who.c_str(), nullptr);
+    const std::string expected = c.keyword == nullptr
+                                     ? ""
+                                     : std::string("[name]你发送了非法内容：") + c.keyword +
+                                           "已经被警告了1次，警告三次后将被踢出本群";
+    EXPECT_EQ(reply == nullptr ? "" : std::string(reply), expected)
+        << "group " << c.group << ": " << testing::PrintToString(std::string(c.content));
+  }
+  ::dlclose(module);
+  fs::remove_all(home);
+}
+
+}  // namespace
