@@ -20,7 +20,7 @@ std::string match_mode_problem(std::string_view value) {
       mode == kPinyinMatchMode) {
     return std::string();
   }
-  return "应为“精确”或“宽松”，其他值按“精确”处理";
+  return "应为“精确”“宽松”或“拼音”，其他值按“精确”处理";
 }
 
 std::string exceptions_problem(std::string_view value) {

@@ -61,7 +61,7 @@ const SettingRule kSettingRules[] = {
     {kRecordKeepMonthsKey, SettingPlace::kDefaultOnly, record_keep_months_problem},
     // The match settings take the group's non-blank value as it is written (filter/
     // match_settings.cc): a 匹配方式 it does not know matches exactly.
-    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem, "匹配方式要写精确或宽松",
+    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem, "匹配方式要写精确、宽松或拼音",
      taken_match_mode, kExactMatchMode, false, InvalidValue::kBuiltInApplies},
     {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem,
      "例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项", taken_as_written, "无", true,
