@@ -1,7 +1,7 @@
-// The evasion and false-positive table (tests/loose_match_cases.h) through the real shared
-// object: the store written as an operator would, each message sent to the keyword monitor's
-// export by its GBK name, each reply compared. Every case has a member of its own, so that each
-// offence is a first warning.
+// The evasion and false-positive tables of the loose mode (tests/loose_match_cases.h) and the
+// pinyin mode (tests/pinyin_match_cases.h) through the real shared object: the store written as
+// an operator would, each message sent to the keyword monitor's export by its GBK name, each
+// reply compared. Every case has a member of its own, so that each offence is a first warning.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,19 +14,22 @@
 #include "base/module_paths.h"
 #include "store/profile_store.h"
 #include "tests/loose_match_cases.h"
+#include "tests/pinyin_match_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Command = const char* (*)(const char*, const char*, const char*, const char*, const char*);
 
-TEST(LooseMatchExports, RepliesToEvasionsAndFalsePositives) {
-  const fs::path home = fs::path(::testing::TempDir()) / ("loose_" + std::to_string(::getpid()));
+// One table: its settings written into a fresh host folder, then each case through the monitor.
+template <class Settings, class Cases>
+void run_table(const std::string& name, const Settings& settings, const Cases& cases) {
+  const fs::path home = fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
   fs::remove_all(home);
   fs::create_directories(home);
   fs::copy_file(FAKE_CQAPI_DIR "/libcqapi.so", home / "libcqapi.so");
   const qunguan::GbkText store = qunguan::make_text((home / qunguan::kStoreFileName).string());
-  for (const auto& s : loose_match_cases::kSettings) {
+  for (const auto& s : settings) {
     ASSERT_TRUE(qunguan::profile_write(store, s.section, s.key, s.value));
   }
   ::setenv("QUNGUAN_HOME", home.c_str(), 1);
@@ -37,7 +40,7 @@ TEST(LooseMatchExports, RepliesToEvasionsAndFalsePositives) {
   ASSERT_NE(monitor, nullptr);
 
   int member = 50000;
-  for (const auto& c : loose_match_cases::kCases) {
+  for (const auto& c : cases) {
     const std::string who = std::to_string(++member);
     const char* reply = monitor(c.content, nullptr, c.group, who.c_str(), nullptr);
     const std::string expected = c.keyword == nullptr
@@ -49,6 +52,14 @@ TEST(LooseMatchExports, RepliesToEvasionsAndFalsePositives) {
   }
   ::dlclose(module);
   fs::remove_all(home);
+}
+
+TEST(LooseMatchExports, RepliesToEvasionsAndFalsePositives) {
+  run_table("loose", loose_match_cases::kSettings, loose_match_cases::kCases);
+}
+
+TEST(PinyinMatchExports, RepliesToEvasionsAndFalsePositives) {
+  run_table("pinyin", pinyin_match_cases::kSettings, pinyin_match_cases::kCases);
 }
 
 }  // namespace

@@ -1,25 +1,27 @@
-// The pinyin evasion and false-positive table (tests/pinyin_match_cases.h) through qunguan.dll as
-// the host calls it: the store written through the private-profile services, each message sent to
-// the keyword monitor's export by its GBK name with stdcall, each reply compared. Run from the
-// build folder, where qunguan.dll lies beside this program:
-//   pinyin_match_wine_test     (exit 0: every reply as the table says)
+// The evasion and false-positive table of the loose mode (tests/loose_match_cases.h) or of the
+// pinyin mode (tests/pinyin_match_cases.h) through qunguan.dll as the host calls it: the store
+// written through the private-profile services, each message sent to the keyword monitor's
+// export by its GBK name with stdcall, each reply compared. Run from the build folder, where
+// qunguan.dll lies beside this program:
+//   match_table_wine_test loose|pinyin     (exit 0: every reply as the table says)
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/export_abi.h"
 #include "store/profile_store.h"
 #include "testhost/check.h"
 #include "testhost/module_calls.h"
+#include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
 
 namespace {
 
 using testhost::program_dir;
 
-}  // namespace
-
-int main() {
+template <class Settings, class Cases>
+int run_table(const Settings& settings, const Cases& cases) {
   testhost::Checks checks;
   const std::string home = program_dir();
   const std::string store_path = home + "群管.ini";
@@ -27,7 +29,7 @@ int main() {
   ::DeleteFileA(store_path.c_str());
   ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
   const qunguan::GbkText store = qunguan::make_text(store_path);
-  for (const auto& s : pinyin_match_cases::kSettings) {
+  for (const auto& s : settings) {
     checks.expect(qunguan::profile_write(store, s.section, s.key, s.value), "seed 群管.ini");
   }
   testhost::Module module((home + "qunguan.dll").c_str());
@@ -36,7 +38,7 @@ int main() {
   if (!checks.expect(monitor != nullptr, "keyword monitor export found")) return checks.finish();
 
   int member = 50000;
-  for (const auto& c : pinyin_match_cases::kCases) {
+  for (const auto& c : cases) {
     const std::string who = std::to_string(++member);
     const char* args[] = {c.content, "", c.group, who.c_str(), ""};
     const testhost::CallResult result = testhost::call_stdcall(monitor, args, 5);
@@ -50,4 +52,16 @@ int main() {
   }
   ::DeleteFileA(store_path.c_str());
   return checks.finish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string table = argc == 2 ? argv[1] : "";
+  if (table == "loose") return run_table(loose_match_cases::kSettings, loose_match_cases::kCases);
+  if (table == "pinyin") {
+    return run_table(pinyin_match_cases::kSettings, pinyin_match_cases::kCases);
+  }
+  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin\n");
+  return 2;
 }
