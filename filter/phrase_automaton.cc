@@ -19,12 +19,27 @@ constexpr std::uint32_t kRoot = 0;
 // the look-up.
 constexpr std::size_t kCachedSetSize = 24;
 
+// Population count without the instruction, which not every processor the module runs on has.
+inline std::uint32_t bits_set(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
+}
+
 // Keeps one thread per state, the one that began first, in state order.
-void one_per_state(std::vector<PhraseThread>& threads) {
+[[gnu::always_inline]] inline void one_per_state(std::vector<PhraseThread>& threads) {
   if (threads.size() < 2) return;
   const auto order = [](const PhraseThread& a, const PhraseThread& b) {
-    return a < b || (a.same_state(b) && a.offset > b.offset);
+    const std::uint64_t sa = a.state();
+    const std::uint64_t sb = b.state();
+    return sa < sb || (sa == sb && a.offset > b.offset);
   };
+  if (threads.size() == 2) {
+    if (order(threads[1], threads[0])) std::swap(threads[0], threads[1]);
+    if (threads[0].same_state(threads[1])) threads.pop_back();
+    return;
+  }
   if (!std::is_sorted(threads.begin(), threads.end(), order)) {
     std::sort(threads.begin(), threads.end(), order);
   }
@@ -238,6 +253,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
     root_targets_[(page - 1) * 256 + (labels_[e] & 0xFF)] = targets_[e];
   }
+  if (mode == MatchMode::kPinyin) build_syllable_rows();
   for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
     nodes_[n].double_child = child(n, nodes_[n].label) != kNone;
   }
@@ -251,6 +267,32 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   owners_.shrink_to_fit();
   chain_starts_.shrink_to_fit();
   root_targets_.shrink_to_fit();
+  row_of_.shrink_to_fit();
+  rows_.shrink_to_fit();
+}
+
+void PhraseAutomaton::build_syllable_rows() {
+  row_of_.assign(nodes_.size(), kNone);
+  for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
+    const Node& node = nodes_[n];
+    if (node.edge_count <= kLinearEdges) continue;
+    const std::uint16_t* labels = labels_.data() + node.first_edge;
+    const std::uint16_t* first =
+        std::lower_bound(labels, labels + node.edge_count, kSyllableCodeBase);
+    SyllableRow row{static_cast<std::uint32_t>(first - labels), {}, {}};
+    for (const std::uint16_t* l = first; l != labels + node.edge_count; ++l) {
+      const std::uint32_t s = *l - kSyllableCodeBase;
+      if (s >= kRowSyllables) break;
+      row.bits[s / 64] |= std::uint64_t{1} << (s % 64);
+    }
+    std::uint16_t before = 0;
+    for (std::size_t w = 0; w < kRowWords; ++w) {
+      row.rank[w] = before;
+      before = static_cast<std::uint16_t>(before + bits_set(row.bits[w]));
+    }
+    row_of_[n] = static_cast<std::uint32_t>(rows_.size());
+    rows_.push_back(row);
+  }
 }
 
 std::uint16_t PhraseAutomaton::unit_code(std::string_view text, std::size_t pos,
@@ -264,12 +306,21 @@ std::uint16_t PhraseAutomaton::unit_code(std::string_view text, std::size_t pos,
   return fold_gbk_character(c.code);
 }
 
-std::uint32_t PhraseAutomaton::child(std::uint32_t node, std::uint16_t code) const {
+[[gnu::always_inline]] inline std::uint32_t PhraseAutomaton::child(std::uint32_t node,
+                                                                   std::uint16_t code) const {
   if (node == kRoot) {
     const std::uint16_t page = root_page_[code >> 8];
     return page == 0 ? kNone : root_targets_[(page - 1) * 256 + (code & 0xFF)];
   }
   const Node& n = nodes_[node];
+  const std::uint32_t s = static_cast<std::uint32_t>(code) - kSyllableCodeBase;
+  if (s < kRowSyllables && !row_of_.empty() && row_of_[node] != kNone) {
+    const SyllableRow& row = rows_[row_of_[node]];
+    const std::uint64_t word = row.bits[s / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (s % 64);
+    if ((word & bit) == 0) return kNone;
+    return targets_[n.first_edge + row.first + row.rank[s / 64] + bits_set(word & (bit - 1))];
+  }
   const std::uint16_t* found = find_label(labels_.data() + n.first_edge, n.edge_count, code);
   return found == nullptr ? kNone : targets_[found - labels_.data()];
 }
@@ -280,19 +331,20 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
   return std::binary_search(first, first + own_size, code);
 }
 
-void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset, std::uint32_t best,
-                            bool shielding, std::vector<PhraseThread>& next) const {
+[[gnu::always_inline]] inline void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset,
+                                                          std::uint32_t best, bool shielding,
+                                                          std::vector<PhraseThread>& next) const {
   const auto wanted = [&](std::uint32_t node) {
     return shielding || nodes_[node].lowest_below < best;
   };
   const std::uint32_t to = child(kRoot, code);
-  if (to != kNone && wanted(to)) next.insert(next.end(), PhraseThread{to, offset, 0, 0, 0});
+  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0});
   if (chain_starts_.empty()) return;
   const auto [first, last] =
       std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
                        [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
   for (auto it = first; it != last; ++it) {
-    if (wanted(it->node)) next.insert(next.end(), PhraseThread{it->node, offset, 0, 0, 0});
+    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, 0});
   }
 }
 
@@ -329,12 +381,12 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
       const Node& n = nodes_[t.node];
       if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
       const std::uint32_t to = child(t.node, code);
-      if (to != kNone && wanted(to))
-        arrivals.insert(arrivals.end(), PhraseThread{to, t.offset + length, 0, 0, 0});
+      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, 0});
     }
     // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
-      reach(arrivals[i].node, arrivals[i].offset, true, best, shielding, scratch.pending);
+      reach<MatchMode::kPinyin>(arrivals[i].node, arrivals[i].offset, true, best, shielding,
+                                scratch.pending);
     }
   }
   if (arrivals.empty()) return;
@@ -347,92 +399,16 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
   one_per_state(scratch.current);
 }
 
-void PhraseAutomaton::step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input,
-                                    bool shielding, std::vector<PhraseThread>& next,
-                                    std::vector<PhraseReach>& reached) const {
-  const bool loose = mode_ == MatchMode::kLoose;
-  const std::uint16_t c = input.unit;
-  const bool filler = loose && is_filler_character(c);
-  const auto wanted = [&](std::uint32_t node) {
-    return shielding || nodes_[node].lowest_below < input.best;
-  };
-  next.clear();
-  reached.clear();
-  // New threads first: on a chain of one character the sets then come out sorted already.
-  if (input.may_start) {
-    const std::uint32_t to = child(kRoot, c);
-    if (to != kNone && wanted(to)) next.push_back({to, 0, 0, 0, 0});
-    if (!chain_starts_.empty()) {
-      const auto [first, last] = std::equal_range(
-          chain_starts_.begin(), chain_starts_.end(), ChainStart{c, 0},
-          [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
-      for (auto it = first; it != last; ++it) {
-        if (wanted(it->node)) next.push_back({it->node, 0, 0, 0, 0});
-      }
-    }
-  }
-  for (const PhraseThread& t : current) {
-    const Node& n = nodes_[t.node];
-    if (n.edge_count == 0 || !wanted(t.node)) continue;
-    const bool repeat = c == n.label;
-    if (!(t.barred && repeat)) {
-      const std::uint32_t to = child(t.node, c);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
-    }
-    // A filler stays inside the match unless it is one of the phrase's own characters (only
-    // phrases on chains of their own hold fillers).
-    if (loose && t.gap < kMaxGap &&
-        (repeat || (filler && (n.owner == kNone ||
-                               !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
-      const bool barred = t.barred || (repeat && n.double_child);
-      // A thread barred from its node's only edge has nowhere left to go.
-      if (!(barred && n.double_child && n.edge_count == 1)) {
-        next.push_back({t.node,
-                        t.offset + 1,
-                        static_cast<std::uint8_t>(t.gap + 1),
-                        static_cast<std::uint8_t>(barred),
-                        {}});
-      }
-    }
-  }
-  // One thread per state, the one that began first.
-  if (next.size() > 1) {
-    const auto order = [](const PhraseThread& a, const PhraseThread& b) {
-      return a < b || (a.same_state(b) && a.offset > b.offset);
-    };
-    if (!std::is_sorted(next.begin(), next.end(), order)) {
-      std::sort(next.begin(), next.end(), order);
-    }
-    next.erase(
-        std::unique(next.begin(), next.end(),
-                    [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
-        next.end());
-  }
-  // Only the threads that took an edge here have reached a new node.
-  for (const PhraseThread& t : next) {
-    if (t.gap != 0) continue;
-    const Node& n = nodes_[t.node];
-    const bool word_end = loose && is_ascii_alnum_code(n.label);
-    if (n.keyword != kNone && (shielding || n.keyword < input.best)) {
-      reached.push_back({n.keyword, t.offset, true, word_end});
-    }
-    if (n.exception != kNone) reached.push_back({n.exception, t.offset, false, word_end});
-  }
-}
-
+template <MatchMode kMode>
 void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
                            std::vector<PhraseThread>& next,
                            std::vector<PhraseReach>& reached) const {
-  if (reading_codes_ == nullptr) {
-    step_one_code(current, input, shielding, next, reached);
-    return;
-  }
-  const bool loose = true;
+  constexpr bool kLoose = kMode != MatchMode::kExact;
   const std::uint16_t c = input.unit;
-  const bool filler = loose && is_filler_character(c);
-  // The codes the unit stands for: its readings in the pinyin mode, else itself.
-  const PinyinCodes codes =
-      reading_codes_ != nullptr ? pinyin_codes(reading_codes_, c) : PinyinCodes{{c, 0}, 1};
+  const bool filler = kLoose && is_filler_character(c);
+  // The codes the unit stands for: its readings in the pinyin mode, else itself alone.
+  PinyinCodes codes{{c, 0}, 1};
+  if constexpr (kMode == MatchMode::kPinyin) codes = pinyin_codes(reading_codes_, c);
   const auto wanted = [&](std::uint32_t node) {
     return shielding || nodes_[node].lowest_below < input.best;
   };
@@ -440,22 +416,23 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   reached.clear();
   // New threads first: on a chain of one character the sets then come out sorted already.
   if (input.may_start) {
-    for (std::uint8_t k = 0; k < codes.size; ++k)
-      start(codes.code[k], 0, input.best, shielding, next);
+    start(codes.code[0], 0, input.best, shielding, next);
+    if (kMode == MatchMode::kPinyin && codes.size > 1) {
+      start(codes.code[1], 0, input.best, shielding, next);
+    }
   }
   for (const PhraseThread& t : current) {
     const Node& n = nodes_[t.node];
     if (n.edge_count == 0 || !wanted(t.node)) continue;
     const bool repeat = codes.holds(n.label);
-    for (std::uint8_t k = 0; k < codes.size; ++k) {
+    for (std::uint8_t k = 0; k < (kMode == MatchMode::kPinyin ? codes.size : 1); ++k) {
       if (t.barred_from(n.label, codes.code[k])) continue;
       const std::uint32_t to = child(t.node, codes.code[k]);
-      if (to != kNone && wanted(to))
-        next.insert(next.end(), PhraseThread{to, t.offset + 1, 0, 0, 0});
+      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
     }
     // A filler stays inside the match unless it is one of the phrase's own characters (only
     // phrases on chains of their own hold fillers).
-    if (loose && t.gap < kMaxGap &&
+    if (kLoose && t.gap < kMaxGap &&
         (repeat || (filler && (n.owner == kNone ||
                                !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
       const bool barred = t.barred || (repeat && n.double_child);
@@ -464,28 +441,33 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
         PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
                           static_cast<std::uint8_t>(barred), t.also};
         bool kept = true;
-        if (repeat && codes.size > 1) {
+        if (kMode == MatchMode::kPinyin && repeat && codes.size > 1) {
+          // A repeat of a character of two readings: its other reading, which the thread may
+          // no longer take either; one such reading per run of repeats.
           const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
           kept = stay.also == 0 || stay.also == other;
           stay.also = other;
         }
-        if (kept) next.insert(next.end(), stay);
+        if (kept) next.push_back(stay);
       }
     }
   }
+  // One thread per state, the one that began first.
   one_per_state(next);
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
-    if (t.gap != 0) continue;
-    const bool word_end = loose && is_ascii_alnum_code(nodes_[t.node].label);
-    reach(t.node, t.offset, word_end, input.best, shielding, reached);
+    const Node& n = nodes_[t.node];
+    if (t.gap != 0 || (n.keyword == kNone && n.exception == kNone)) continue;
+    reach<kMode>(t.node, t.offset, kLoose && is_ascii_alnum_code(n.label), input.best, shielding,
+                 reached);
   }
 }
 
+template <MatchMode kMode>
 void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end,
                             std::uint32_t best, bool shielding,
                             std::vector<PhraseReach>& reached) const {
-  if (mode_ == MatchMode::kPinyin) {
+  if constexpr (kMode == MatchMode::kPinyin) {
     for (std::uint32_t e = end_first_[node]; e < end_first_[node + 1]; ++e) {
       const PhraseEnd& p = end_phrases_[e];
       if (!p.keyword || shielding || p.id < best) {
@@ -516,8 +498,21 @@ std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
 
 std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratch& scratch) const {
   if (lowest_keyword_ == kNone || content.empty()) return std::string_view();
-  const bool loose = mode_ != MatchMode::kExact;
-  const bool pinyin = mode_ == MatchMode::kPinyin;
+  switch (mode_) {
+    case MatchMode::kExact:
+      return walk<MatchMode::kExact>(content, scratch);
+    case MatchMode::kLoose:
+      return walk<MatchMode::kLoose>(content, scratch);
+    case MatchMode::kPinyin:
+      return walk<MatchMode::kPinyin>(content, scratch);
+  }
+  return std::string_view();
+}
+
+template <MatchMode kMode>
+std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratch) const {
+  constexpr bool loose = kMode != MatchMode::kExact;
+  constexpr bool pinyin = kMode == MatchMode::kPinyin;
   const bool shielding = !exceptions_.empty();
   std::vector<PhraseThread>& current = scratch.current;
   std::vector<PhraseThread>& next = scratch.next;
@@ -561,14 +556,19 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
   std::uint16_t before = 0;    // loose mode: the folded character before this one (0: none)
   for (std::size_t pos = 0; pos < content.size();) {
     std::size_t size = 1;
-    const std::uint16_t c = unit_code(content, pos, &size);
+    std::uint16_t c = static_cast<unsigned char>(content[pos]);
+    if constexpr (loose) {
+      const GbkCharacter character = character_at(content, pos);
+      size = character.size;
+      c = fold_gbk_character(character.code);
+    }
     const auto unit = static_cast<std::uint32_t>(scratch.unit_begin.size());
-    if (unit > 0) {
+    if (unit > 0 && !pending.empty()) {
       settle(unit - 1, static_cast<std::uint32_t>(pos), loose && is_ascii_alnum_code(c));
     }
     if (!shielding && best == lowest_keyword_) break;
     scratch.unit_begin.push_back(static_cast<std::uint32_t>(pos));
-    if (loose && is_filler_character(c)) scratch.fillers.push_back(unit);
+    if (loose && shielding && is_filler_character(c)) scratch.fillers.push_back(unit);
     const ThreadSetCache::Input input{
         c, loose ? !(is_ascii_alnum_code(c) && is_ascii_alnum_code(before)) : pos == next_start,
         best};
@@ -592,7 +592,7 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
       if (known != nullptr) {
         taken = *known;
       } else {
-        step(scratch.cache.threads(set), input, shielding, next, scratch.reached);
+        step<kMode>(scratch.cache.threads(set), input, shielding, next, scratch.reached);
         taken = scratch.cache.add(set, input, {next.data(), next.size()},
                                   {scratch.reached.data(), scratch.reached.size()});
       }
@@ -600,11 +600,13 @@ std::string_view PhraseAutomaton::first_keyword(std::string_view content, Scratc
       pending.assign(reaches.begin(), reaches.end());
       set = taken.next;
     } else {
-      step(threads, input, shielding, next, pending);
+      step<kMode>(threads, input, shielding, next, pending);
       current.swap(next);
       set = ThreadSetCache::kNone;
     }
-    if (pinyin) spell(unit, c, input.best, shielding, scratch, set);
+    if (pinyin && ((c >= 'a' && c <= 'z') || !scratch.spellings.empty())) {
+      spell(unit, c, input.best, shielding, scratch, set);
+    }
     if (!loose && pos == next_start) next_start += is_lead_byte(content[pos]) ? 2 : 1;
     before = c;
     pos += size;
@@ -699,7 +701,8 @@ std::size_t PhraseAutomaton::memory_bytes() const {
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +
          chain_starts_.capacity() * sizeof(ChainStart) +
-         root_targets_.capacity() * sizeof(std::uint32_t);
+         root_targets_.capacity() * sizeof(std::uint32_t) +
+         row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow);
 }
 
 }  // namespace qunguan

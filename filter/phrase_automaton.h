@@ -114,19 +114,21 @@ class PhraseAutomaton {
   };
 
   std::uint32_t child(std::uint32_t node, std::uint16_t code) const;
+  void build_syllable_rows();
   std::uint16_t unit_code(std::string_view content, std::size_t pos, std::size_t* size) const;
   bool owns(std::uint32_t own_begin, std::uint32_t own_size, std::uint16_t code) const;
   struct Owner {
     std::uint32_t own_begin, own_size;
   };
-  // One step of every thread of `current` over the unit `code`: the next threads (sorted, one
-  // per state) and the phrases they reach.
+  // The walk of first_keyword() in one mode.
+  template <MatchMode kMode>
+  std::string_view walk(std::string_view content, Scratch& scratch) const;
+  // One step of every thread of `current` over the unit `input.unit`: the next threads (sorted,
+  // one per state) and the phrases they reach. One function per mode, so that the exact and
+  // loose walks carry none of the pinyin mode's readings.
+  template <MatchMode kMode>
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
             std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
-  // The same in the exact and loose modes, where a unit stands for itself alone: the step
-  // kept apart, since the pinyin mode's readings slowed the loose walk by half.
-  void step_one_code(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
-                     std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
   // The threads that begin with `code`, `offset` units back, added to `next`.
   void start(std::uint16_t code, std::uint32_t offset, std::uint32_t best, bool shielding,
              std::vector<PhraseThread>& next) const;
@@ -137,12 +139,13 @@ class PhraseAutomaton {
   void spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
              Scratch& scratch, std::uint32_t& set) const;
   std::uint32_t resolve_shields(std::string_view content, Scratch& scratch) const;
-  // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
-  // characters or a letter (pinyin_units.h); always true in the other modes.
   // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
   // (keywords only when listed before `best`, unless shielding).
+  template <MatchMode kMode>
   void reach(std::uint32_t node, std::uint32_t offset, bool word_end, std::uint32_t best,
              bool shielding, std::vector<PhraseReach>& reached) const;
+  // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
+  // characters or a letter (pinyin_units.h); always true in the other modes.
   bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
               std::uint32_t end) const;
   std::string_view text_of(std::uint32_t place) const;
@@ -172,6 +175,18 @@ class PhraseAutomaton {
   std::array<std::uint16_t, 256> root_page_;
   std::vector<std::uint32_t> root_targets_;
   std::uint32_t lowest_keyword_ = kNone;
+  // Pinyin mode: the syllable edges of each node with more than a few edges, as one bit per
+  // syllable, so that a reading the node has no edge for (nearly every one a walk asks for)
+  // costs one look-up instead of a search. Syllables past kRowSyllables keep the search.
+  static constexpr std::size_t kRowWords = 8;
+  static constexpr std::size_t kRowSyllables = kRowWords * 64;
+  struct SyllableRow {
+    std::uint32_t first;                        // its first syllable edge, among its edges
+    std::array<std::uint16_t, kRowWords> rank;  // its syllable edges in the words before
+    std::array<std::uint64_t, kRowWords> bits;  // bit s: an edge of syllable s
+  };
+  std::vector<std::uint32_t> row_of_;  // by node: its place in rows_, or kNone
+  std::vector<SyllableRow> rows_;
 };
 
 }  // namespace qunguan

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 
 namespace qunguan {
 
@@ -27,13 +26,13 @@ struct PhraseThread {
 
   // Threads in the same state follow the same way from here on: the order that sorts them
   // together, and the test for one state.
-  bool operator<(const PhraseThread& other) const {
-    return std::tie(node, gap, barred, also) <
-           std::tie(other.node, other.gap, other.barred, other.also);
+  // The state as one number, in the order of (node, gap, barred, also).
+  std::uint64_t state() const {
+    return std::uint64_t{node} << 32 | std::uint64_t{gap} << 24 | std::uint64_t{barred} << 16 |
+           also;
   }
-  bool same_state(const PhraseThread& other) const {
-    return node == other.node && gap == other.gap && barred == other.barred && also == other.also;
-  }
+  bool operator<(const PhraseThread& other) const { return state() < other.state(); }
+  bool same_state(const PhraseThread& other) const { return state() == other.state(); }
   // True when the thread may not take its node's child of `code`.
   bool barred_from(std::uint16_t label, std::uint16_t code) const {
     return (barred && code == label) || (also != 0 && code == also);

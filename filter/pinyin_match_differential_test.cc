@@ -4,7 +4,8 @@
 // (的, 弟), syllables spelled in letters of any case and full width, letters that spell only part
 // of a syllable or run on past one, fillers, repeats and traditional forms. Now and then a long
 // run of one short pattern with long phrases made of it, so that the matcher steps its thread
-// sets from its cache while spellings are under way.
+// sets from its cache while spellings are under way. And long lists whose phrases share their
+// first reading, for trie nodes of many edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,15 @@ const std::vector<std::string> kTwoReadingWords = {"的弟", "地弟", "弟的",
 const std::vector<std::string> kSharedReadingPieces = {"波", "柏", "薄", "卜", "白",
                                                        "不", "包", " ",  "，"};
 const std::vector<std::string> kSharedReadingWords = {"波白", "波不", "波包", "柏不", "波柏不"};
+// Many phrases beginning with one reading (dai) and going on with many others, in long lists:
+// trie nodes with dozens of edges, which the matcher finds by another way than the few-edge ones.
+const std::vector<std::string> kWideNodePieces = {
+    "代", "代", "代", "代", "岱",   "带",   "dai", "DAI", "练", "加", "微", "信",
+    "赌", "的", "包", "红", "开",   "户",   "兼",  "职",  "返", "利", "高", "薪",
+    "成", "人", "下", "注", "lian", "hong", "xin", "地",  "弟", " ",  "，"};
+const std::vector<std::string> kWideNodeWords = {"代练", "代加", "代微", "代赌", "代包",
+                                                 "代红", "代开", "代兼", "代返", "代高",
+                                                 "代成", "代下", "代地", "带的", "代弟"};
 
 class CaseMaker {
  public:
@@ -155,6 +165,7 @@ struct PieceSet {
   const std::vector<std::string>* pieces;
   const std::vector<std::string>* words;
   int cases;
+  int most_items;  // in a list
 };
 
 class PinyinMatchDifferential : public testing::TestWithParam<PieceSet> {};
@@ -171,7 +182,8 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
     const bool runs = make.chance(1);
     const std::string pattern = make.pieces(1 + make.below(3));
     const std::string content = runs ? make.run(pattern, 30 + make.below(100)) : make.content();
-    const std::string list = runs ? make.run_list(pattern, 3) : make.list(content, 6);
+    const std::string list =
+        runs ? make.run_list(pattern, 3) : make.list(content, GetParam().most_items);
     const std::string exceptions = !make.chance(50) ? std::string()
                                    : runs           ? make.run_list(pattern, 2)
                                                     : make.list(content, 3);
@@ -204,11 +216,13 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, PinyinMatchDifferential,
-    testing::Values(PieceSet{"every_kind", &kPieces, &kWords, QUNGUAN_DIFFERENTIAL_CASES},
+    testing::Values(PieceSet{"every_kind", &kPieces, &kWords, QUNGUAN_DIFFERENTIAL_CASES, 6},
                     PieceSet{"two_readings", &kTwoReadingPieces, &kTwoReadingWords,
-                             QUNGUAN_DIFFERENTIAL_CASES / 5},
+                             QUNGUAN_DIFFERENTIAL_CASES / 5, 6},
                     PieceSet{"shared_readings", &kSharedReadingPieces, &kSharedReadingWords,
-                             QUNGUAN_DIFFERENTIAL_CASES / 5}),
+                             QUNGUAN_DIFFERENTIAL_CASES / 5, 6},
+                    PieceSet{"wide_nodes", &kWideNodePieces, &kWideNodeWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 10, 60}),
     [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
 
 }  // namespace
