@@ -334,8 +334,9 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
 [[gnu::always_inline]] inline void PhraseAutomaton::start(std::uint16_t code, std::uint32_t offset,
                                                           std::uint32_t best, bool shielding,
                                                           std::vector<PhraseThread>& next) const {
+  const bool every_node = shielding || best == kNone;
   const auto wanted = [&](std::uint32_t node) {
-    return shielding || nodes_[node].lowest_below < best;
+    return every_node || nodes_[node].lowest_below < best;
   };
   const std::uint32_t to = child(kRoot, code);
   if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0});
@@ -366,8 +367,9 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
 
   std::vector<PhraseThread>& arrivals = scratch.arrivals;
   arrivals.clear();
+  const bool every_node = shielding || best == kNone;
   const auto wanted = [&](std::uint32_t node) {
-    return shielding || nodes_[node].lowest_below < best;
+    return every_node || nodes_[node].lowest_below < best;
   };
   for (const Scratch::Spelling& s : spellings) {
     const int syllable = spelled_syllable(s.state);
@@ -400,7 +402,7 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
 }
 
 template <MatchMode kMode>
-void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
+[[gnu::flatten]] void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
                            std::vector<PhraseThread>& next,
                            std::vector<PhraseReach>& reached) const {
   constexpr bool kLoose = kMode != MatchMode::kExact;
@@ -409,8 +411,10 @@ void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input in
   // The codes the unit stands for: its readings in the pinyin mode, else itself alone.
   PinyinCodes codes{{c, 0}, 1};
   if constexpr (kMode == MatchMode::kPinyin) codes = pinyin_codes(reading_codes_, c);
+  // Before any keyword is found every node is wanted.
+  const bool every_node = shielding || input.best == kNone;
   const auto wanted = [&](std::uint32_t node) {
-    return shielding || nodes_[node].lowest_below < input.best;
+    return every_node || nodes_[node].lowest_below < input.best;
   };
   next.clear();
   reached.clear();
@@ -518,7 +522,9 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   std::vector<PhraseThread>& next = scratch.next;
   current.clear();
   scratch.pending.clear();
-  scratch.unit_begin.clear();
+  // The byte where each unit begins; a unit is at least one byte, so the buffer only grows.
+  if (scratch.unit_begin.size() < content.size()) scratch.unit_begin.resize(content.size());
+  std::uint32_t units = 0;
   scratch.fillers.clear();
   scratch.hits.clear();
   scratch.shields.clear();
@@ -562,12 +568,12 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
       size = character.size;
       c = fold_gbk_character(character.code);
     }
-    const auto unit = static_cast<std::uint32_t>(scratch.unit_begin.size());
+    const std::uint32_t unit = units++;
     if (unit > 0 && !pending.empty()) {
       settle(unit - 1, static_cast<std::uint32_t>(pos), loose && is_ascii_alnum_code(c));
     }
     if (!shielding && best == lowest_keyword_) break;
-    scratch.unit_begin.push_back(static_cast<std::uint32_t>(pos));
+    scratch.unit_begin[unit] = static_cast<std::uint32_t>(pos);
     if (loose && shielding && is_filler_character(c)) scratch.fillers.push_back(unit);
     const ThreadSetCache::Input input{
         c, loose ? !(is_ascii_alnum_code(c) && is_ascii_alnum_code(before)) : pos == next_start,
@@ -611,9 +617,8 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
     before = c;
     pos += size;
   }
-  if (!scratch.unit_begin.empty()) {
-    settle(static_cast<std::uint32_t>(scratch.unit_begin.size()) - 1,
-           static_cast<std::uint32_t>(content.size()), false);
+  if (units > 0 && !pending.empty()) {
+    settle(units - 1, static_cast<std::uint32_t>(content.size()), false);
   }
 
   if (!shielding) return best == kNone ? std::string_view() : text_of(best);
