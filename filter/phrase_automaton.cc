@@ -253,6 +253,10 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
     root_targets_[(page - 1) * 256 + (labels_[e] & 0xFF)] = targets_[e];
   }
+  ends_.resize(nodes_.size());
+  for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
+    ends_[n] = nodes_[n].keyword != kNone || nodes_[n].exception != kNone;
+  }
   if (mode == MatchMode::kPinyin) build_syllable_rows();
   for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
     nodes_[n].double_child = child(n, nodes_[n].label) != kNone;
@@ -262,6 +266,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   codes_.shrink_to_fit();
   own_codes_.shrink_to_fit();
   chars_.shrink_to_fit();
+  ends_.shrink_to_fit();
   end_first_.shrink_to_fit();
   end_phrases_.shrink_to_fit();
   owners_.shrink_to_fit();
@@ -402,9 +407,10 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
 }
 
 template <MatchMode kMode>
-[[gnu::flatten]] void PhraseAutomaton::step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
-                           std::vector<PhraseThread>& next,
-                           std::vector<PhraseReach>& reached) const {
+[[gnu::flatten]] void PhraseAutomaton::step(Slice<PhraseThread> current,
+                                            ThreadSetCache::Input input, bool shielding,
+                                            std::vector<PhraseThread>& next,
+                                            std::vector<PhraseReach>& reached) const {
   constexpr bool kLoose = kMode != MatchMode::kExact;
   const std::uint16_t c = input.unit;
   const bool filler = kLoose && is_filler_character(c);
@@ -460,8 +466,8 @@ template <MatchMode kMode>
   one_per_state(next);
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
+    if (t.gap != 0 || ends_[t.node] == 0) continue;
     const Node& n = nodes_[t.node];
-    if (t.gap != 0 || (n.keyword == kNone && n.exception == kNone)) continue;
     reach<kMode>(t.node, t.offset, kLoose && is_ascii_alnum_code(n.label), input.best, shielding,
                  reached);
   }
@@ -706,7 +712,7 @@ std::size_t PhraseAutomaton::memory_bytes() const {
          nodes_.capacity() * sizeof(Node) + labels_.capacity() * sizeof(std::uint16_t) +
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +
          chain_starts_.capacity() * sizeof(ChainStart) +
-         root_targets_.capacity() * sizeof(std::uint32_t) +
+         root_targets_.capacity() * sizeof(std::uint32_t) + ends_.capacity() +
          row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow);
 }
 

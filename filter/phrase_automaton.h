@@ -166,6 +166,7 @@ class PhraseAutomaton {
   std::vector<Phrase> keywords_;  // by list place; empty items have codes_size 0
   std::vector<Phrase> exceptions_;
   std::vector<Node> nodes_;            // nodes_[0] is the root
+  std::vector<std::uint8_t> ends_;     // by node: 1 when a phrase ends there (a short look-up)
   std::vector<std::uint16_t> labels_;  // edge labels, grouped by source, sorted
   std::vector<std::uint32_t> targets_;
   std::vector<Owner> owners_;             // the phrases with chains of their own

@@ -18,6 +18,7 @@
 #ifndef QUNGUAN_TEXT_GBK_FOLD_H_
 #define QUNGUAN_TEXT_GBK_FOLD_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,15 +42,31 @@ inline GbkCharacter character_at(std::string_view text, std::size_t pos) {
   return {first, 1};
 }
 
+// One bit per code: the codes the table folds to another character, and the fillers. Read by
+// the two functions below, which run once per character of every message and so are inline.
+using GbkCodeSet = std::array<std::uint64_t, 65536 / 64>;
+extern const GbkCodeSet kFoldedGbkCodes;
+extern const GbkCodeSet kFillerGbkCodes;
+inline bool holds_code(const GbkCodeSet& set, std::uint16_t code) {
+  return (set[code >> 6] >> (code & 63) & 1) != 0;
+}
+// The folded form of a code of kFoldedGbkCodes, from the table.
+std::uint16_t fold_through_table(std::uint16_t code);
+
 // The folded form of the character with code `code`.
 //   fold_gbk_character(0xA3D1 /* Ｑ */) == 'q'; fold_gbk_character('Q') == 'q';
 //   fold_gbk_character(0xBE9A /* 練 */) == 0xC1B7 /* 练 */; fold_gbk_character(0xA1A3) == 0xA1A3.
-std::uint16_t fold_gbk_character(std::uint16_t code);
+inline std::uint16_t fold_gbk_character(std::uint16_t code) {
+  if (code < 0x80) return code >= 'A' && code <= 'Z' ? static_cast<std::uint16_t>(code + 32) : code;
+  return holds_code(kFoldedGbkCodes, code) ? fold_through_table(code) : code;
+}
 
 // True when the character with folded form `folded` is a filler.
 //   is_filler_character(' ') and is_filler_character(0xA1A2 /* 、 */) are true;
 //   is_filler_character('a') and is_filler_character(0xB4FA /* 代 */) are false.
-bool is_filler_character(std::uint16_t folded);
+inline bool is_filler_character(std::uint16_t folded) {
+  return holds_code(kFillerGbkCodes, folded);
+}
 
 // True for the codes of ASCII letters and digits.
 inline bool is_ascii_alnum_code(std::uint16_t code) {
