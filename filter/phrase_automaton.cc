@@ -431,7 +431,12 @@ template <MatchMode kMode>
       start(codes.code[1], 0, input.best, shielding, next);
     }
   }
+  // Threads that take edges from different nodes reach different nodes, and a new thread's node
+  // is no other's child: two threads can only come to share a state where one has stayed, now
+  // or one unit before (it may share its node with one that took an edge).
+  bool stayed = false;
   for (const PhraseThread& t : current) {
+    stayed |= t.gap != 0;
     const Node& n = nodes_[t.node];
     if (n.edge_count == 0 || !wanted(t.node)) continue;
     const bool repeat = codes.holds(n.label);
@@ -458,12 +463,16 @@ template <MatchMode kMode>
           kept = stay.also == 0 || stay.also == other;
           stay.also = other;
         }
-        if (kept) next.push_back(stay);
+        if (kept) {
+          next.push_back(stay);
+          stayed = true;
+        }
       }
     }
   }
-  // One thread per state, the one that began first.
-  one_per_state(next);
+  // One thread per state, the one that began first; the sets the cache may hold in state order,
+  // so that a set met again is found.
+  if (stayed || next.size() >= kCachedSetSize) one_per_state(next);
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
     if (t.gap != 0 || ends_[t.node] == 0) continue;

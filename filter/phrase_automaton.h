@@ -123,9 +123,9 @@ class PhraseAutomaton {
   // The walk of first_keyword() in one mode.
   template <MatchMode kMode>
   std::string_view walk(std::string_view content, Scratch& scratch) const;
-  // One step of every thread of `current` over the unit `input.unit`: the next threads (sorted,
-  // one per state) and the phrases they reach. One function per mode, so that the exact and
-  // loose walks carry none of the pinyin mode's readings.
+  // One step of every thread of `current` over the unit `input.unit`: the next threads (one per
+  // state; in state order when there are enough for the cache) and the phrases they reach. One
+  // function per mode, so that the exact and loose walks carry none of the pinyin mode's readings.
   template <MatchMode kMode>
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
             std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
