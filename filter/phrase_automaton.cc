@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <type_traits>
 
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
@@ -435,40 +436,50 @@ template <MatchMode kMode>
   // is no other's child: two threads can only come to share a state where one has stayed, now
   // or one unit before (it may share its node with one that took an edge).
   bool stayed = false;
-  for (const PhraseThread& t : current) {
-    stayed |= t.gap != 0;
-    const Node& n = nodes_[t.node];
-    if (n.edge_count == 0 || !wanted(t.node)) continue;
-    const bool repeat = codes.holds(n.label);
-    for (std::uint8_t k = 0; k < (kMode == MatchMode::kPinyin ? codes.size : 1); ++k) {
-      if (t.barred_from(n.label, codes.code[k])) continue;
-      const std::uint32_t to = child(t.node, codes.code[k]);
-      if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
-    }
-    // A filler stays inside the match unless it is one of the phrase's own characters (only
-    // phrases on chains of their own hold fillers).
-    if (kLoose && t.gap < kMaxGap &&
-        (repeat || (filler && (n.owner == kNone ||
-                               !owns(owners_[n.owner].own_begin, owners_[n.owner].own_size, c))))) {
-      const bool barred = t.barred || (repeat && n.double_child);
-      // A thread barred from its node's only edge has nowhere left to go.
-      if (!(barred && n.double_child && n.edge_count == 1)) {
-        PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
-                          static_cast<std::uint8_t>(barred), t.also};
-        bool kept = true;
-        if (kMode == MatchMode::kPinyin && repeat && codes.size > 1) {
-          // A repeat of a character of two readings: its other reading, which the thread may
-          // no longer take either; one such reading per run of repeats.
-          const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
-          kept = stay.also == 0 || stay.also == other;
-          stay.also = other;
-        }
-        if (kept) {
-          next.push_back(stay);
-          stayed = true;
+  // Every thread over the unit, for one code or (pinyin mode) two: apart, so that the walk over
+  // characters of one reading, nearly all of them, carries no second one.
+  const auto follow = [&](auto two_codes) {
+    constexpr bool kTwo = decltype(two_codes)::value;
+    for (const PhraseThread& t : current) {
+      stayed |= t.gap != 0;
+      const Node& n = nodes_[t.node];
+      if (n.edge_count == 0 || !wanted(t.node)) continue;
+      const bool repeat = kTwo ? codes.holds(n.label) : codes.code[0] == n.label;
+      for (std::uint8_t k = 0; k < (kTwo ? 2 : 1); ++k) {
+        if (t.barred_from(n.label, codes.code[k])) continue;
+        const std::uint32_t to = child(t.node, codes.code[k]);
+        if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
+      }
+      // A filler stays inside the match unless it is one of the phrase's own characters (only
+      // phrases on chains of their own hold fillers).
+      if (kLoose && t.gap < kMaxGap &&
+          (repeat || (filler && (n.owner == kNone || !owns(owners_[n.owner].own_begin,
+                                                           owners_[n.owner].own_size, c))))) {
+        const bool barred = t.barred || (repeat && n.double_child);
+        // A thread barred from its node's only edge has nowhere left to go.
+        if (!(barred && n.double_child && n.edge_count == 1)) {
+          PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
+                            static_cast<std::uint8_t>(barred), t.also};
+          bool kept = true;
+          if (kTwo && repeat) {
+            // A repeat of a character of two readings: its other reading, which the thread
+            // may no longer take either; one such reading per run of repeats.
+            const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
+            kept = stay.also == 0 || stay.also == other;
+            stay.also = other;
+          }
+          if (kept) {
+            next.push_back(stay);
+            stayed = true;
+          }
         }
       }
     }
+  };
+  if (kMode == MatchMode::kPinyin && codes.size > 1) {
+    follow(std::true_type());
+  } else {
+    follow(std::false_type());
   }
   // One thread per state, the one that began first; the sets the cache may hold in state order,
   // so that a set met again is found.
