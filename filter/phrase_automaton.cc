@@ -32,8 +32,9 @@ inline std::uint32_t bits_set(std::uint64_t x) {
 [[gnu::always_inline]] inline void one_per_state(std::vector<PhraseThread>& threads) {
   if (threads.size() < 2) return;
   const auto order = [](const PhraseThread& a, const PhraseThread& b) {
-    const std::uint64_t sa = a.state();
-    const std::uint64_t sb = b.state();
+    if (a.node != b.node) return a.node < b.node;
+    const std::uint32_t sa = a.at_node();
+    const std::uint32_t sb = b.at_node();
     return sa < sb || (sa == sb && a.offset > b.offset);
   };
   if (threads.size() == 2) {

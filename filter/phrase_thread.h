@@ -26,13 +26,16 @@ struct PhraseThread {
 
   // Threads in the same state follow the same way from here on: the order that sorts them
   // together, and the test for one state.
-  // The state as one number, in the order of (node, gap, barred, also).
-  std::uint64_t state() const {
-    return std::uint64_t{node} << 32 | std::uint64_t{gap} << 24 | std::uint64_t{barred} << 16 |
-           also;
+  // The state but the node as one number, in the order of (gap, barred, also).
+  std::uint32_t at_node() const {
+    return std::uint32_t{gap} << 24 | std::uint32_t{barred} << 16 | also;
   }
-  bool operator<(const PhraseThread& other) const { return state() < other.state(); }
-  bool same_state(const PhraseThread& other) const { return state() == other.state(); }
+  bool operator<(const PhraseThread& other) const {
+    return node != other.node ? node < other.node : at_node() < other.at_node();
+  }
+  bool same_state(const PhraseThread& other) const {
+    return node == other.node && at_node() == other.at_node();
+  }
   // True when the thread may not take its node's child of `code`.
   bool barred_from(std::uint16_t label, std::uint16_t code) const {
     return (barred && code == label) || (also != 0 && code == also);
