@@ -3,7 +3,8 @@
 // where every position starts a match that runs the whole phrase long. Each shape is timed
 // beside its floor, the same message through the exact mode without exceptions (the
 // Aho-Corasick automaton), in the same run. Process CPU time per message, median of the
-// samples (the machine is shared).
+// samples (the machine is shared). The pinyin rows use a character of two readings, and once a
+// message of its reading spelled in letters.
 //
 // Each row runs in a child process with a time limit, so that a matcher that is not linear
 // reports "> limit" instead of running for hours.
@@ -58,6 +59,7 @@ struct Shape {
   Phrase keyword;
   Phrase exception;
   std::size_t message_bytes;
+  std::string message_unit = std::string();  // what the message repeats, if not `unit`
 };
 
 struct Setup {
@@ -89,7 +91,7 @@ Setup setup(const Shape& s) {
     out.settings.exceptions = qunguan::make_text(phrase(s.exception, s.unit) + "，");
   }
   out.floor_list = phrase(Phrase::kLongFailing, s.unit) + "，";
-  out.message = repeat(s.unit, s.message_bytes);
+  out.message = repeat(s.message_unit.empty() ? s.unit : s.message_unit, s.message_bytes);
   return out;
 }
 
@@ -159,10 +161,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc) limit = std::atoi(argv[++i]);
   }
-  const std::string hanzi = "\xB4\xF3";  // 大
+  const std::string hanzi = "\xB4\xF3";  // 大, which reads da and dai
+  const std::string spelled = "da";      // 大 spelled in letters
   using P = Phrase;
   constexpr MatchMode kLoose = MatchMode::kLoose;
   constexpr MatchMode kExact = MatchMode::kExact;
+  constexpr MatchMode kPinyin = MatchMode::kPinyin;
   const Shape shapes[] = {
       {"loose, keyword of 1 KiB of one character", kLoose, hanzi, P::kLongFailing, P::kNone, 4096},
       {"loose, keyword of 1 KiB of one character", kLoose, hanzi, P::kLongFailing, P::kNone, 65536},
@@ -182,6 +186,17 @@ int main(int argc, char** argv) {
        4096},
       {"exact, exception of 1 KiB, matching everywhere", kExact, hanzi, P::kUnit, P::kLongMatching,
        65536},
+      // A character of two readings: each phrase enters the trie once per choice of readings.
+      {"pinyin, keyword of 1 KiB of one character", kPinyin, hanzi, P::kLongFailing, P::kNone,
+       4096},
+      {"pinyin, keyword of 1 KiB of one character", kPinyin, hanzi, P::kLongFailing, P::kNone,
+       65536},
+      {"pinyin, exception of 1 KiB, matching everywhere", kPinyin, hanzi, P::kUnit,
+       P::kLongMatching, 4096},
+      // The same keyword against its characters spelled: every second letter ends a syllable,
+      // which goes on from the threads saved before its first.
+      {"pinyin, keyword of 1 KiB of one character, message spelled", kPinyin, hanzi,
+       P::kLongFailing, P::kNone, 4096, spelled},
   };
   std::printf(
       "| shape | message | per message | per 4 KiB | floor (exact, no exceptions) | ratio | "
