@@ -202,8 +202,8 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
         expected != first_keyword_by_rule(list, "", content, MatchMode::kPinyin, drop, false)) {
       ++shielded;
     }
-    if (!expected.empty() &&
-        first_keyword_by_rule(list, exceptions, content, MatchMode::kLoose, drop, false).empty()) {
+    if (!expected.empty() && expected != first_keyword_by_rule(list, exceptions, content,
+                                                               MatchMode::kLoose, drop, false)) {
       ++pinyin_only;
     }
   }
