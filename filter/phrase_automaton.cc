@@ -28,6 +28,19 @@ inline std::uint32_t bits_set(std::uint64_t x) {
   return static_cast<std::uint32_t>((x * 0x0101010101010101u) >> 56);
 }
 
+// The unit that begins at byte `pos` and its size: the byte in the exact mode, else the folded
+// character.
+template <bool kLoose>
+std::uint16_t unit_at(std::string_view text, std::size_t pos, std::size_t* size) {
+  if (!kLoose) {
+    *size = 1;
+    return static_cast<unsigned char>(text[pos]);
+  }
+  const GbkCharacter c = character_at(text, pos);
+  *size = c.size;
+  return fold_gbk_character(c.code);
+}
+
 // Keeps one thread per state, the one that began first, in state order.
 [[gnu::always_inline]] inline void one_per_state(std::vector<PhraseThread>& threads) {
   if (threads.size() < 2) return;
@@ -304,13 +317,8 @@ void PhraseAutomaton::build_syllable_rows() {
 
 std::uint16_t PhraseAutomaton::unit_code(std::string_view text, std::size_t pos,
                                          std::size_t* size) const {
-  if (mode_ == MatchMode::kExact) {
-    *size = 1;
-    return static_cast<unsigned char>(text[pos]);
-  }
-  const GbkCharacter c = character_at(text, pos);
-  *size = c.size;
-  return fold_gbk_character(c.code);
+  return mode_ == MatchMode::kExact ? unit_at<false>(text, pos, size)
+                                    : unit_at<true>(text, pos, size);
 }
 
 [[gnu::always_inline]] inline std::uint32_t PhraseAutomaton::child(std::uint32_t node,
@@ -589,12 +597,7 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   std::uint16_t before = 0;    // loose mode: the folded character before this one (0: none)
   for (std::size_t pos = 0; pos < content.size();) {
     std::size_t size = 1;
-    std::uint16_t c = static_cast<unsigned char>(content[pos]);
-    if constexpr (loose) {
-      const GbkCharacter character = character_at(content, pos);
-      size = character.size;
-      c = fold_gbk_character(character.code);
-    }
+    const std::uint16_t c = unit_at<loose>(content, pos, &size);
     const std::uint32_t unit = units++;
     if (unit > 0 && !pending.empty()) {
       settle(unit - 1, static_cast<std::uint32_t>(pos), loose && is_ascii_alnum_code(c));
