@@ -31,7 +31,8 @@ inline std::uint32_t bits_set(std::uint64_t x) {
 // The unit that begins at byte `pos` and its size: the byte in the exact mode, else the folded
 // character.
 template <bool kLoose>
-std::uint16_t unit_at(std::string_view text, std::size_t pos, std::size_t* size) {
+[[gnu::always_inline]] inline std::uint16_t unit_at(std::string_view text, std::size_t pos,
+                                                    std::size_t* size) {
   if (!kLoose) {
     *size = 1;
     return static_cast<unsigned char>(text[pos]);
