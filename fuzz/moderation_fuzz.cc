@@ -1,4 +1,5 @@
-// The three moderation operations on random store contents, names and messages, against an
+// The moderation operations (the monitor, the two list commands, and a message routed by a list's
+// command word) on random store contents, names and messages, against an
 // in-memory store. Besides crashes and sanitizer reports it watches what reaches the store:
 // only the entries an operation may write (the group's lists, warning counts and settings, under
 // decimal numbers), never a line break that the value did not hold before, which a file would
@@ -24,6 +25,7 @@
 #include "fuzz/fuzz_input.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/list_message.h"
 #include "moderation/setting_rules.h"
 #include "policy/offence_count.h"
 #include "store/memory_store.h"
@@ -75,13 +77,22 @@ bool is_group_setting(std::string_view key) {
   return rule != nullptr && rule->place == qunguan::SettingPlace::kGroupOrDefault;
 }
 
+// A group setting's value kept for 恢复设置# ("链接白名单原值").
+bool is_previous_value(std::string_view key) {
+  const std::string_view suffix = qunguan::kPreviousValueSuffix;
+  return key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix &&
+         is_group_setting(key.substr(0, key.size() - suffix.size()));
+}
+
 // The entries an operation may write: a section that is a decimal number, and in it the
-// keyword list, the whitelist, a number's warning count or offence times, or a group setting.
+// keyword list, the whitelist, a number's warning count or offence times, or a group setting
+// or its kept value.
 bool is_allowed_entry(const MemoryStore::Key& key) {
   if (!qunguan::is_decimal_number(key.first)) return false;
   if (key.second == qunguan::kKeywordKey || key.second == qunguan::kWhitelistKey) return true;
   return is_member_key(key.second, qunguan::kWarningKeySuffix) ||
-         is_member_key(key.second, qunguan::kOffenceTimesKeySuffix) || is_group_setting(key.second);
+         is_member_key(key.second, qunguan::kOffenceTimesKeySuffix) ||
+         is_group_setting(key.second) || is_previous_value(key.second);
 }
 
 std::size_t line_breaks(std::string_view text) {
@@ -117,7 +128,7 @@ void check_list_change(const std::string& before, const std::string& after, bool
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qunguan_fuzz::FuzzInput input(data, size);
-  const int operation = input.choice(3);
+  const int operation = input.choice(4);
   const GbkText group = take_name(input);
   const GbkText member = take_name(input);
 
@@ -160,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     seed("10001", "例外词", value);
   }
+  const bool routed_to_keywords = input.choice(2) == 0;
   const GbkText content = input.rest();
 
   const auto before = entries_of(store, keys);
@@ -186,10 +198,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       list = &qunguan::kKeywordList;
       reply = qunguan::keyword_admin(store, content, group, member);
       break;
-    default:
+    case 2:
       list = &qunguan::kWhitelist;
       reply = qunguan::whitelist_admin(store, content, group, member);
       break;
+    default: {
+      // A message routed by a list's command word: an administrator's command, or anyone
+      // else's message checked by the monitor.
+      qunguan::NoLocks locks(store);
+      qunguan::NoRecord record;
+      const qunguan::AdministeredList& routed =
+          routed_to_keywords ? qunguan::kKeywordList : qunguan::kWhitelist;
+      reply =
+          qunguan::list_message(locks, host, matchers, record, qunguan::MessageMoment{nullptr, 0},
+                                routed, content, group, member);
+      break;
+    }
   }
 
   // Every entry written is one the operation may write, with no more line breaks than the
@@ -199,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto old = before.find(key);
     FUZZ_REQUIRE(line_breaks(value) <= (old == before.end() ? 0 : line_breaks(old->second)));
     // A setting changed from the chat reads back exactly as written.
-    if (is_group_setting(key.second)) {
+    if (is_group_setting(key.second) || is_previous_value(key.second)) {
       FUZZ_REQUIRE(value.empty() || qunguan::unstorable_value_problem(value).empty());
     }
   }

@@ -141,6 +141,8 @@ enum class Msg {
   kFixKeyAgain,
   kCheckAtLimit,
   kFixAtLimit,
+  kCheckNotGbk,
+  kFixNotGbk,
   kCheckUnknownAdminKey,
   kCheckUnknownGroupKey,
   kKeySeparator,

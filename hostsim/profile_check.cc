@@ -684,6 +684,14 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
       }
       // Only what a read returns is looked into.
       const std::string_view value = key.value.substr(0, qunguan::kProfileValueLimit);
+      // Half a character at the end (a value cut by the read limit, a half entry) has findings
+      // of its own.
+      std::string_view whole = value;
+      if (qunguan::ends_in_lone_lead_byte(whole)) whole.remove_suffix(1);
+      if (!qunguan::is_valid_gbk(whole)) {
+        checker.add(key.line, section.name, key.name, say_gbk(Msg::kCheckNotGbk),
+                    say_gbk(Msg::kFixNotGbk));
+      }
       const qunguan::ListRule* list = find_list(rules.lists, key.name, is_admin_section);
       if (const qunguan::SettingRule* rule = find_rule(rules.settings, key.name)) {
         checker.check_setting(key.line, section.name, is_admin_section, key.name, *rule, value);
@@ -701,6 +709,12 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
         checker.check_count(key.line, section.name, key.name, value, threshold);
       } else if (ends_with(key.name, qunguan::kOffenceTimesKeySuffix)) {
         checker.check_times(key.line, section.name, key.name, value);
+      } else if (ends_with(key.name, qunguan::kPreviousValueSuffix) &&
+                 find_rule(
+                     rules.settings,
+                     key.name.substr(0, key.name.size() - qunguan::kPreviousValueSuffix.size())) !=
+                     nullptr) {
+        // A value a chat command replaced, kept for 恢复设置#: the module never reads it else.
       } else {
         checker.add(key.line, section.name, key.name,
                     say_gbk(Msg::kCheckUnknownGroupKey, {setting_keys(rules.settings, false)}),

@@ -1,5 +1,6 @@
-// The administrators' commands that run a group from the chat, found anywhere in a message like
-// "清空警告#QQ#": a look at a list ("查看关键字#" and its kin, list_view.h) or at the settings
+// The administrators' commands that run a group from the chat, each starting a message or standing
+// in it with all its fields (command_text.h): a look at a list ("查看关键字#" and its kin,
+// list_view.h) or at the settings
 // ("查看设置#", setting_view.h), a change of a setting ("设置#名称#值#", setting_change.h) and
 // a warning taken back ("撤销警告#QQ#", warning_takeback.h).
 #ifndef QUNGUAN_MODERATION_CHAT_ADMIN_H_
@@ -14,7 +15,8 @@
 
 namespace qunguan {
 
-// True when `content` holds one of the commands.
+// True when `content` is one of the commands; a sentence that merely holds a command word is
+// not ("怎么设置#这个" is checked like any message).
 bool is_chat_admin_command(std::string_view content);
 
 // The reply to the command `content` holds, for the administrator `admin` in `group`, at

@@ -117,7 +117,7 @@ TEST_F(ChatAdminTest, EachChangeIsOneLineOfTheRecord) {
   const std::vector<std::string> expected = {
       "设置|111|警告上限||警告上限=5",
       "设置|111|例外词||例外词=+大麻烦",
-      "设置|111|警告上限||警告上限=",
+      "设置|111|警告上限||警告上限=（原值：5）",
       "撤销警告|30003||1|管理员111：请撤销警告# 30003 #谢谢",
   };
   EXPECT_EQ(record.lines, expected);

@@ -11,6 +11,7 @@
 #include "policy/policy_settings.h"
 #include "record/warning_query.h"
 #include "text/ascii_trim.h"
+#include "text/command_text.h"
 #include "text/list_text.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
@@ -32,11 +33,16 @@ GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::st
                        std::string_view group, std::string_view admin) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
   const std::string_view target = trim_ascii_space(between);
-  if (!is_decimal_number(target)) return make_text(kReplyClearFormat);
+  if (!is_qq_number(target)) return make_text(kReplyClearFormat);
   const GbkText times_key = offence_times_key(target);
-  const bool saved = store.store_read(group, times_key).empty()
-                         ? store.store_write(group, warning_key(target), "")
-                         : store.store_write_pair(group, warning_key(target), "", times_key, "");
+  // A member without a count has nothing to clear: the file is left as it is, so that such
+  // commands add no lines to it. The command is recorded all the same.
+  const bool no_times = store.store_read(group, times_key).empty();
+  const bool nothing_to_clear = no_times && store.store_read(group, warning_key(target)).empty();
+  const bool saved =
+      nothing_to_clear ||
+      (no_times ? store.store_write(group, warning_key(target), "")
+                : store.store_write_pair(group, warning_key(target), "", times_key, ""));
   // The record names the administrator who cleared the count in front of the command.
   const GbkText by = txt_join({"管理员", admin, "：", content});
   record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});

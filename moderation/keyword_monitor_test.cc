@@ -143,9 +143,15 @@ TEST_F(KeywordMonitorTest, ClearWarningsCommand) {
   EXPECT_EQ(message("请清空警告#30003#谢谢", "111"), "尊敬的管理员[name],该成员警告已清空");
   EXPECT_EQ(count_of("30003"), "");
   // The first command and the next "#" after it decide the target; white space is trimmed.
+  store.set(kGroup, "40004警告记录", "1");
   EXPECT_EQ(message("清空警告# 40004 #清空警告#50005#", "222"),
             "尊敬的管理员[name],该成员警告已清空");
   EXPECT_EQ(count_of("40004"), "");
+  // A member without a count has nothing to clear: no key is written for him.
+  const int writes = store.writes;
+  EXPECT_EQ(message("清空警告#60006#", "222"), "尊敬的管理员[name],该成员警告已清空");
+  EXPECT_EQ(count_of("60006"), "<missing>");
+  EXPECT_EQ(store.writes, writes);
   EXPECT_EQ(count_of("50005"), "<missing>");
   EXPECT_TRUE(host.kicks.empty());
 }

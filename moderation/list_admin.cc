@@ -2,12 +2,14 @@
 
 #include "moderation/replies.h"
 #include "text/ascii_trim.h"
+#include "text/command_text.h"
 #include "text/list_text.h"
 #include "text/primitives.h"
 
 namespace qunguan {
 
 const AdministeredList kKeywordList = {
+    "#关键字",
     kKeywordKey,
     "你又不是管理员，添你妹的关键字啊",
     "请输入正确格式：关键字+/-内容",
@@ -21,6 +23,7 @@ const AdministeredList kKeywordList = {
 };
 
 const AdministeredList kWhitelist = {
+    "白名单",
     kWhitelistKey,
     "你又不是管理员，添你妹的白名单啊",
     "请输入正确格式：#白名单+/-内容",
@@ -109,7 +112,7 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
                                          : make_text(trim_ascii_space(unsigned_content));
   const std::string_view item = item_text;
   if (!is_storable_item(item) || (adding && has_control_byte(item)) ||
-      (adding && list.numbers && !is_decimal_number(item))) {
+      (adding && !is_valid_gbk(item)) || (adding && list.numbers && !is_qq_number(item))) {
     return make_text(list.bad_format);
   }
 

@@ -14,10 +14,11 @@ namespace qunguan {
 
 // What distinguishes one administered list from the other.
 struct AdministeredList {
-  std::string_view key;         // the group's store key
-  std::string_view not_admin;   // the sender is no administrator
-  std::string_view bad_format;  // no sign, or an item that is empty or cannot be stored
-  std::string_view present;     // add: the item is already listed
+  std::string_view command_word;  // the word the host routes the command by ("#关键字")
+  std::string_view key;           // the group's store key
+  std::string_view not_admin;     // the sender is no administrator
+  std::string_view bad_format;    // no sign, or an item that is empty or cannot be stored
+  std::string_view present;       // add: the item is already listed
   std::string_view added;
   std::string_view absent;  // delete: the item is not listed
   std::string_view deleted;
@@ -34,8 +35,9 @@ extern const AdministeredList kWhitelist;
 // Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
 // returns the reply. The item is the content without its signs and without the ASCII white space
 // at its ends (for a list of numbers, with full-width digits as 0-9). An item to add that holds a
-// control byte (below 0x20, or 0x7F: the remains of a key pressed in a terminal), or to a list of
-// numbers an item that is not a decimal number, gets the format reply; a delete takes any item,
+// control byte (below 0x20, or 0x7F: the remains of a key pressed in a terminal) or bytes that
+// are not GBK, or to a list of numbers an item that is not a QQ number (is_qq_number), gets the
+// format reply; a delete takes any item,
 // so that an entry written by hand can be removed. Items are whole entries compared byte for byte;
 // every other entry keeps its bytes and its place. Nothing is written unless the reply says the
 // change was made. A member that is not a decimal number (store_number) is no administrator; a

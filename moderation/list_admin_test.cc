@@ -117,8 +117,10 @@ TEST(ListAdmin, SharedRulesForBothLists) {
   const Case keyword_cases[] = {
       {"a whole two-byte character at the end", "a，", "+x\xB0\xA1", "111", Reply::kAdded,
        "a，x\xB0\xA1，"},
-      {"0x80 and 0xFF are whole characters", "a，", "+x\x80\xFF", "111", Reply::kAdded,
-       "a，x\x80\xFF，"},
+      {"0x80 is a whole character", "a，", "+x\x80", "111", Reply::kAdded, "a，x\x80，"},
+      // Bytes that are no GBK text could never be shown or matched as written.
+      {"0xFF is no GBK", "a，", "+x\xFF", "111", Reply::kFormat, nullptr},
+      {"a second byte below 0x40", "a，", "+a\x81 b", "111", Reply::kFormat, nullptr},
   };
   run_cases(keyword_cases, std::size(keyword_cases), false, &kKeywordList);
 }

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "moderation/command_text.h"
 #include "moderation/setting_rules.h"
 #include "moderation/setting_view.h"
 #include "store/store.h"
 #include "text/ascii_trim.h"
+#include "text/command_text.h"
 #include "text/list_text.h"
+#include "text/shown_text.h"
 
 namespace qunguan {
 
@@ -21,7 +22,7 @@ const ViewedList kViewedLists[4] = {
 
 const ViewedList* find_viewed_list(std::string_view content) {
   for (const ViewedList& list : kViewedLists) {
-    if (holds_command(content, list.command)) return &list;
+    if (holds_command(content, list.command, 0)) return &list;
   }
   return nullptr;
 }
@@ -58,13 +59,15 @@ UsedList used_list(const GroupSettings& settings, const ViewedList& list) {
 std::vector<std::string> pages_of(const TextArray& items) {
   std::vector<std::string> pages;
   std::string page;
-  for (const GbkText& item : items) {
+  for (const GbkText& whole : items) {
+    // An item longer than a page (written by hand) is shown cut.
+    const std::string item = shown_cut(whole, kListPageBytes - kListSeparator.size());
     const std::size_t size = item.size() + kListSeparator.size();
     if (!page.empty() && page.size() + size > kListPageBytes) {
       pages.push_back(std::move(page));
       page.clear();
     }
-    page += std::string_view(item);
+    page += item;
     page += kListSeparator;
   }
   if (!page.empty() || pages.empty()) pages.push_back(std::move(page));
@@ -91,8 +94,9 @@ GbkText view_list(const GroupSettings& settings, const ViewedList& list, std::st
     if (!field->empty() && field->find_first_not_of("0123456789") == std::string_view::npos) {
       const std::optional<int> number = small_number(*field);
       if (!number || static_cast<std::size_t>(*number) > pages.size() || *number == 0) {
-        return make_text("没有第" + std::string(*field) + "页，" + name + "共" +
-                         std::to_string(pages.size()) + "页");
+        const std::string asked = number ? std::to_string(*number) : shown_cut(*field, 20);
+        return make_text("没有第" + asked + "页，" + name + "共" + std::to_string(pages.size()) +
+                         "页");
       }
       page = static_cast<std::size_t>(*number);
     }

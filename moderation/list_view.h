@@ -31,7 +31,8 @@ inline constexpr std::size_t kListPageBytes = 1000;
 // value when the module takes that one, and says so. The page is the number between the
 // command and the next "#" (page 1 without one, or when it is not a number). A list longer than
 // kListPageBytes is cut into pages at item boundaries (an item longer than a page stands alone
-// on its page).
+// on its page, cut with "…"). A page number is read without its leading zeros; one that does not
+// exist is named in the reply as a number, or its first bytes when it is none.
 //   "本群关键字（共2个）：代练，广告，"          "本群关键字（共0个）"
 //   "本群例外词（共1个，全局设置）：大麻烦，"    "本群关键字（第1/3页，共57个）：…"
 //   "没有第4页，本群关键字共3页"

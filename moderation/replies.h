@@ -4,10 +4,25 @@
 
 #include <string_view>
 
+#include "text/gbk_text.h"
+#include "text/shown_text.h"
+
 namespace qunguan {
 
 // A change could not be written to 群管.ini: the command had no effect and says so.
 inline constexpr std::string_view kReplySaveFailed = "保存失败，请检查群管.ini是否可写";
+
+// The most bytes of a reply: a QQ message carries a few thousand characters, and a group reads a
+// short one. Longer replies (a keyword of kilobytes named in a warning) are cut with "…".
+inline constexpr std::size_t kReplyLimit = 1500;
+
+// At most this many bytes of a name or value that a person typed stand in a reply that echoes it.
+inline constexpr std::size_t kEchoLimit = 100;
+
+inline GbkText bounded_reply(GbkText reply) {
+  if (reply.size() <= kReplyLimit) return reply;
+  return make_text(shown_cut(reply, kReplyLimit));
+}
 
 }  // namespace qunguan
 

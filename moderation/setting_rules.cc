@@ -61,8 +61,9 @@ const SettingRule kSettingRules[] = {
     {kRecordKeepMonthsKey, SettingPlace::kDefaultOnly, record_keep_months_problem},
     // The match settings take the group's non-blank value as it is written (filter/
     // match_settings.cc): a 匹配方式 it does not know matches exactly.
-    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem, "匹配方式要写精确、宽松或拼音",
-     taken_match_mode, kExactMatchMode, false, InvalidValue::kBuiltInApplies},
+    {kMatchModeKey, SettingPlace::kGroupOrDefault, match_mode_problem,
+     "匹配方式要写精确、宽松或拼音", taken_match_mode, kExactMatchMode, false,
+     InvalidValue::kBuiltInApplies},
     {kExceptionsKey, SettingPlace::kGroupOrDefault, exceptions_problem,
      "例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项", taken_as_written, "无", true,
      InvalidValue::kBuiltInApplies},
@@ -110,6 +111,7 @@ std::string_view unstorable_value_problem(std::string_view value) {
     return "值不能用引号括起来";
   }
   if (ends_in_lone_lead_byte(value)) return "值不能以半个汉字结尾";
+  if (!is_valid_gbk(value)) return "值里有不是GBK编码的字节";
   if (value_may_be_cut(value)) return "值最长10237个字节";
   return std::string_view();
 }

@@ -55,6 +55,14 @@ struct SettingRule {
 // rule whose key is empty.
 extern const SettingRule kSettingRules[];
 
+// A group's value that a chat command replaced or cleared is kept under the setting's name
+// followed by this ("链接白名单原值"), for 恢复设置#.
+inline constexpr std::string_view kPreviousValueSuffix = "原值";
+
+inline std::string previous_value_key(std::string_view key) {
+  return std::string(key) + std::string(kPreviousValueSuffix);
+}
+
 // The rule of `key` (names compared byte for byte), or null.
 const SettingRule* find_setting_rule(std::string_view key);
 

@@ -5,6 +5,8 @@
 #include "base/fatal_error.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
+#include "moderation/list_message.h"
+#include "moderation/replies.h"
 #include "plugin/description.h"
 #include "plugin/module.h"
 #include "plugin/module_locks.h"
@@ -32,30 +34,11 @@ const char* run_text_operation(ExportId id, Operation operation) noexcept try {
   end_on_exception();
 }
 
-// Runs a moderation operation under one hold of the module lock and of the store's lock shared
-// with other processes (ModuleLocks), so neither concurrent calls nor another host on the same
-// 群管.ini interleave their read-change-write sequences with this one's. The store is made
-// after the locks were taken.
+// Runs an operation that reads a group message as the keyword monitor does, and takes and lets
+// go of the locks itself (keyword_monitor.h): none is held while it decides a clean message or
+// while it calls the host. `operation` gets the locks, the record and the message's moment.
 template <class Operation>
-const char* run_store_operation(ExportId id, Operation operation) noexcept try {
-  const ModuleCall call;
-  ModuleState* const state = call.state();
-  if (state == nullptr) return nullptr;
-  ModuleLocks locks(*state);
-  GbkText result;
-  {
-    const std::lock_guard<ModuleLocks> hold(locks);
-    result = operation(*state, locks.fresh_store());
-  }
-  return state->keep_result(id, std::move(result));
-} catch (...) {
-  end_on_exception();
-}
-
-// Runs the keyword monitor, which takes and lets go of the locks itself (keyword_monitor.h):
-// none is held while it decides a clean message or while it calls the host.
-const char* run_monitor_operation(const char* content, const char* group,
-                                  const char* member) noexcept try {
+const char* run_message_operation(ExportId id, Operation operation) noexcept try {
   const ModuleCall call;
   ModuleState* const state = call.state();
   if (state == nullptr) return nullptr;
@@ -64,12 +47,20 @@ const char* run_monitor_operation(const char* content, const char* group,
   const FileStore record_store(state->profile_files, state->store_path);
   FileRecord record(record_store, state->record_folder);
   const MessageMoment moment{&state->message_windows, policy_clock_ms(), policy_steady_ms()};
-  GbkText result =
-      keyword_monitor(locks, state->host, state->keyword_matchers, record, moment,
-                      text_from_host(content), text_from_host(group), text_from_host(member));
-  return state->keep_result(ExportId::kKeywordMonitor, std::move(result));
+  // No reply is longer than a QQ message should be (replies.h).
+  return state->keep_result(id, bounded_reply(operation(*state, locks, record, moment)));
 } catch (...) {
   end_on_exception();
+}
+
+// A message routed to a list's administration by its command word (list_message.h).
+const char* run_list_message(const AdministeredList& list, ExportId id, const char* content,
+                             const char* group, const char* member) {
+  return run_message_operation(id, [&](ModuleState& state, ModuleLocks& locks,
+                                       ModerationRecord& record, MessageMoment moment) {
+    return list_message(locks, state.host, state.keyword_matchers, record, moment, list,
+                        text_from_host(content), text_from_host(group), text_from_host(member));
+  });
 }
 
 }  // namespace
@@ -90,29 +81,28 @@ const char* QUNGUAN_EXPORT_CALL export_info() {
 const char* QUNGUAN_EXPORT_CALL export_keyword_admin(const char* content, const char* /*unused2*/,
                                                      const char* group, const char* member,
                                                      const char* /*unused5*/) {
-  return qunguan::run_store_operation(
-      ExportId::kKeywordAdmin, [&](ModuleState& state, ModerationStore& store) {
-        qunguan::FileRecord record(store, state.record_folder);
-        return qunguan::keyword_admin(store, record, text_from_host(content), text_from_host(group),
-                                      text_from_host(member));
-      });
+  return qunguan::run_list_message(qunguan::kKeywordList, ExportId::kKeywordAdmin, content, group,
+                                   member);
 }
 
 const char* QUNGUAN_EXPORT_CALL export_keyword_monitor(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_monitor_operation(content, group, member);
+  return qunguan::run_message_operation(
+      ExportId::kKeywordMonitor,
+      [&](ModuleState& state, qunguan::ModuleLocks& locks, qunguan::ModerationRecord& record,
+          qunguan::MessageMoment moment) {
+        return qunguan::keyword_monitor(locks, state.host, state.keyword_matchers, record, moment,
+                                        text_from_host(content), text_from_host(group),
+                                        text_from_host(member));
+      });
 }
 
 const char* QUNGUAN_EXPORT_CALL export_whitelist_admin(const char* content, const char* /*unused2*/,
                                                        const char* group, const char* member,
                                                        const char* /*unused5*/) {
-  return qunguan::run_store_operation(
-      ExportId::kWhitelistAdmin, [&](ModuleState& state, ModerationStore& store) {
-        qunguan::FileRecord record(store, state.record_folder);
-        return qunguan::whitelist_admin(store, record, text_from_host(content),
-                                        text_from_host(group), text_from_host(member));
-      });
+  return qunguan::run_list_message(qunguan::kWhitelist, ExportId::kWhitelistAdmin, content, group,
+                                   member);
 }
 
 const char* QUNGUAN_EXPORT_CALL export_lookup_nickname(const char* number) {

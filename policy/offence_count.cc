@@ -13,7 +13,10 @@ namespace qunguan {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
-constexpr int kMostCountedOffences = 100;
+// At most this many offences without a time get the time of the next offence written beside the
+// count: a count that large removes at that offence anyway (no threshold lies above 10), and the
+// removal empties it.
+constexpr int kMostTimedUntimedOffences = 100;
 
 std::optional<std::int64_t> parse_time(std::string_view item) {
   item = trim_ascii_space(item);
@@ -33,23 +36,36 @@ std::optional<std::int64_t> parse_time(std::string_view item) {
   return unix_seconds_of(local);
 }
 
-// The offences that count at `now_seconds` without a new one: their times, oldest first (a time
-// later than now taken as now, an offence without a time as now).
-std::vector<std::int64_t> live_times(std::string_view stored_count, std::string_view stored_times,
-                                     std::int64_t now_seconds, int expiry_days) {
-  const int offences = std::clamp(read_count(stored_count), 0, kMostCountedOffences);
-  std::vector<std::int64_t> times = parse_offence_times(stored_times);
+int saturating_sum(std::int64_t a, std::int64_t b) {
+  return static_cast<int>(std::min<std::int64_t>(a + b, std::numeric_limits<int>::max()));
+}
+
+// The offences that count at `now_seconds` without a new one: the times of the timed ones,
+// oldest first (a time later than now taken as now), and how many have no time (they count as
+// made now). The stored count decides how many offences there are, saturated as read_count reads
+// it; only the times are held one by one, so a huge hand-written count costs nothing.
+struct LiveOffences {
+  std::vector<std::int64_t> times;
+  int untimed = 0;
+
+  int count() const { return saturating_sum(untimed, static_cast<std::int64_t>(times.size())); }
+};
+
+LiveOffences live_offences(std::string_view stored_count, std::string_view stored_times,
+                           std::int64_t now_seconds, int expiry_days) {
+  const int offences = std::max(read_count(stored_count), 0);
+  LiveOffences live{parse_offence_times(stored_times), 0};
+  std::vector<std::int64_t>& times = live.times;
   if (times.size() > static_cast<std::size_t>(offences)) {
     times.erase(times.begin(), times.end() - offences);  // the newest ones stay
   }
-  const std::size_t untimed = static_cast<std::size_t>(offences) - times.size();
+  live.untimed = offences - static_cast<int>(times.size());
   for (std::int64_t& time : times) time = std::min(time, now_seconds);
   const std::int64_t span = std::int64_t{expiry_days} * kSecondsPerDay;
   times.erase(std::remove_if(times.begin(), times.end(),
                              [&](std::int64_t time) { return now_seconds - time >= span; }),
               times.end());
-  times.insert(times.end(), untimed, now_seconds);
-  return times;
+  return live;
 }
 
 }  // namespace
@@ -81,18 +97,38 @@ RaisedCount raise_count(std::string_view stored_count, std::string_view stored_t
     const int number = old == std::numeric_limits<int>::max() ? old : old + 1;
     return RaisedCount{num_to_txt(number), std::nullopt, number};
   }
-  // No threshold lies above 10: a larger count removes all the same, and is not spelt out.
-  std::vector<std::int64_t> times =
-      live_times(stored_count, stored_times, now_seconds, *expiry_days);
+  LiveOffences live = live_offences(stored_count, stored_times, now_seconds, *expiry_days);
+  const int number = saturating_sum(live.count(), 1);
+  std::vector<std::int64_t>& times = live.times;
+  times.insert(times.end(), std::min(live.untimed, kMostTimedUntimedOffences), now_seconds);
   times.push_back(now_seconds);
-  const int number = static_cast<int>(times.size());
   return RaisedCount{num_to_txt(number), format_offence_times(times), number};
 }
 
 int live_count(std::string_view stored_count, std::string_view stored_times,
                std::int64_t now_seconds, std::optional<int> expiry_days) {
   if (!expiry_days) return read_count(stored_count);
-  return static_cast<int>(live_times(stored_count, stored_times, now_seconds, *expiry_days).size());
+  return live_offences(stored_count, stored_times, now_seconds, *expiry_days).count();
+}
+
+std::optional<LoweredCount> lower_count(std::string_view stored_count,
+                                        std::string_view stored_times, std::int64_t now_seconds,
+                                        std::optional<int> expiry_days) {
+  if (!expiry_days) {
+    const int count = read_count(stored_count);
+    if (count <= 0) return std::nullopt;
+    std::vector<std::int64_t> times = parse_offence_times(stored_times);
+    if (!times.empty()) times.pop_back();
+    return LoweredCount{count - 1, stored_times.empty() ? GbkText() : format_offence_times(times)};
+  }
+  LiveOffences live = live_offences(stored_count, stored_times, now_seconds, *expiry_days);
+  if (live.count() == 0) return std::nullopt;
+  if (!live.times.empty()) {
+    live.times.pop_back();  // the newest
+  } else {
+    --live.untimed;
+  }
+  return LoweredCount{live.count(), format_offence_times(live.times)};
 }
 
 }  // namespace qunguan

@@ -39,9 +39,10 @@ int read_count(std::string_view stored_count);
 // Without an expiry: the stored count plus one, as the module always counted (anything that is
 // not a number counts as 0, written without a fraction), and never beyond 2147483647; the times
 // are not touched. With `expiry_days`: the offences of the last `expiry_days` days at
-// `now_seconds` (an offence counts while now - time < expiry_days * 86400), this one included; a
-// stored count above 100 counts as 100. A stored time later than now (a hand edit, a clock set
-// back) is taken as now.
+// `now_seconds` (an offence counts while now - time < expiry_days * 86400), this one included,
+// never beyond 2147483647; offences without a time get this one's time (at most 100 of them are
+// written: a count that large removes at once). A stored time later than now (a hand edit, a
+// clock set back) is taken as now.
 RaisedCount raise_count(std::string_view stored_count, std::string_view stored_times,
                         std::int64_t now_seconds, std::optional<int> expiry_days);
 
@@ -50,6 +51,20 @@ RaisedCount raise_count(std::string_view stored_count, std::string_view stored_t
 // time at the next offence).
 int live_count(std::string_view stored_count, std::string_view stored_times,
                std::int64_t now_seconds, std::optional<int> expiry_days);
+
+// A count after one warning is taken back: the count and the times to store.
+struct LoweredCount {
+  int count;
+  GbkText times;
+};
+
+// One offence fewer, by the rules of live_count: the newest timed one, else one without a time;
+// nothing when none counts. Without an expiry the stored count less one (the newest time, if
+// any, goes with it).
+//   lower_count("99999999999", "", now, 7)->count == 2147483646.
+std::optional<LoweredCount> lower_count(std::string_view stored_count,
+                                        std::string_view stored_times, std::int64_t now_seconds,
+                                        std::optional<int> expiry_days);
 
 // The times of a 警告时间 value, oldest first; items that are not a local date and time are
 // left out.

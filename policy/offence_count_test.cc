@@ -57,7 +57,8 @@ TEST(OffenceCountTest, WithExpiryOnlyTheLastDaysCount) {
       {"count above its times", "3", {now - 30 * kDay}, 3, {now, now, now}},
       {"count below its times", "1", {now - 2 * kDay, now - kDay}, 2, {now - kDay, now}},
       {"count emptied by hand", "", {now - kDay}, 1, {now}},
-      {"huge count", "999999", {}, 101, std::vector<std::int64_t>(101, now)},
+      // A huge count stands as it is; only the times of a hundred of its offences are written.
+      {"huge count", "999999", {}, 1000000, std::vector<std::int64_t>(101, now)},
   };
   for (const Case& c : cases) {
     const RaisedCount raised = raise_count(c.count, format_offence_times(c.times), now, 7);
@@ -99,8 +100,11 @@ TEST(OffenceCountTest, CountsAtTheEdgeOfIntNeitherWrapNorGrowPastIt) {
     EXPECT_EQ(raised.count, c.raised) << c.stored;
     EXPECT_EQ(raised.number, txt_to_int_saturating(c.raised)) << c.stored;
   }
-  // With an expiry a huge count is the most that is counted, not nothing.
-  EXPECT_EQ(raise_count("4294967296", "", at(9, 0), 7).number, 101);
+  // With an expiry a huge count stands at its end too, not at some smaller cap, and not nothing;
+  // the times written beside it stay few.
+  const RaisedCount huge = raise_count("4294967296", "", at(9, 0), 7);
+  EXPECT_EQ(huge.number, 2147483647);
+  EXPECT_EQ(parse_offence_times(*huge.times).size(), 101u);
 }
 
 TEST(OffenceCountTest, TimesLaterThanNowAreTakenAsNow) {
@@ -132,12 +136,30 @@ TEST(OffenceCountTest, TheLiveCountIsWhatTheNextOffenceWouldCountBeforeItself) {
       {"untimed count", "2", {}, 7, 2},
       {"empty", "", {}, 7, 0},
       {"huge without expiry", "4294967296", {}, std::nullopt, 2147483647},
+      {"huge with expiry", "99999999999", {}, 7, 2147483647},
+      {"huge with a live and an expired time",
+       "99999999999",
+       {now - 19 * kDay, now - kDay},
+       7,
+       2147483646},
   };
   for (const Case& c : cases) {
     const GbkText times = format_offence_times(c.times);
     EXPECT_EQ(live_count(c.count, times, now, c.expiry), c.live) << c.name;
-    if (c.expiry && c.live < 100) {
+    if (c.expiry && c.live < 2147483647) {
       EXPECT_EQ(raise_count(c.count, times, now, c.expiry).number, c.live + 1) << c.name;
+    }
+    // Taking one warning back leaves one fewer of the same live count.
+    const std::optional<LoweredCount> lowered = lower_count(c.count, times, now, c.expiry);
+    if (c.live == 0) {
+      EXPECT_FALSE(lowered) << c.name;
+    } else {
+      ASSERT_TRUE(lowered) << c.name;
+      EXPECT_EQ(lowered->count, c.live - 1) << c.name;
+      if (c.expiry) {
+        EXPECT_EQ(live_count(num_to_txt(lowered->count), lowered->times, now, c.expiry), c.live - 1)
+            << c.name;
+      }
     }
   }
 }

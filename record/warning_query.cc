@@ -4,6 +4,7 @@
 
 #include "store/store.h"
 #include "text/ascii_trim.h"
+#include "text/command_text.h"
 #include "text/primitives.h"
 #include "utility/text_utility.h"
 
@@ -16,12 +17,12 @@ constexpr std::string_view kReplyQueryFormat = "请输入正确格式：查询�
 
 }  // namespace
 
-bool is_warning_query(std::string_view content) { return txt_find(content, kQueryCommand) != -1; }
+bool is_warning_query(std::string_view content) { return holds_command(content, kQueryCommand, 1); }
 
 std::optional<GbkText> warning_query_target(std::string_view content) {
   const GbkText between = text_between(content, kQueryCommand, kQueryCommandEnd);
   const std::string_view target = trim_ascii_space(between);
-  if (!is_decimal_number(target)) return std::nullopt;
+  if (!is_qq_number(target)) return std::nullopt;
   return make_text(target);
 }
 

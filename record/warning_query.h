@@ -11,7 +11,8 @@
 
 namespace qunguan {
 
-// True when the content holds "查询警告#" anywhere (at a character start).
+// True when the content is the query: "查询警告#" at its start, or anywhere (at a character
+// start) followed by the member and its "#" (command_text.h).
 bool is_warning_query(std::string_view content);
 
 // The member an administrator's query asks about: the text between the first "查询警告#" and

@@ -37,11 +37,19 @@ int main() {
     testhost::Module module((home + "qunguan.dll").c_str());
     if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
     const FARPROC monitor = module.find(QUNGUAN_NAME_KEYWORD_MONITOR);
-    if (!checks.expect(monitor != nullptr, "keyword monitor export found")) return checks.finish();
+    const FARPROC keywords = module.find(QUNGUAN_NAME_KEYWORD_ADMIN);
+    const FARPROC whitelist = module.find(QUNGUAN_NAME_WHITELIST_ADMIN);
+    if (!checks.expect(monitor != nullptr && keywords != nullptr && whitelist != nullptr,
+                       "the three message exports found")) {
+      return checks.finish();
+    }
     for (const auto& step : chat_admin_cases::steps()) {
       const char* args[] = {step.content.c_str(), "", step.group.c_str(), step.member.c_str(), ""};
-      const testhost::CallResult result = testhost::call_stdcall(monitor, args, 5);
-      checks.expect(result.balanced, "the monitor removes its 20 bytes of arguments");
+      const FARPROC command = step.word.empty()                             ? monitor
+                              : step.word == chat_admin_cases::kKeywordWord ? keywords
+                                                                            : whitelist;
+      const testhost::CallResult result = testhost::call_stdcall(command, args, 5);
+      checks.expect(result.balanced, "the export removes its 20 bytes of arguments");
       checks.expect_equal(
           result.text == nullptr ? "" : result.text, step.reply,
           step.group + " " + step.member + ": " + testhost::Checks::hex(step.content.c_str()));
@@ -54,7 +62,10 @@ int main() {
   std::ifstream in(store_path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  checks.expect(bytes.str().find("999") == std::string::npos, "no crafted key reached 群管.ini");
+  for (const std::string& absent : chat_admin_cases::absent_from_file()) {
+    checks.expect(bytes.str().find(absent) == std::string::npos,
+                  absent + " does not stand in 群管.ini");
+  }
   in.close();
   ::DeleteFileA(store_path.c_str());
   return checks.finish();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chat_admin_cases {
@@ -17,11 +18,25 @@ struct Entry {
   std::string value;
 };
 
+// The command words a host routes by: a message that begins with one goes, without the word, to
+// the list's administration export; every other message goes to the keyword monitor whole.
+inline const char* const kKeywordWord = "#关键字";
+inline const char* const kWhitelistWord = "白名单";
+
 struct Step {
+  Step(std::string group, std::string member, std::string content, std::string reply,
+       std::string word = "")
+      : group(std::move(group)),
+        member(std::move(member)),
+        content(std::move(content)),
+        reply(std::move(reply)),
+        word(std::move(word)) {}
+
   std::string group;
   std::string member;
   std::string content;
   std::string reply;  // "" for none
+  std::string word;   // "" for the monitor, else kKeywordWord or kWhitelistWord
 };
 
 // Items of 8 bytes ("词000001"), each followed by "，": ten bytes an item, so that 100 of them
@@ -54,6 +69,14 @@ inline std::vector<Entry> seed() {
       {"7002", "链接白名单",
        "a1.example.com，a2.example.com，a3.example.com，a4.example.com，a5.example.com，"},
       {"7003", "关键字", numbered_items(1, 101)},
+      // 7010: a trading group that forbids links and counts warnings for a week.
+      {"7010", "关键字", "代练，"},
+      {"7010", "禁止链接", "1"},
+      {"7010", "链接白名单", "taobao.com，xianyu.com，淘宝.com，"},
+      {"7010", "警告有效天数", "7"},
+      {"7010", "30005警告记录", "99999999999"},
+      // 7011: a keyword of 2,000 bytes written by hand.
+      {"7011", "关键字", std::string(2000, 'k') + "，"},
   };
 }
 
@@ -67,6 +90,16 @@ inline std::vector<Step> steps() {
   const std::string owner_only = "记录日志只能由机器人主人在群管.ini的[群管]里设置";
   const std::string format = "请输入正确格式：设置#名称#值#";
   const std::string take_back_format = "请输入正确格式：撤销警告#QQ号#";
+  auto warned = [](const char* keyword, int count) {
+    return "[name]你发送了非法内容：" + std::string(keyword) + "已经被警告了" +
+           std::to_string(count) + "次，警告三次后将被踢出本群";
+  };
+  const std::string long_name(300, 'x');
+  std::string phrase;  // 150 characters of 长, 300 bytes
+  for (int i = 0; i < 150; ++i) phrase += "长";
+  std::string shown_phrase;  // what a reply shows of it: 49 characters and "…"
+  for (int i = 0; i < 49; ++i) shown_phrase += "长";
+  shown_phrase += "…";
   return {
       // Lists: the group's own, inherited from [群管], empty, and in pages.
       {"7001", "111", "查看关键字#", "本群关键字（共2个）：代练，广告，"},
@@ -127,7 +160,7 @@ inline std::vector<Step> steps() {
       {"7001", "111", "设置#警告上限#3\n999警告记录=1#",
        "设置失败：值里不能有换行、制表符等控制字符"},
       {"7001", "111", "设置#例外词#+x\r\n[群管]\r\n管理员=999#",
-       "设置失败：例外词要写短语，每个短语后面跟全角逗号“，”，不能有空项"},
+       "设置失败：值里不能有换行、制表符等控制字符"},
       {"7001", "111", "设置#例外词#[群管]#", "设置失败：值不能以“[”开头"},
       {"7001", "111", "设置#例外词#\"大麻烦\"#", "设置失败：值不能用引号括起来"},
       {"7001", "111", "查看设置#",
@@ -153,17 +186,85 @@ inline std::vector<Step> steps() {
        "本群设置：匹配方式=拼音（本群）；例外词=大麻烦，路口交通，（全局）；警告上限=3（默认）；"
        "警告有效天数=不限（默认）；刷屏限制=不限（默认）；复读限制=不限（默认）；"
        "禁止链接=0（默认）；链接白名单=qq.com，（全局）"},
+      // A message that begins with a command word is checked like any other, whoever sends it:
+      // the command word is no way past the keywords.
+      {"7010", "30001", "找代练", warned("代练", 1)},
+      {"7010", "30001", " 找代练私聊", warned("代练", 2), kWhitelistWord},
+      {"7010", "30001", " 找代练私聊 加qq http://evil.xyz", "[name]因为违反群规被踢了",
+       kKeywordWord},
+      {"7010", "30002", "+代练陪玩", warned("代练", 1), kKeywordWord},
+      {"7010", "30002", "怎么申请？", "", kWhitelistWord},
+      {"7010", "30002", "+30002", "你又不是管理员，添你妹的白名单啊", kWhitelistWord},
+      {"7010", "30002", " -代打", "你又不是管理员，添你妹的关键字啊", kKeywordWord},
+      // An administrator's sentence that merely holds a command word is a message like any
+      // other; one that starts with it is a command, and a malformed one gets its hint.
+      {"7010", "111", "怎么设置#这个 找代练", warned("代练", 1)},
+      {"7010", "111", "设置#这个", format},
+      {"7010", "111", "我想撤销警告#这个", ""},
+      {"7010", "111", "+\xFF\xFF", "请输入正确格式：关键字+/-内容", kKeywordWord},
+      // A list replaced whole says what it replaced, and 恢复设置# brings it back.
+      {"7010", "111", "设置#链接白名单#pinduoduo.com#",
+       "已设置本群链接白名单=pinduoduo.com（替换了原来的3项：taobao.com，xianyu.com，淘宝.com，"
+       "；发送 恢复设置#链接白名单# 可以换回）"},
+      {"7010", "111", "查看链接白名单#", "本群链接白名单（共1个）：pinduoduo.com，"},
+      {"7010", "111", "恢复设置#链接白名单#",
+       "已把本群的链接白名单换回原值：taobao.com，xianyu.com，淘宝.com，"
+       "（刚才的值留作原值，再发一次可以换回来）"},
+      {"7010", "111", "查看链接白名单#",
+       "本群链接白名单（共3个）：taobao.com，xianyu.com，淘宝.com，"},
+      {"7010", "111", "恢复设置#警告上限#", "本群的警告上限没有可以换回的原值"},
+      {"7010", "111", "恢复设置#", "请输入正确格式：恢复设置#名称#"},
+      // Oversized arguments are refused or shown cut; a clear of a member without warnings
+      // writes nothing.
+      {"7010", "111", "清空警告#40001#", "尊敬的管理员[name],该成员警告已清空"},
+      {"7010", "111", "清空警告#" + std::string(30, '9') + "#", "请输入正确格式：清空警告#QQ号#"},
+      {"7010", "111", "撤销警告#" + std::string(30, '9') + "#", take_back_format},
+      {"7010", "111", "查询警告#" + std::string(30, '9') + "#", "请输入正确格式：查询警告#QQ号#"},
+      {"7010", "111", "查看白名单#0000000001#", "本群白名单（共0个）"},
+      {"7010", "111", "查看关键字#" + std::string(30, '9') + "#",
+       "没有第" + std::string(18, '9') + "…页，本群关键字共1页"},
+      {"7010", "111", "设置#" + long_name + "#1#",
+       "没有这个设置：" + std::string(98, 'x') + "…。可以设置：" + kSettingNames},
+      {"7010", "111", "设置#例外词#" + phrase + "，#", "已设置本群例外词=" + shown_phrase},
+      {"7010", "111", "设置#例外词#+" + std::string(65536, 'y') + "#",
+       "设置失败：值最长10237个字节"},
+      // An exception equal to a keyword would turn the keyword off; text that is not GBK could
+      // never be shown or matched.
+      {"7010", "111", "设置#例外词#+代练#",
+       "设置失败：例外词“代练”和本群的关键字一样，会让这个关键字失效；例外词要写比关键字长的正常说"
+       "法"},
+      {"7010", "111", "设置#例外词#+a\x81 b#", "设置失败：值里有不是GBK编码的字节"},
+      {"7010", "111", "设置#例外词#+\xFF\xFF#", "设置失败：值里有不是GBK编码的字节"},
+      // A huge hand-written count stands at 2147483647, also with 警告有效天数.
+      {"7010", "111", "查询警告#30005#", "成员30005在本群有2147483647次警告，近两个月没有记录"},
+      {"7010", "111", "撤销警告#30005#", "已撤销成员30005的一次警告，现在有2147483646次警告"},
+      // No reply is longer than 1,500 bytes: a warning naming a huge keyword is cut.
+      {"7011", "30001", std::string(2000, 'k'),
+       "[name]你发送了非法内容：" + std::string(1474, 'k') + "…"},
   };
 }
+
+// What must not stand anywhere in 群管.ini afterwards: crafted keys, and a count for a member
+// whose warnings were cleared without there being any.
+inline std::vector<std::string> absent_from_file() { return {"999", "40001"}; }
 
 // What 群管.ini holds afterwards.
 inline std::vector<Entry> read_back() {
   return {
-      {"群管", "管理员", "111，"},      {"群管", "999警告记录", ""},
-      {"7001", "警告上限", ""},         {"7001", "刷屏限制", "5/10"},
-      {"7001", "例外词", ""},           {"7001", "链接白名单", "qq.com，Example.org，"},
-      {"7001", "30003警告记录", ""},    {"7001", "30005警告记录", "1"},
-      {"7004", "例外词", "路口交通，"}, {"7009", "匹配方式", "拼音"},
+      {"群管", "管理员", "111，"},
+      {"群管", "999警告记录", ""},
+      {"7001", "警告上限", ""},
+      {"7001", "刷屏限制", "5/10"},
+      {"7001", "例外词", ""},
+      {"7001", "链接白名单", "qq.com，Example.org，"},
+      {"7001", "30003警告记录", ""},
+      {"7001", "30005警告记录", "1"},
+      {"7004", "例外词", "路口交通，"},
+      {"7009", "匹配方式", "拼音"},
+      {"7010", "链接白名单", "taobao.com，xianyu.com，淘宝.com，"},
+      {"7010", "链接白名单原值", "pinduoduo.com"},
+      {"7010", "30005警告记录", "2147483646"},
+      {"7010", "30001警告记录", ""},
   };
 }
 

@@ -36,11 +36,18 @@ TEST(ChatAdminExports, RepliesToEveryCommandAndKeepsTheFileWhole) {
   void* module = ::dlopen(QUNGUAN_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << ::dlerror();
   auto monitor = reinterpret_cast<Command>(::dlsym(module, QUNGUAN_NAME_KEYWORD_MONITOR));
+  auto keywords = reinterpret_cast<Command>(::dlsym(module, QUNGUAN_NAME_KEYWORD_ADMIN));
+  auto whitelist = reinterpret_cast<Command>(::dlsym(module, QUNGUAN_NAME_WHITELIST_ADMIN));
   ASSERT_NE(monitor, nullptr);
+  ASSERT_NE(keywords, nullptr);
+  ASSERT_NE(whitelist, nullptr);
 
   for (const auto& step : chat_admin_cases::steps()) {
+    const Command command = step.word.empty()                             ? monitor
+                            : step.word == chat_admin_cases::kKeywordWord ? keywords
+                                                                          : whitelist;
     const char* reply =
-        monitor(step.content.c_str(), nullptr, step.group.c_str(), step.member.c_str(), nullptr);
+        command(step.content.c_str(), nullptr, step.group.c_str(), step.member.c_str(), nullptr);
     EXPECT_EQ(reply == nullptr ? "" : std::string(reply), step.reply)
         << step.group << " " << step.member << ": " << testing::PrintToString(step.content);
   }
@@ -53,7 +60,9 @@ TEST(ChatAdminExports, RepliesToEveryCommandAndKeepsTheFileWhole) {
   std::ifstream in(home / qunguan::kStoreFileName, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str().find("999"), std::string::npos) << bytes.str();
+  for (const std::string& absent : chat_admin_cases::absent_from_file()) {
+    EXPECT_EQ(bytes.str().find(absent), std::string::npos) << absent << " in " << bytes.str();
+  }
   fs::remove_all(home);
 }
 

@@ -562,7 +562,8 @@ TEST(Faults, UnwritableStoreAnswersSaveFailedAndKeepsTheOldFile) {
     StoreHome home("faults");
     {
       std::ofstream store(home.store(), std::ios::binary | std::ios::app);
-      store << "[20001]\r\n关键字=旧词，\r\n";
+      // 30005 has a count, so that clearing it has something to save.
+      store << "[20001]\r\n关键字=旧词，\r\n30005警告记录=1\r\n";
     }
     Options options;
     if (fault.as_other_user && ::geteuid() == 0) {

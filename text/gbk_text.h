@@ -58,6 +58,27 @@ inline bool ends_in_lone_lead_byte(std::string_view text) {
   return false;
 }
 
+// True when every character of the text is one of code page 936: a byte below 0x80, the euro
+// sign 0x80, or a first byte 0x81 to 0xFE followed by a second byte 0x40 to 0xFE other than 0x7F.
+// A text that is not cannot be shown as it was meant, and hides from every comparison.
+//   is_valid_gbk("a\xB0\xA1") == true; is_valid_gbk("a\x81 b") == false;
+//   is_valid_gbk("\xFF\xFF") == false.
+inline bool is_valid_gbk(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte == 0xFF) return false;
+    if (!is_lead_byte(text[pos])) {
+      ++pos;
+      continue;
+    }
+    if (pos + 1 == text.size()) return false;
+    const auto second = static_cast<unsigned char>(text[pos + 1]);
+    if (second < 0x40 || second == 0x7F || second == 0xFF) return false;
+    pos += 2;
+  }
+  return true;
+}
+
 }  // namespace qunguan
 
 #endif  // QUNGUAN_TEXT_GBK_TEXT_H_

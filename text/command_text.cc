@@ -1,12 +1,16 @@
-#include "moderation/command_text.h"
+#include "text/command_text.h"
+
+#include <algorithm>
 
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
 
 namespace qunguan {
 
-bool holds_command(std::string_view content, std::string_view word) {
-  return txt_find(content, word) != -1;
+bool holds_command(std::string_view content, std::string_view word, int fields) {
+  if (trim_ascii_space(content).substr(0, word.size()) == word) return true;
+  const std::optional<std::string_view> rest = text_after(content, word);
+  return rest && std::count(rest->begin(), rest->end(), '#') >= fields;
 }
 
 std::optional<std::string_view> text_after(std::string_view content, std::string_view word) {
@@ -23,8 +27,16 @@ std::optional<std::string_view> next_field(std::string_view& rest) {
   return field;
 }
 
+bool is_qq_number(std::string_view text) {
+  return !text.empty() && text.size() <= kQqNumberMaxDigits &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::optional<int> small_number(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
+  if (text.empty()) return std::nullopt;
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+  text.remove_prefix(first);
+  if (text.size() > 9) return std::nullopt;
   int number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;

@@ -1,0 +1,31 @@
+#include "moderation/list_message.h"
+
+#include <mutex>
+
+#include "moderation/keyword_monitor.h"
+#include "store/store.h"
+#include "text/ascii_trim.h"
+#include "text/primitives.h"
+
+namespace qunguan {
+
+bool has_list_command_shape(std::string_view content) {
+  const std::string_view rest = trim_ascii_space(content);
+  return !rest.empty() && (rest.front() == '+' || rest.front() == '-');
+}
+
+GbkText list_message(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
+                     ModerationRecord& record, MessageMoment moment, const AdministeredList& list,
+                     std::string_view content, std::string_view group, std::string_view member) {
+  const std::optional<std::string_view> number = store_number(member);
+  if (number && locks.fresh_store().store_is_admin(*number)) {
+    const std::lock_guard<MonitorLocks> held(locks);
+    return administer_list(locks.fresh_store(), record, list, content, group, member);
+  }
+  const GbkText message = txt_join({list.command_word, content});
+  GbkText reply = keyword_monitor(locks, host, matchers, record, moment, message, group, member);
+  if (reply.empty() && has_list_command_shape(content)) return make_text(list.not_admin);
+  return reply;
+}
+
+}  // namespace qunguan
