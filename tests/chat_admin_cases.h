@@ -190,8 +190,7 @@ inline std::vector<Step> steps() {
       // the command word is no way past the keywords.
       {"7010", "30001", "找代练", warned("代练", 1)},
       {"7010", "30001", " 找代练私聊", warned("代练", 2), kWhitelistWord},
-      {"7010", "30001", " 找代练私聊 加qq http://evil.xyz", "[name]因为违反群规被踢了",
-       kKeywordWord},
+      {"7010", "30003", " 找代练私聊 加qq http://evil.xyz", warned("代练", 1), kKeywordWord},
       {"7010", "30002", "+代练陪玩", warned("代练", 1), kKeywordWord},
       {"7010", "30002", "怎么申请？", "", kWhitelistWord},
       {"7010", "30002", "+30002", "你又不是管理员，添你妹的白名单啊", kWhitelistWord},
@@ -264,7 +263,8 @@ inline std::vector<Entry> read_back() {
       {"7010", "链接白名单", "taobao.com，xianyu.com，淘宝.com，"},
       {"7010", "链接白名单原值", "pinduoduo.com"},
       {"7010", "30005警告记录", "2147483646"},
-      {"7010", "30001警告记录", ""},
+      {"7010", "30001警告记录", "2"},
+      {"7010", "30003警告记录", "1"},
   };
 }
 
