@@ -16,7 +16,8 @@
 namespace qunguan {
 
 // True when `content` is one of the commands; a sentence that merely holds a command word is
-// not ("怎么设置#这个" is checked like any message).
+// not ("怎么设置#这个" is checked like any message). `content` is the message as
+// command_reader.h reads it: its signs half-width, the last "#" of a view written out.
 bool is_chat_admin_command(std::string_view content);
 
 // The reply to the command `content` holds, for the administrator `admin` in `group`, at

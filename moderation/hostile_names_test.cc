@@ -84,7 +84,8 @@ TEST(HostileNames, CommandsStoreNothing) {
       EXPECT_EQ(std::string(administer_list(store, *list, "-5", name, kAdmin)), list->bad_format)
           << list->key << ": group '" << name << "'";
       // A sender that is no number is no administrator.
-      EXPECT_EQ(std::string(administer_list(store, *list, "+5", kGroup, name)), list->not_admin)
+      EXPECT_EQ(std::string(administer_list(store, *list, "+5", kGroup, name)),
+                list->not_admin.plain)
           << list->key << ": member '" << name << "'";
       EXPECT_EQ(store.writes, 0) << list->key << ": '" << name << "'";
     }

@@ -5,7 +5,10 @@
 
 #include "base/diagnostics.h"
 #include "moderation/chat_admin.h"
+#include "moderation/command_reader.h"
+#include "moderation/list_admin.h"
 #include "moderation/replies.h"
+#include "moderation/reply_style.h"
 #include "policy/moderation_policy.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
@@ -22,7 +25,7 @@ namespace {
 constexpr std::string_view kClearCommand = "清空警告#";
 constexpr std::string_view kClearCommandEnd = "#";
 constexpr std::string_view kReplyCleared = "尊敬的管理员[name],该成员警告已清空";
-constexpr std::string_view kReplyClearRefused = "你又不是管理，清空你妹啊";
+constexpr Refusal kReplyClearRefused = {"你又不是管理，清空你妹啊", "只有管理员可以清空警告"};
 constexpr std::string_view kReplyClearFormat = "请输入正确格式：清空警告#QQ号#";
 
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
@@ -32,7 +35,8 @@ GbkText warning_key(std::string_view member) { return txt_join({member, kWarning
 GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::string_view content,
                        std::string_view group, std::string_view admin) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
-  const std::string_view target = trim_ascii_space(between);
+  const GbkText number = with_ascii_digits(trim_ascii_space(between));
+  const std::string_view target = number;
   if (!is_qq_number(target)) return make_text(kReplyClearFormat);
   const GbkText times_key = offence_times_key(target);
   // A member without a count has nothing to clear: the file is left as it is, so that such
@@ -84,7 +88,9 @@ struct Decision {
     kClear,        // an administrator's clear-warnings command
     kQuery,        // an administrator's warning query
     kChatAdmin,    // an administrator's look at a list or the settings, a setting, a take-back
+    kList,         // an administrator's change of the keyword list or the whitelist
     kRefuseClear,  // a clear-warnings command from anyone else, without an offence
+    kRefuseList,   // a list change from anyone else, without an offence
     kOffence,      // `offence` found: the count rises
   };
   Action action = Action::kNothing;
@@ -92,38 +98,59 @@ struct Decision {
 };
 
 Decision decide(const ModerationStore& store, KeywordMatchers& matchers, MessageMoment moment,
-                std::string_view content, std::string_view group, std::string_view member) {
+                const CommandReading& command, std::string_view content, std::string_view group,
+                std::string_view member) {
   // Only an administrator's command skips the check: anyone else could put "清空警告#" into
-  // any message to pass a keyword.
-  const bool clear_command = txt_find(content, kClearCommand) != -1;
-  const bool query = is_warning_query(content);
-  const bool chat_admin = is_chat_admin_command(content);
-  const bool admin = (clear_command || query || chat_admin) && store.store_is_admin(member);
-  if (clear_command && admin) return {Decision::Action::kClear, {}};
-  if (query && admin) return {Decision::Action::kQuery, {}};
-  if (chat_admin && admin) return {Decision::Action::kChatAdmin, {}};
+  // any message to pass a keyword. An administrator's command is never counted, nor kept in
+  // the windows of recent messages.
+  const bool admin = command.kind != CommandKind::kNone && store.store_is_admin(member);
+  if (admin) {
+    switch (command.kind) {
+      case CommandKind::kClear:
+        return {Decision::Action::kClear, {}};
+      case CommandKind::kQuery:
+        return {Decision::Action::kQuery, {}};
+      case CommandKind::kChatAdmin:
+        return {Decision::Action::kChatAdmin, {}};
+      case CommandKind::kList:
+        return {Decision::Action::kList, {}};
+      case CommandKind::kNone:
+        break;
+    }
+  }
   const GroupSettings settings(store, group);
   if (!is_whitelisted(settings.whitelist(), member)) {
     std::optional<Offence> offence =
         find_offence(settings, matchers, moment, content, group, member);
     if (offence) return {Decision::Action::kOffence, std::move(offence)};
   }
-  if (clear_command) return {Decision::Action::kRefuseClear, {}};
+  // A shape that is a command only from an administrator is refused nothing.
+  if (command.admin_only) return {};
+  if (command.kind == CommandKind::kClear) return {Decision::Action::kRefuseClear, {}};
+  if (command.kind == CommandKind::kList) return {Decision::Action::kRefuseList, {}};
   return {};
+}
+
+bool is_command_action(Decision::Action action) {
+  return action == Decision::Action::kClear || action == Decision::Action::kQuery ||
+         action == Decision::Action::kChatAdmin || action == Decision::Action::kList;
+}
+
+const AdministeredList& changed_list(const CommandReading& command) {
+  return command.list == CommandList::kKeywords ? kKeywordList : kWhitelist;
 }
 
 // The decision again, under the locks. The message is already in the windows of recent
 // messages: a repeat or flood that the first decision found stands unless the store now shows
 // a keyword or link offence (which comes first) or the sender on the whitelist.
 Decision decide_again(const ModerationStore& store, KeywordMatchers& matchers,
-                      const Decision& first, std::int64_t now_ms, std::string_view content,
-                      std::string_view group, std::string_view member) {
-  Decision again = decide(store, matchers, MessageMoment{nullptr, now_ms}, content, group, member);
+                      const Decision& first, std::int64_t now_ms, const CommandReading& command,
+                      std::string_view content, std::string_view group, std::string_view member) {
+  Decision again =
+      decide(store, matchers, MessageMoment{nullptr, now_ms}, command, content, group, member);
   const bool windowed = first.offence && (first.offence->kind == OffenceKind::kRepeat ||
                                           first.offence->kind == OffenceKind::kFlood);
-  if (windowed && again.action != Decision::Action::kOffence &&
-      again.action != Decision::Action::kClear && again.action != Decision::Action::kQuery &&
-      again.action != Decision::Action::kChatAdmin &&
+  if (windowed && again.action != Decision::Action::kOffence && !is_command_action(again.action) &&
       !is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
     return first;
   }
@@ -140,12 +167,15 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   if (!group || !member) return GbkText();
 
   // Most messages neither offend nor command: they are decided without any lock.
+  // The message read as a command once; the checks of an offence read `content` as it is.
+  const CommandReading command = read_command(content);
   ModerationStore& unlocked_store = locks.fresh_store();
-  const Decision first = decide(unlocked_store, matchers, moment, content, *group, *member);
+  const Decision first =
+      decide(unlocked_store, matchers, moment, command, content, *group, *member);
   if (first.action == Decision::Action::kNothing) return GbkText();
   // A query changes nothing: it needs no lock (群管.ini is only ever replaced whole).
   if (first.action == Decision::Action::kQuery) {
-    return answer_query(unlocked_store, record, content, *group, moment.now_ms);
+    return answer_query(unlocked_store, record, command.text, *group, moment.now_ms);
   }
 
   // Under the locks, from a store made after they were taken, the decision is made again: the
@@ -154,19 +184,24 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   for (;;) {
     ModerationStore& store = locks.fresh_store();
     const Decision decision =
-        decide_again(store, matchers, first, moment.now_ms, content, *group, *member);
+        decide_again(store, matchers, first, moment.now_ms, command, content, *group, *member);
     switch (decision.action) {
       case Decision::Action::kNothing:
         return GbkText();
       case Decision::Action::kClear:
-        return clear_warnings(store, record, content, *group, *member);
+        return clear_warnings(store, record, command.text, *group, *member);
       case Decision::Action::kQuery:
         held.unlock();
-        return answer_query(store, record, content, *group, moment.now_ms);
+        return answer_query(store, record, command.text, *group, moment.now_ms);
       case Decision::Action::kChatAdmin:
-        return answer_chat_admin(store, record, moment.now_ms / 1000, content, *group, *member);
+        return answer_chat_admin(store, record, moment.now_ms / 1000, command.text, *group,
+                                 *member);
+      case Decision::Action::kList:
+        return administer_list(store, record, changed_list(command), command.text, *group, *member);
       case Decision::Action::kRefuseClear:
-        return make_text(kReplyClearRefused);
+        return make_text(refusal_for(store, *group, kReplyClearRefused));
+      case Decision::Action::kRefuseList:
+        return make_text(refusal_for(store, *group, changed_list(command).not_admin));
       case Decision::Action::kOffence:
         break;
     }

@@ -18,9 +18,15 @@ namespace qunguan {
 // or the empty text for none:
 // - A group or member that is not a decimal number (store_number) gets the empty text, and the
 //   store is neither read nor written.
+// - The content is first read as a command (command_reader.h), in whatever signs it is typed.
 // - "清空警告#<number>#" anywhere in the content, from an administrator, empties that member's
 //   warning count, and nothing else is checked. From anyone else the message is checked like any
-//   other; when it holds no offence the command is refused.
+//   other; when it holds no offence the command is refused. So is a change of a list at the
+//   start of the content ("关键字+词", "#白名单-QQ号"), which from an administrator changes the
+//   list (list_admin.h). The refusals are worded as the group's 回复用语 says (reply_style.h).
+// - An administrator's command, or a message that starts with a command's word but is
+//   malformed (it gets the command's hint), is never checked: it counts no offence and is kept
+//   in no window of recent messages.
 // - A sender on the group's whitelist is left alone.
 // - Otherwise the message is checked by the group's policy (moderation_policy.h): the first
 //   keyword of the group's list (in list order) found anywhere in the content, bytes compared

@@ -199,11 +199,15 @@ TEST_F(KeywordMonitorTest, ClearWarningsCommandIsNoWayPastTheCheckForOthers) {
 
 TEST_F(KeywordMonitorTest, ClearWarningsNeedsANumber) {
   for (const char* content : {"清空警告#111", "清空警告##", "清空警告#abc#", "清空警告#1 2#",
-                              "清空警告#  #", "清空警告#１２#"}) {
+                              "清空警告#  #", "清空警告#１x#"}) {
     EXPECT_EQ(message(content, "111"), "请输入正确格式：清空警告#QQ号#") << content;
   }
   EXPECT_EQ(store.writes, 0);
   EXPECT_EQ(store.find(kGroup, "警告记录"), nullptr) << "no bare key is ever written";
+  // Full-width digits are the number they stand for, as in every command that takes one.
+  store.set(kGroup, "30012警告记录", "2");
+  EXPECT_EQ(message("清空警告#３００１２#", "111"), "尊敬的管理员[name],该成员警告已清空");
+  EXPECT_EQ(*store.find(kGroup, "30012警告记录"), "");
   EXPECT_EQ(message("清空警告#111", "30003"), "你又不是管理，清空你妹啊");
 }
 

@@ -11,7 +11,7 @@ namespace qunguan {
 const AdministeredList kKeywordList = {
     "#关键字",
     kKeywordKey,
-    "你又不是管理员，添你妹的关键字啊",
+    {"你又不是管理员，添你妹的关键字啊", "只有管理员可以修改关键字"},
     "请输入正确格式：关键字+/-内容",
     "该关键字已经存在了，不用添加",
     "尊敬的管理员[name]，非法关键字已经添加成功了",
@@ -25,7 +25,7 @@ const AdministeredList kKeywordList = {
 const AdministeredList kWhitelist = {
     "白名单",
     kWhitelistKey,
-    "你又不是管理员，添你妹的白名单啊",
+    {"你又不是管理员，添你妹的白名单啊", "只有管理员可以修改白名单"},
     "请输入正确格式：#白名单+/-内容",
     "该成员已经是白名单了，不用添加",
     "尊敬的管理员[name]，白名单成员已经添加成功了",
@@ -59,27 +59,6 @@ bool has_control_byte(std::string_view item) {
   return false;
 }
 
-// The item with the full-width digits "０" to "９" (GBK A3 B0 to A3 B9) written as 0-9; every
-// other character as it is.
-GbkText with_ascii_digits(std::string_view item) {
-  std::string out;
-  for (std::size_t i = 0; i < item.size();) {
-    if (is_lead_byte(item[i]) && i + 1 < item.size()) {
-      const unsigned char c = static_cast<unsigned char>(item[i]);
-      const unsigned char next = static_cast<unsigned char>(item[i + 1]);
-      if (c == 0xA3 && next >= 0xB0 && next <= 0xB9) {
-        out += static_cast<char>('0' + (next - 0xB0));
-      } else {
-        out.append(item.substr(i, 2));
-      }
-      i += 2;
-    } else {
-      out += item[i++];
-    }
-  }
-  return make_text(out);
-}
-
 }  // namespace
 
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
@@ -92,7 +71,9 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
                         const AdministeredList& list, std::string_view content,
                         std::string_view group_text, std::string_view member_text) {
   const std::optional<std::string_view> member = store_number(member_text);
-  if (!member || !store.store_is_admin(*member)) return make_text(list.not_admin);
+  if (!member || !store.store_is_admin(*member)) {
+    return make_text(refusal_for(store, group_text, list.not_admin));
+  }
   // The group becomes a section name: anything but a number could add lines of its own.
   const std::optional<std::string_view> group_number = store_number(group_text);
   if (!group_number) return make_text(list.bad_format);

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "moderation/reply_style.h"
 #include "record/moderation_record.h"
 #include "store/store.h"
 #include "text/gbk_text.h"
@@ -16,7 +17,7 @@ namespace qunguan {
 struct AdministeredList {
   std::string_view command_word;  // the word the host routes the command by ("#关键字")
   std::string_view key;           // the group's store key
-  std::string_view not_admin;     // the sender is no administrator
+  Refusal not_admin;              // the sender is no administrator (reply_style.h)
   std::string_view bad_format;    // no sign, or an item that is empty or cannot be stored
   std::string_view present;       // add: the item is already listed
   std::string_view added;

@@ -17,7 +17,7 @@ enum class Reply { kNotAdmin, kFormat, kPresent, kAdded, kAbsent, kDeleted, kFul
 std::string reply_text(const AdministeredList& list, Reply reply) {
   switch (reply) {
     case Reply::kNotAdmin:
-      return std::string(list.not_admin);
+      return std::string(list.not_admin.plain);
     case Reply::kFormat:
       return std::string(list.bad_format);
     case Reply::kPresent:

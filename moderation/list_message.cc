@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "moderation/command_reader.h"
 #include "moderation/keyword_monitor.h"
+#include "moderation/reply_style.h"
 #include "store/store.h"
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
@@ -10,8 +12,7 @@
 namespace qunguan {
 
 bool has_list_command_shape(std::string_view content) {
-  const std::string_view rest = trim_ascii_space(content);
-  return !rest.empty() && (rest.front() == '+' || rest.front() == '-');
+  return list_command_form(content).has_value();
 }
 
 GbkText list_message(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
@@ -20,11 +21,15 @@ GbkText list_message(MonitorLocks& locks, HostApi& host, KeywordMatchers& matche
   const std::optional<std::string_view> number = store_number(member);
   if (number && locks.fresh_store().store_is_admin(*number)) {
     const std::lock_guard<MonitorLocks> held(locks);
-    return administer_list(locks.fresh_store(), record, list, content, group, member);
+    const std::optional<GbkText> form = list_command_form(content);
+    return administer_list(locks.fresh_store(), record, list,
+                           form ? std::string_view(*form) : content, group, member);
   }
   const GbkText message = txt_join({list.command_word, content});
   GbkText reply = keyword_monitor(locks, host, matchers, record, moment, message, group, member);
-  if (reply.empty() && has_list_command_shape(content)) return make_text(list.not_admin);
+  if (reply.empty() && has_list_command_shape(content)) {
+    return make_text(refusal_for(locks.fresh_store(), group, list.not_admin));
+  }
   return reply;
 }
 

@@ -16,7 +16,7 @@
 namespace qunguan {
 
 // True when `content` (the message without its command word) has the command's own shape: a
-// "+" or "-" first, after ASCII white space ("+代练", " -30001").
+// sign first, after white space ("+代练", " -30001", "＋代练"; command_reader.h).
 bool has_list_command_shape(std::string_view content);
 
 // The reply to the message `list.command_word` + `content` from `member` in `group`:

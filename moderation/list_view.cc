@@ -90,7 +90,9 @@ GbkText view_list(const GroupSettings& settings, const ViewedList& list, std::st
   // The page: the field after the command, when it is a number.
   std::size_t page = 1;
   std::string_view rest = text_after(content, list.command).value_or(std::string_view());
-  if (const std::optional<std::string_view> field = next_field(rest)) {
+  if (const std::optional<std::string_view> typed = next_field(rest)) {
+    const GbkText digits = with_ascii_digits(*typed);
+    const std::optional<std::string_view> field = std::string_view(digits);
     if (!field->empty() && field->find_first_not_of("0123456789") == std::string_view::npos) {
       const std::optional<int> number = small_number(*field);
       if (!number || static_cast<std::size_t>(*number) > pages.size() || *number == 0) {

@@ -25,7 +25,7 @@ std::string unknown_setting(std::string_view name) {
   std::string reply = "没有这个设置：" + shown_cut(name, kEchoLimit) + "。可以设置：";
   bool first = true;
   for (const SettingRule* rule = kSettingRules; !rule->key.empty(); ++rule) {
-    if (rule->place != SettingPlace::kGroupOrDefault) continue;
+    if (rule->place != SettingPlace::kGroupOrDefault || !rule->listed_when_absent) continue;
     if (!first) reply += "、";
     first = false;
     reply += rule->key;
@@ -127,17 +127,36 @@ GbkText change_list(ModerationStore& store, ModerationRecord& record, const Grou
   return save(store, record, group, admin, rule, changed, value, done);
 }
 
+// The value as a person typed it with a Chinese input method, read as the half-width one it
+// stands for: a list change's full-width sign ("＋小麻烦") as "+", and full-width digits ("５")
+// as 0-9 where the value would be refused with them, but taken with ASCII ones (a phrase
+// written with "１" stays as it is).
+GbkText typed_value(const SettingRule& rule, std::string_view value) {
+  if (rule.list) {
+    const std::optional<ListSign> sign = leading_sign(value);
+    if (sign && sign->size > 1) {
+      return make_text(std::string(1, sign->sign) + std::string(value.substr(sign->size)));
+    }
+    return make_text(value);
+  }
+  if (value.empty() || rule.problem(value).empty()) return make_text(value);
+  GbkText digits = with_ascii_digits(value);
+  return rule.problem(digits).empty() ? digits : make_text(value);
+}
+
 }  // namespace
 
 GbkText change_setting(ModerationStore& store, ModerationRecord& record, std::string_view content,
                        std::string_view group, std::string_view admin) {
   std::string_view rest = text_after(content, kSetCommand).value_or(std::string_view());
   const std::optional<std::string_view> name = next_field(rest);
-  const std::optional<std::string_view> value = next_field(rest);
-  if (!name || !value || name->empty()) return make_text(kReplySetFormat);
+  const std::optional<std::string_view> field = next_field(rest);
+  if (!name || !field || name->empty()) return make_text(kReplySetFormat);
   const SettingRule* rule = find_setting_rule(*name);
   if (rule == nullptr) return make_text(unknown_setting(*name));
   if (rule->place != SettingPlace::kGroupOrDefault) return make_text(kReplyOwnerOnly);
+  const GbkText typed = typed_value(*rule, *field);
+  const std::optional<std::string_view> value = std::string_view(typed);
 
   const GroupSettings settings(store, group);
   if (value->empty()) {

@@ -1,6 +1,7 @@
 #include "moderation/setting_rules.h"
 
 #include "filter/match_settings.h"
+#include "moderation/reply_style.h"
 #include "policy/policy_settings.h"
 #include "record/moderation_record.h"
 #include "store/group_settings.h"
@@ -47,6 +48,11 @@ std::optional<std::string> taken_link_whitelist(std::string_view value) {
   return list;
 }
 
+std::optional<std::string> taken_reply_style(std::string_view value) {
+  if (!reply_style_problem(value).empty()) return std::nullopt;
+  return std::string(value);
+}
+
 bool is_control_byte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < 0x20 || byte == 0x7F;
@@ -80,6 +86,10 @@ const SettingRule kSettingRules[] = {
     {kLinkWhitelistKey, SettingPlace::kGroupOrDefault, &link_whitelist_problem,
      "链接白名单要写域名，每个域名后面跟全角逗号“，”，例如qq.com，", taken_link_whitelist, "无",
      true},
+    // Groups without it keep the old refusals, and 查看设置# does not show it to them.
+    {kReplyStyleKey, SettingPlace::kGroupOrDefault, reply_style_problem,
+     "回复用语要写文明（有礼貌的说法）或原样（原来的说法）", taken_reply_style, kPlainReplies,
+     false, InvalidValue::kDefaultApplies, false},
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
 };
 

@@ -48,11 +48,15 @@ struct SettingRule {
   bool list = false;
   // What the module does with a group's own value that is not valid.
   InvalidValue invalid = InvalidValue::kDefaultApplies;
+  // False for a setting that 查看设置# shows only where the group or [群管] gives it, and that
+  // the list of settings in a reply does not name: what groups without it are shown stays as
+  // it was before the setting existed.
+  bool listed_when_absent = true;
 };
 
 // Every setting the module reads, one rule each; the group settings come in the order
-// 匹配方式, 例外词, 警告上限, 警告有效天数, 刷屏限制, 复读限制, 禁止链接, 链接白名单. Ends with a
-// rule whose key is empty.
+// 匹配方式, 例外词, 警告上限, 警告有效天数, 刷屏限制, 复读限制, 禁止链接, 链接白名单, 回复用语.
+// Ends with a rule whose key is empty.
 extern const SettingRule kSettingRules[];
 
 // A group's value that a chat command replaced or cleared is kept under the setting's name

@@ -59,6 +59,7 @@ GbkText view_settings(const GroupSettings& settings) {
     if (rule->place != SettingPlace::kGroupOrDefault) continue;
     EffectiveSetting setting =
         effective_setting(*rule, settings.own_value(rule->key), settings.default_value(rule->key));
+    if (!rule->listed_when_absent && setting.source == SettingSource::kBuiltIn) continue;
     if (rule->list && setting.source != SettingSource::kBuiltIn) {
       setting.shown = shortened_list(setting.shown, kShownListLimit);
     }

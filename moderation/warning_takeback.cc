@@ -22,8 +22,11 @@ GbkText take_back_warning(ModerationStore& store, ModerationRecord& record,
                           std::int64_t now_seconds, std::string_view content,
                           std::string_view group, std::string_view admin) {
   std::string_view rest = text_after(content, kTakeBackCommand).value_or(std::string_view());
-  const std::optional<std::string_view> member = next_field(rest);
-  if (!member || !is_qq_number(*member)) return make_text(kReplyTakeBackFormat);
+  const std::optional<std::string_view> field = next_field(rest);
+  if (!field) return make_text(kReplyTakeBackFormat);
+  const GbkText number = with_ascii_digits(*field);
+  const std::optional<std::string_view> member = std::string_view(number);
+  if (!is_qq_number(*member)) return make_text(kReplyTakeBackFormat);
 
   const GbkText count_key = txt_join({*member, kWarningKeySuffix});
   const GbkText times_key = offence_times_key(*member);

@@ -21,7 +21,8 @@ bool is_warning_query(std::string_view content) { return holds_command(content, 
 
 std::optional<GbkText> warning_query_target(std::string_view content) {
   const GbkText between = text_between(content, kQueryCommand, kQueryCommandEnd);
-  const std::string_view target = trim_ascii_space(between);
+  const GbkText number = with_ascii_digits(trim_ascii_space(between));
+  const std::string_view target = number;
   if (!is_qq_number(target)) return std::nullopt;
   return make_text(target);
 }

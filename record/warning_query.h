@@ -16,7 +16,8 @@ namespace qunguan {
 bool is_warning_query(std::string_view content);
 
 // The member an administrator's query asks about: the text between the first "查询警告#" and
-// the next "#", without ASCII blanks at its ends; nothing when it is not a decimal number.
+// the next "#", without ASCII blanks at its ends, full-width digits read as 0-9; nothing when it
+// is not a decimal number.
 std::optional<GbkText> warning_query_target(std::string_view content);
 
 // The reply to a query whose target is not a number: "请输入正确格式：查询警告#QQ号#".

@@ -17,7 +17,8 @@ namespace qunguan {
 
 // The keys of the settings that may stand in a group's section as well as in [群管]. What their
 // values mean is read beside the code that uses them: the match mode and exceptions in
-// filter/match_settings.h, the rest in policy/policy_settings.h.
+// filter/match_settings.h, the reply style in moderation/reply_style.h, the rest in
+// policy/policy_settings.h.
 inline constexpr std::string_view kMatchModeKey = "匹配方式";
 inline constexpr std::string_view kExceptionsKey = "例外词";
 inline constexpr std::string_view kThresholdKey = "警告上限";
@@ -26,10 +27,12 @@ inline constexpr std::string_view kFloodLimitKey = "刷屏限制";
 inline constexpr std::string_view kRepeatLimitKey = "复读限制";
 inline constexpr std::string_view kForbidLinksKey = "禁止链接";
 inline constexpr std::string_view kLinkWhitelistKey = "链接白名单";
+// How the refusals to non-administrators are worded (moderation/reply_style.h).
+inline constexpr std::string_view kReplyStyleKey = "回复用语";
 
 // How many settings may stand in a group's section as well as in [群管] (the rules below with
 // SettingPlace::kGroupOrDefault).
-inline constexpr std::size_t kGroupSettingCount = 8;
+inline constexpr std::size_t kGroupSettingCount = 9;
 
 // What a message needs of its group, as the store holds it at one moment: the group's whitelist
 // and keyword list, and each setting that may stand in a group's section or in [群管]; read

@@ -77,6 +77,14 @@ inline std::vector<Entry> seed() {
       {"7010", "30005警告记录", "99999999999"},
       // 7011: a keyword of 2,000 bytes written by hand.
       {"7011", "关键字", std::string(2000, 'k') + "，"},
+      // 7020: a study group that wants polite refusals.
+      {"7020", "关键字", "代练，"},
+      {"7020", "回复用语", "文明"},
+      // 7021: commands as typed on a phone, in a group that counts floods of three messages.
+      {"7021", "关键字", "代练，"},
+      {"7021", "刷屏限制", "3/60"},
+      {"7021", "30008警告记录", "2"},
+      {"7021", "40031警告记录", "1"},
   };
 }
 
@@ -100,6 +108,16 @@ inline std::vector<Step> steps() {
   std::string shown_phrase;  // what a reply shows of it: 49 characters and "…"
   for (int i = 0; i < 49; ++i) shown_phrase += "长";
   shown_phrase += "…";
+  const std::string settings_7021 =
+      "本群设置：匹配方式=精确（默认）；例外词=大麻烦，路口交通，（全局）；警告上限=3（默认）；"
+      "警告有效天数=不限（默认）；刷屏限制=3/60（本群）；复读限制=不限（默认）；"
+      "禁止链接=0（默认）；链接白名单=qq.com，（全局）";
+  const std::string keyword_added = "尊敬的管理员[name]，非法关键字已经添加成功了";
+  const std::string keyword_deleted = "尊敬的管理员[name]，非法关键字已经成功删除了";
+  const std::string member_added = "尊敬的管理员[name]，白名单成员已经添加成功了";
+  const std::string member_deleted = "尊敬的管理员[name]，该白名单已经成功删除了";
+  const std::string whitelist_format = "请输入正确格式：#白名单+/-内容";
+  const std::string keyword_format = "请输入正确格式：关键字+/-内容";
   return {
       // Lists: the group's own, inherited from [群管], empty, and in pages.
       {"7001", "111", "查看关键字#", "本群关键字（共2个）：代练，广告，"},
@@ -240,6 +258,71 @@ inline std::vector<Step> steps() {
       // No reply is longer than 1,500 bytes: a warning naming a huge keyword is cut.
       {"7011", "30001", std::string(2000, 'k'),
        "[name]你发送了非法内容：" + std::string(1474, 'k') + "…"},
+      // Signs from a Chinese input method, spaces around them, and views without their last
+      // "#", all at the start of the message.
+      {"7021", "111", "查看设置＃", settings_7021},
+      {"7021", "111", "查看设置", settings_7021},
+      {"7021", "222", " 查看设置 ＃ ", settings_7021},
+      {"7021", "111", "查看关键字", "本群关键字（共1个）：代练，"},
+      {"7021", "111", "查看关键字　１", "本群关键字（共1个）：代练，"},
+      {"7021", "111", "查看关键字＃２＃", "没有第2页，本群关键字共1页"},
+      {"7021", "111", "查看白名单", "本群白名单（共0个）"},
+      {"7021", "111", "查看例外词", "本群例外词（共2个，全局设置）：大麻烦，路口交通，"},
+      {"7021", "111", "查看链接白名单", "本群链接白名单（共1个，全局设置）：qq.com，"},
+      {"7021", "111", "设置＃警告上限＃4＃", "已设置本群警告上限=4"},
+      {"7021", "111", "设置#警告上限#５#", "已设置本群警告上限=5"},
+      {"7021", "111", "设置#警告上限##", "已清除本群的警告上限设置，现在是3（默认）"},
+      {"7021", "111", "设置#例外词#＋小麻烦#", "已在本群例外词中添加：小麻烦"},
+      {"7021", "111", "设置#例外词#－小麻烦#", "已从本群例外词中删除：小麻烦"},
+      // Every command that takes a number takes full-width digits, and needs no last "#".
+      {"7021", "111", "查询警告#３０００８#", "成员30008在本群有2次警告，近两个月没有记录"},
+      {"7021", "111", "查询警告40031", "成员40031在本群有1次警告，近两个月没有记录"},
+      {"7021", "111", "撤销警告#４００３１#", "已撤销成员40031的一次警告，现在有0次警告"},
+      {"7021", "111", "撤销警告 30008", "已撤销成员30008的一次警告，现在有1次警告"},
+      {"7021", "222", "撤销警告＃　30008　＃", "已撤销成员30008的一次警告，现在有0次警告"},
+      // The forms the hints teach: the whitelist with "#", the keywords without.
+      {"7021", "111", "#白名单+30006", member_added},
+      {"7021", "111", "#白名单－30006", member_deleted},
+      {"7021", "111", "＃白名单＋３０００６", member_added},
+      {"7021", "111", "关键字+陪玩", keyword_added},
+      {"7021", "111", "关键字 － 陪玩", keyword_deleted},
+      {"7021", "111", "＋陪玩", keyword_added, kKeywordWord},
+      {"7021", "111", "　＋30007", member_added, kWhitelistWord},
+      // Malformed administrators' commands get their hints and count nothing: after all these
+      // an administrator's ordinary message is no flood (three messages within a minute).
+      {"7021", "111", "查询警告", "请输入正确格式：查询警告#QQ号#"},
+      {"7021", "111", "撤销警告#abc", take_back_format},
+      {"7021", "111", "清空警告 40032", "请输入正确格式：清空警告#QQ号#"},
+      {"7021", "111", "#白名单 30006", whitelist_format},
+      {"7021", "111", "#白名单 30006", whitelist_format},
+      {"7021", "111", "#关键字", keyword_format},
+      {"7021", "111", "设置＃这个", format},
+      {"7021", "111", "大家好", ""},
+      {"7021", "111", "清空警告＃40031＃", "尊敬的管理员[name],该成员警告已清空"},
+      // Anyone else's: the same shapes get the same refusals as at the lists' own exports, and
+      // the shapes only an administrator's message has get nothing.
+      {"7021", "30005", "关键字＋代打", "你又不是管理员，添你妹的关键字啊"},
+      {"7021", "30005", "清空警告＃30005＃", "你又不是管理，清空你妹啊"},
+      {"7021", "30006", "#白名单+30006", "你又不是管理员，添你妹的白名单啊"},
+      {"7021", "30006", "查看设置", ""},
+      {"7021", "30007", "查询警告30008", ""},
+      {"7021", "30007", "#白名单 30007", ""},
+      // 回复用语=文明: the same refusals, politely; every other reply as before.
+      {"7020", "30005", "关键字+陪玩", "只有管理员可以修改关键字"},
+      {"7020", "30005", "+陪玩", "只有管理员可以修改关键字", kKeywordWord},
+      {"7020", "30006", "+30006", "只有管理员可以修改白名单", kWhitelistWord},
+      {"7020", "30006", "清空警告#30006#", "只有管理员可以清空警告"},
+      {"7020", "30007", "清空警告#30007#代练", warned("代练", 1)},
+      {"7020", "111", "查看设置#",
+       "本群设置：匹配方式=精确（默认）；例外词=大麻烦，路口交通，（全局）；警告上限=3（默认）；"
+       "警告有效天数=不限（默认）；刷屏限制=不限（默认）；复读限制=不限（默认）；"
+       "禁止链接=0（默认）；链接白名单=qq.com，（全局）；回复用语=文明（本群）"},
+      {"7020", "111", "设置#回复用语#客气#",
+       "设置失败：回复用语要写文明（有礼貌的说法）或原样（原来的说法）"},
+      {"7020", "111", "+陪玩", keyword_added, kKeywordWord},
+      // Set from the chat, and taken at the next message.
+      {"7021", "111", "设置#回复用语#文明#", "已设置本群回复用语=文明"},
+      {"7021", "30008", "+30008", "只有管理员可以修改白名单", kWhitelistWord},
   };
 }
 
@@ -265,6 +348,17 @@ inline std::vector<Entry> read_back() {
       {"7010", "30005警告记录", "2147483646"},
       {"7010", "30001警告记录", "2"},
       {"7010", "30003警告记录", "1"},
+      {"7020", "关键字", "代练，陪玩，"},
+      {"7020", "30007警告记录", "1"},
+      {"7021", "关键字", "代练，陪玩，"},
+      {"7021", "白名单", "30006，30007，"},
+      {"7021", "例外词", "大麻烦，路口交通，"},
+      {"7021", "30008警告记录", ""},
+      {"7021", "40031警告记录", ""},
+      {"7021", "40032警告记录", ""},
+      {"7021", "111警告记录", ""},
+      {"7021", "30005警告记录", ""},
+      {"7021", "回复用语", "文明"},
   };
 }
 

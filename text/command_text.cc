@@ -1,6 +1,7 @@
 #include "text/command_text.h"
 
 #include <algorithm>
+#include <string>
 
 #include "text/ascii_trim.h"
 #include "text/primitives.h"
@@ -30,6 +31,42 @@ std::optional<std::string_view> next_field(std::string_view& rest) {
 bool is_qq_number(std::string_view text) {
   return !text.empty() && text.size() <= kQqNumberMaxDigits &&
          text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+GbkText with_ascii_digits(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (is_lead_byte(text[i]) && i + 1 < text.size()) {
+      const unsigned char lead = static_cast<unsigned char>(text[i]);
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      // "０" to "９" are A3 B0 to A3 B9 in GBK.
+      if (lead == 0xA3 && next >= 0xB0 && next <= 0xB9) {
+        out += static_cast<char>('0' + (next - 0xB0));
+      } else {
+        out.append(text.substr(i, 2));
+      }
+      i += 2;
+    } else {
+      out += text[i++];
+    }
+  }
+  return make_text(out);
+}
+
+std::optional<ListSign> leading_sign(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    return ListSign{text.front(), 1};
+  }
+  static constexpr std::string_view kFullWidthPlus = "＋";
+  static constexpr std::string_view kFullWidthMinus = "－";
+  if (text.substr(0, kFullWidthPlus.size()) == kFullWidthPlus) {
+    return ListSign{'+', kFullWidthPlus.size()};
+  }
+  if (text.substr(0, kFullWidthMinus.size()) == kFullWidthMinus) {
+    return ListSign{'-', kFullWidthMinus.size()};
+  }
+  return std::nullopt;
 }
 
 std::optional<int> small_number(std::string_view text) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/gbk_text.h"
+
 namespace qunguan {
 
 // True when `content` is the command `word` (which ends in "#") with `fields` fields: the word
@@ -35,6 +37,19 @@ inline constexpr std::size_t kQqNumberMaxDigits = 12;
 // True for a QQ number as a command takes it: 1 to kQqNumberMaxDigits decimal digits. Anything
 // longer is no member of any group, and would only make the bot echo or store it.
 bool is_qq_number(std::string_view text);
+
+// `text` with the full-width digits "０" to "９" written as 0-9, every other character as it is:
+// a number typed with a Chinese input method reads as the same number.
+//   with_ascii_digits("３００08") == "30008"; with_ascii_digits("第１名") == "第1名".
+GbkText with_ascii_digits(std::string_view text);
+
+// The sign a list change starts with: '+' for "+" or the full-width "＋", '-' for "-" or "－";
+// nothing for anything else. `size` is the bytes the sign takes (1 or 2).
+struct ListSign {
+  char sign;
+  std::size_t size;
+};
+std::optional<ListSign> leading_sign(std::string_view text);
 
 // A page or member number written in digits: at most nine of them after any leading zeros;
 // nothing for anything else.
