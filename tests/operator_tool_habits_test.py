@@ -195,7 +195,8 @@ class ArgumentTest(HabitCase):
                 status, out, err = self.run_in("C.UTF-8", *args)
                 self.assertEqual((status, err), (0, ""))
                 self.assertTrue(out.startswith("usage: qunguan-host"), out)
-                self.assertIn("report [--since YYYY-MM-DD] [--html FILE]", out)
+                self.assertIn("report [--group N] [--since YYYY-MM-DD] [--html FILE]", out)
+                self.assertIn("  init ", out)
 
     def test_a_wrong_argument_is_named_in_one_line(self):
         cases = [
@@ -204,11 +205,16 @@ class ArgumentTest(HabitCase):
             (["replay", "x", "--dryrun"], "replay has no option --dryrun"),
             (["replay"], "replay needs the chat log's file name"),
             (["check", "a.ini", "b.ini"], 'check takes no argument "b.ini"'),
-            (["chat", "--group", "abc"], '--group takes a QQ number (digits 0-9), not "abc"'),
+            (["chat", "--group", "abc"], '--group takes a group number (digits 0-9), not "abc"'),
             (["chat", "--as", "１２３"], '--as takes a QQ number (digits 0-9), not "１２３"'),
             (["chat", "--group"], "--group needs a value"),
             (["log", "--since", "yesterday"], '--since takes a date as YYYY-MM-DD, not "yesterday"'),
-            (["log", "--group", "abc"], '--group takes a QQ number (digits 0-9), not "abc"'),
+            (["log", "--group", "abc"], '--group takes a group number (digits 0-9), not "abc"'),
+            (["report", "--group", "２０００１"],
+             '--group takes a group number (digits 0-9), not "２０００１"'),
+            (["log", "--member", "abc"], '--member takes a QQ number (digits 0-9), not "abc"'),
+            (["init", "x"], 'init takes no argument "x"'),
+            (["init", "--json"], "init has no option --json"),
             (["report", "--html"], "--html needs a value"),
             (["report", "--json"], "report has no option --json"),
         ]
@@ -237,8 +243,12 @@ class ArgumentTest(HabitCase):
             (["check"], "  fix: write it with the digits 0-9: 10001，",
              "  改法：改用半角数字 0-9：10001，", 1),
             (["check"], "the warning count stands at 2", "警告次数已是 2", 1),
-            (["replay", "day.log", "--dry-run"], "2 problems, as qunguan-host check finds",
-             "2 个问题，qunguan-host check 的结果如下", 2),
+            (["check"], "live state (the module's own counts and times; information, not problems)",
+             "当前状态（插件自己记的次数和时间；仅供参考，不是问题）", 1),
+            (["check"], "  to change it: lower it", "  要改时：改小或留空", 1),
+            # Before a replay only the problem is named, not the count.
+            (["replay", "day.log", "--dry-run"], "1 problem, as qunguan-host check finds",
+             "1 个问题，qunguan-host check 的结果如下", 2),
             (["replay", "day.log", "--home", "nowhere"], "qunguan-host: no such folder: nowhere",
              "qunguan-host：没有这个文件夹：nowhere", 2),
             (["report"], "month files read: 0\nlines: 0\noffences: 0",
@@ -275,8 +285,8 @@ class ChatTest(HabitCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(err.splitlines(), [
             "line 1: /as takes a QQ number (digits 0-9); nothing was sent",
-            "line 2: /group takes a QQ number (digits 0-9); nothing was sent",
-            "line 3: /group takes a QQ number (digits 0-9); nothing was sent",
+            "line 2: /group takes a group number (digits 0-9); nothing was sent",
+            "line 3: /group takes a group number (digits 0-9); nothing was sent",
             "line 4: /quit takes no argument; nothing was sent",
             'line 5: unknown /foo: the tool knows /as, /group and /quit; to send a message that '
             'begins with "/", begin it with "//"',
@@ -285,6 +295,26 @@ class ChatTest(HabitCase):
         self.assertEqual(out.count("[20001] 30001:"), 1, out)
         self.assertIn("[20001] 30001: /广告\n  bot: @30001你发送了非法内容：广告已经被警告了1次", out)
         self.assertNotIn("测试", self.read("群管.ini").decode("gbk"))
+
+    def test_characters_gbk_lacks_are_sent_as_question_marks(self):
+        # As a host sends them: the emoji becomes "?" and the rest is checked; a line that is no
+        # UTF-8 at all is still not sent.
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=代练，\n"))
+        script = "代练😀\n好的😀\n".encode("utf-8") + b"\xff\xfe\n"
+        for language, note, skipped in (
+                ("C.UTF-8", 'line 1: sent with "?" for the characters GBK does not have',
+                 "line 3: skipped: not UTF-8 text"),
+                ("zh_CN.UTF-8", "第 1 行：GBK 没有的字符（例如表情符号）换成“?”发送",
+                 "第 3 行：跳过：不是 UTF-8 文字")):
+            with self.subTest(language=language):
+                self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=代练，\n"))
+                status, out, err = self.run_in(language, "chat", "--as", "30001", stdin=script)
+                self.assertEqual(status, 0, err)
+                self.assertInOrder(out, ["[20001] 30001: 代练?\n", "@30001你发送了非法内容：代练",
+                                         "[20001] 30001: 好的?\n"])
+                self.assertEqual(out.count("[20001] 30001:"), 2, out)
+                self.assertInOrder(err, [note, skipped])
+                self.assertEqual(len(err.splitlines()), 3, err)
 
     def test_the_module_refuses_items_that_can_never_match(self):
         self.write("群管.ini", gbk_ini(ADMINS))
