@@ -11,6 +11,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -588,7 +589,8 @@ def guide_blocks(language):
 
 
 class GuideCommandsTest(HabitCase):
-    """Every command the guide shows runs as written, and prints what the guide shows."""
+    """Every command the guide shows runs as written, and prints what the guide shows: the
+    Chinese a Chinese system prints."""
 
     def setUp(self):
         super().setUp()
@@ -605,7 +607,7 @@ class GuideCommandsTest(HabitCase):
         import shlex
         words = shlex.split(command)
         self.assertEqual(words[0], "qunguan-host")
-        env = dict(os.environ, LANG="C.UTF-8", QUNGUAN_HOST_LANGUAGE="en")
+        env = dict(os.environ, LANG="zh_CN.UTF-8", QUNGUAN_HOST_LANGUAGE="zh")
         env.pop("LC_ALL", None)
         result = subprocess.run(tool() + words[1:], cwd=self.folder, input=stdin, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
@@ -623,15 +625,20 @@ class GuideCommandsTest(HabitCase):
                     # Typed lines follow the prompt; piped in, each is echoed instead.
                     typed = [re.sub(r"^\d+ \d+> ", "", l) for l in shown if re.match(r"\d+ \d+> ", l)]
                     stdin = ("\n".join(typed) + "\n").encode("utf-8")
-                    shown = [l for l in shown if l.startswith("  bot:")]
+                    shown = [l for l in shown if l.startswith("  机器人：")]
                     # The chat example starts from a 群管.ini with only the administrators.
                     example = self.read("群管.ini")
                     self.write("群管.ini", gbk_ini(ADMINS))
                 if len(commands) > 1:
                     shown = []  # a block of several commands shows no output
+                if command == "qunguan-host init":
+                    # It starts from no 群管.ini; the examples after it use the guide's.
+                    example = self.read("群管.ini")
+                    os.remove(os.path.join(self.folder, "群管.ini"))
+                    stdin = b""
                 with self.subTest(command=command):
                     status, out = self.run_shown(command, stdin)
-                    self.assertNotIn("for usage see", out)
+                    self.assertNotIn("用法见", out)
                     self.assertEqual(status, 1 if command.startswith("qunguan-host check") else 0,
                                      out)
                     self.assertInOrder(out, [l.replace(".\\", "./") for l in shown])
@@ -663,8 +670,22 @@ class GuideCommandsTest(HabitCase):
             command = re.sub(r"\s*\[[^\]]*\]", "", span).replace("聊天记录", "昨天.log")
             with self.subTest(command=command):
                 status, out = self.run_shown(command, b"/quit\n")
-                self.assertNotIn("for usage see", out)
+                self.assertNotIn("用法见", out)
                 self.assertIn(status, (0, 1), out)
+
+    @unittest.skipIf(KIND != "linux" or shutil.which("iconv") is None, "iconv runs on Linux")
+    def test_the_iconv_line_saves_gbk_that_check_reads(self):
+        line = [l for b in guide_blocks("text") for l in b if l.startswith("iconv ")][0]
+        source = re.search(r"(\S+\.ini) >", line).group(1)
+        ini = [b for b in guide_blocks("ini") if b[0] == "[群管]" and "30001警告记录=2" in b][0]
+        self.write(source, "\n".join(ini) + "\n")
+        os.remove(os.path.join(self.folder, "群管.ini"))
+        run = subprocess.run(line, shell=True, cwd=self.folder, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("群管.ini"), ("\n".join(ini) + "\n").encode("gbk"))
+        status, out = self.run_shown("qunguan-host check")
+        self.assertNotIn("UTF-8", out)
+        self.assertIn("第 2 行 [群管] 管理员", out)
 
 
 class PackageGuideTest(unittest.TestCase):
