@@ -45,6 +45,8 @@ const Entry kTable[] = {
      u8"  report [--group N] [--since YYYY-MM-DD] [--html FILE]\n"
      u8"                          offences, removals, rules, groups and members of the record;\n"
      u8"                          --html writes the report page with charts to FILE\n"
+     u8"chat and replay (without --dry-run) change the home's 群管.ini and write its record\n"
+     u8"(群管日志), as a host does\n"
      u8"--home DIR: the folder of 群管.ini (default: the current folder)\n"
      u8"--module FILE: the module to load (default: the one beside this program)\n"
      u8"--help: this text\n",
@@ -73,6 +75,8 @@ const Entry kTable[] = {
      u8"  report [--group 群号] [--since 年-月-日] [--html 文件]\n"
      u8"                          统计记录里的违规、踢出、规则、群和成员；--html 写出带图表的"
      u8"网页\n"
+     u8"chat 和 replay（不加 --dry-run 时）像真的机器人一样修改 --home 里的 群管.ini 并写"
+     u8"管理记录（群管日志）\n"
      u8"--home 文件夹：群管.ini 所在的文件夹（默认：当前文件夹）\n"
      u8"--module 文件：要加载的插件（默认：本程序旁边的那个）\n"
      u8"--help：显示本说明\n"},

@@ -295,13 +295,13 @@ int check(const Options& options) {
 // file is never replaced.
 int init(const Options& options) {
   const std::string path = home_store(options);
-  std::error_code error;
-  if (!std::filesystem::is_directory(options.home, error)) {
+  // Through the platform's own file functions: the names are in its narrow encoding (the ANSI
+  // code page on Windows), which std::filesystem does not read as such there.
+  if (path_kind(options.home) != PathKind::kFolder) {
     write_err(say(Msg::kNoSuchFolder, {path_to_utf8(options.home)}));
     return 2;
   }
-  if (std::filesystem::symlink_status(path, error).type() !=
-      std::filesystem::file_type::not_found) {
+  if (path_kind(path) != PathKind::kMissing) {
     write_err(say(Msg::kInitExists, {path_to_utf8(path)}));
     return 1;
   }
