@@ -21,6 +21,35 @@ bool reads_as_gbk(std::string_view line) {
   return true;
 }
 
+// The length of the well-formed UTF-8 character at the start of `text` (no overlong form, no
+// surrogate, nothing past U+10FFFF); 0 when there is none.
+std::size_t utf8_character_length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 bool is_number(std::string_view text) {
@@ -39,13 +68,30 @@ bool has_control_bytes(std::string_view text) {
   return false;
 }
 
-bool line_to_gbk(std::string_view utf8_line, std::string& gbk, std::string& problem) {
-  std::optional<std::string> converted = utf8_to_gbk(utf8_line);
-  if (!converted) {
-    problem = say(Msg::kNotUtf8);
-    return false;
+bool line_to_gbk(std::string_view utf8_line, std::string& gbk, bool& replaced,
+                 std::string& problem) {
+  replaced = false;
+  if (std::optional<std::string> converted = utf8_to_gbk(utf8_line)) {
+    gbk = std::move(*converted);
+    return true;
   }
-  gbk = std::move(*converted);
+  // One character at a time: the ones GBK lacks become "?".
+  std::string out;
+  while (!utf8_line.empty()) {
+    const std::size_t length = utf8_character_length(utf8_line);
+    if (length == 0) {
+      problem = say(Msg::kNotUtf8);
+      return false;
+    }
+    if (std::optional<std::string> converted = utf8_to_gbk(utf8_line.substr(0, length))) {
+      out += *converted;
+    } else {
+      out += '?';
+      replaced = true;
+    }
+    utf8_line.remove_prefix(length);
+  }
+  gbk = std::move(out);
   return true;
 }
 
@@ -70,7 +116,8 @@ ChatLog parse_chat_log(std::string_view utf8) {
 
     std::string gbk;
     std::string problem;
-    if (!line_to_gbk(line, gbk, problem)) {
+    bool replaced = false;
+    if (!line_to_gbk(line, gbk, replaced, problem)) {
       ++not_utf8;
       if (reads_as_gbk(line) && !has_control_bytes(line)) ++gbk_lines;
       log.problems.push_back(LogProblem{number, problem});
@@ -94,9 +141,12 @@ ChatLog parse_chat_log(std::string_view utf8) {
       log.problems.push_back(LogProblem{number, say(Msg::kNoTabs)});
       continue;
     }
-    LogMessage message{number, gbk.substr(0, first_tab),
+    LogMessage message{number,
+                       gbk.substr(0, first_tab),
                        gbk.substr(first_tab + 1, second_tab - first_tab - 1),
-                       gbk.substr(second_tab + 1), std::nullopt};
+                       gbk.substr(second_tab + 1),
+                       std::nullopt,
+                       replaced};
     if (!is_number(message.group) || !is_number(message.member)) {
       log.problems.push_back(LogProblem{number, say(Msg::kNotNumbers)});
       continue;

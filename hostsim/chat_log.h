@@ -21,6 +21,7 @@ struct LogMessage {
   std::string member;                   // decimal digits
   std::string text;                     // GBK
   std::optional<std::int64_t> time_ms;  // in a log with times: parse_log_time of its time
+  bool replaced = false;                // characters GBK lacks became "?" in `text`
 };
 
 // A line that was skipped, and why (UTF-8).
@@ -43,13 +44,17 @@ struct ChatLog {
   bool timed = false;  // every message has its time
 };
 
-// The messages of a log, and the lines skipped: a line that cannot be converted to GBK, one
+// The messages of a log, and the lines skipped: a line that is no UTF-8, one
 // without two tabs (after the time), one whose group or member is not a decimal number, one
 // whose time is no real moment, and one with a time in a log without or the other way round.
 ChatLog parse_chat_log(std::string_view utf8);
 
-// One line of a log or a chat script, converted: false (and `problem` set) when it cannot be.
-bool line_to_gbk(std::string_view utf8_line, std::string& gbk, std::string& problem);
+// One line of a log or a chat script in GBK. A character GBK lacks (an emoji, say) becomes "?",
+// as a host's conversion of a message makes it, and `replaced` is set; false (and `problem`
+// set) when the line is no UTF-8.
+//   "代练😀" -> "代练?" (in GBK), replaced
+bool line_to_gbk(std::string_view utf8_line, std::string& gbk, bool& replaced,
+                 std::string& problem);
 
 // True for a non-empty run of ASCII digits.
 bool is_number(std::string_view text);

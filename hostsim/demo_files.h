@@ -1,5 +1,6 @@
-// The shipped demo, built into the program so that it runs from any folder: the example
-// 群管.ini and the demo chat log from examples/, as their UTF-8 bytes.
+// The files built into the program so that it runs from any folder, from examples/, as their
+// UTF-8 bytes: the demo's example 群管.ini and chat log, and the commented starter 群管.ini that
+// `init` writes.
 #ifndef QUNGUAN_HOSTSIM_DEMO_FILES_H_
 #define QUNGUAN_HOSTSIM_DEMO_FILES_H_
 
@@ -9,6 +10,7 @@ namespace hostsim {
 
 std::string_view demo_profile_utf8();
 std::string_view demo_chat_log_utf8();
+std::string_view starter_profile_utf8();
 
 }  // namespace hostsim
 

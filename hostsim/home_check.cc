@@ -1,5 +1,6 @@
 #include "hostsim/home_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "hostsim/messages.h"
@@ -14,7 +15,11 @@ constexpr std::size_t kShown = 10;
 }  // namespace
 
 std::string home_check_note(const std::string& file_utf8, std::string_view bytes, bool used) {
+  // Problems only: the live state (counts, times) is what the chat or replay starts from.
   std::vector<Finding> findings = check_profile(bytes);
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [](const Finding& f) { return f.kind != FindingKind::kProblem; }),
+                 findings.end());
   if (findings.empty()) return std::string();
   const std::size_t total = findings.size();
   if (findings.size() > kShown) findings.resize(kShown);

@@ -8,9 +8,10 @@
 
 namespace hostsim {
 
-// The findings of `check` for the bytes of the file named `file_utf8`, for standard error
-// (UTF-8): the first few, and how many more `check` would list; "" when there are none. `used`:
-// whether the command about to start works on this file (the demo brings its own).
+// The problems `check` finds in the bytes of the file named `file_utf8` (not its live state),
+// for standard error (UTF-8): the first few, and how many more `check` would list; "" when there
+// are none. `used`: whether the command about to start works on this file (the demo brings its
+// own).
 std::string home_check_note(const std::string& file_utf8, std::string_view bytes, bool used);
 
 }  // namespace hostsim

@@ -1,5 +1,7 @@
 #include "hostsim/log_time.h"
 
+#include <ctime>
+
 namespace hostsim {
 namespace {
 
@@ -30,6 +32,20 @@ std::int64_t days_from_civil(int year, int month, int day) {
   return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
 }
 
+// The date `days` after 1970-01-01 (H. Hinnant's civil_from_days) as year, month and day.
+void civil_from_days(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto day_of_era = static_cast<int>(days - era * 146097);
+  const int year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int shifted_month = (5 * day_of_year + 2) / 153;
+  day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  year = static_cast<int>(era * 400 + year_of_era) + (month <= 2 ? 1 : 0);
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_log_time(std::string_view text) {
@@ -52,6 +68,23 @@ std::optional<std::int64_t> parse_log_time(std::string_view text) {
   const std::int64_t seconds =
       days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
   return seconds * 1000;
+}
+
+std::optional<std::int64_t> local_seconds_of_log_time(std::int64_t log_ms) {
+  const std::int64_t seconds = log_ms / 1000;
+  const std::int64_t days = seconds / 86400;
+  const auto of_day = static_cast<int>(seconds % 86400);
+  std::tm parts{};
+  civil_from_days(days, parts.tm_year, parts.tm_mon, parts.tm_mday);
+  parts.tm_year -= 1900;
+  parts.tm_mon -= 1;
+  parts.tm_hour = of_day / 3600;
+  parts.tm_min = of_day / 60 % 60;
+  parts.tm_sec = of_day % 60;
+  parts.tm_isdst = -1;  // as the time zone has it on that day
+  const std::time_t moment = std::mktime(&parts);
+  if (moment == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<std::int64_t>(moment);
 }
 
 bool looks_like_time(std::string_view field) {

@@ -17,6 +17,13 @@ namespace hostsim {
 //   parse_log_time("2026-02-29 08:00:00") == std::nullopt (2026 is no leap year)
 std::optional<std::int64_t> parse_log_time(std::string_view text);
 
+// The moment on this computer's clock (seconds since the epoch) whose local time is the one
+// `log_ms` (from parse_log_time) names, as a host in this time zone would have seen the message;
+// nothing when the C library cannot place it (a time before 1970 in local time, say).
+//   local_seconds_of_log_time(parse_log_time("2026-12-12 20:00:00")) read with localtime()
+//   is 2026-12-12 20:00:00
+std::optional<std::int64_t> local_seconds_of_log_time(std::int64_t log_ms);
+
 // True when the first field of a line is meant as a time: four digits and "-", which begin no
 // group number.
 //   looks_like_time("2026-12-01 08:00:05") == true; looks_like_time("20001") == false

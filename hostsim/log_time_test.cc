@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,24 @@ const TimeCase kTimes[] = {
 
 TEST(LogTimeTest, ReadsRealMomentsOnly) {
   for (const TimeCase& c : kTimes) EXPECT_EQ(parse_log_time(c.text), c.ms) << c.text;
+}
+
+// The moment a replay gives the module's record reads, in this computer's local time, as the
+// log wrote it: across a year's end, a leap day and the days of a change of summer time where
+// the time zone has one.
+TEST(LogTimeTest, ALogTimeIsPlacedInLocalTime) {
+  for (const char* text :
+       {"2026-12-12 20:00:00", "2026-12-31 23:59:59", "2027-01-01 00:00:00", "2028-02-29 12:30:05",
+        "2026-03-29 12:00:00", "2026-10-25 12:00:00", "2026-07-01 00:00:00"}) {
+    const std::optional<std::int64_t> ms = parse_log_time(text);
+    ASSERT_TRUE(ms) << text;
+    const std::optional<std::int64_t> seconds = local_seconds_of_log_time(*ms);
+    ASSERT_TRUE(seconds) << text;
+    const auto moment = static_cast<std::time_t>(*seconds);
+    char shown[32];
+    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S", std::localtime(&moment));
+    EXPECT_STREQ(shown, text);
+  }
 }
 
 TEST(LogTimeTest, AGroupNumberNeverLooksLikeATime) {

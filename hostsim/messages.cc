@@ -34,13 +34,19 @@ const Entry kTable[] = {
      u8"works\n"
      u8"                          on a copy of 群管.ini, --verbose shows every message and reply\n"
      u8"  check [FILE] [--json]   find what in a 群管.ini (default: the home's) would go wrong;\n"
-     u8"                          exit status 0: nothing found, 1: problems found, 2: unreadable\n"
+     u8"                          live state (warning counts, offence times) is listed apart;\n"
+     u8"                          exit status 0: no problems, 1: problems found, 2: unreadable\n"
      u8"  describe                show the commands the module offers the host\n"
+     u8"  init                    write a starter 群管.ini with comments (GBK) into the home "
+     u8"folder;\n"
+     u8"                          an existing one is never replaced\n"
      u8"  log [--group N] [--member N] [--since YYYY-MM-DD] [--json]\n"
      u8"                          the lines of the moderation record (群管日志), oldest first\n"
-     u8"  report [--since YYYY-MM-DD] [--html FILE]\n"
+     u8"  report [--group N] [--since YYYY-MM-DD] [--html FILE]\n"
      u8"                          offences, removals, rules, groups and members of the record;\n"
      u8"                          --html writes the report page with charts to FILE\n"
+     u8"chat and replay (without --dry-run) change the home's 群管.ini and write its record\n"
+     u8"(群管日志), as a host does\n"
      u8"--home DIR: the folder of 群管.ini (default: the current folder)\n"
      u8"--module FILE: the module to load (default: the one beside this program)\n"
      u8"--help: this text\n",
@@ -59,13 +65,18 @@ const Entry kTable[] = {
      u8"                          --dry-run 只在 群管.ini 的副本上运行，--verbose 显示每条消息"
      u8"和回复\n"
      u8"  check [文件] [--json]   找出 群管.ini（默认：--home 里的）会出问题的地方；\n"
+     u8"                          当前状态（警告次数、违规时间）另外列出；\n"
      u8"                          退出状态 0：没有问题，1：有问题，2：读不了\n"
      u8"  describe                列出插件向机器人提供的命令\n"
+     u8"  init                    在 --home 文件夹里写一个带注释的起步 群管.ini（GBK 编码）；\n"
+     u8"                          已有的不会被覆盖\n"
      u8"  log [--group 群号] [--member QQ号] [--since 年-月-日] [--json]\n"
      u8"                          按时间列出管理记录（群管日志）\n"
-     u8"  report [--since 年-月-日] [--html 文件]\n"
+     u8"  report [--group 群号] [--since 年-月-日] [--html 文件]\n"
      u8"                          统计记录里的违规、踢出、规则、群和成员；--html 写出带图表的"
      u8"网页\n"
+     u8"chat 和 replay（不加 --dry-run 时）像真的机器人一样修改 --home 里的 群管.ini 并写"
+     u8"管理记录（群管日志）\n"
      u8"--home 文件夹：群管.ini 所在的文件夹（默认：当前文件夹）\n"
      u8"--module 文件：要加载的插件（默认：本程序旁边的那个）\n"
      u8"--help：显示本说明\n"},
@@ -77,6 +88,8 @@ const Entry kTable[] = {
     {Msg::kMissingValue, u8"{1} needs a value", u8"{1} 后面要跟一个值"},
     {Msg::kExtraArgument, u8"{2} takes no argument \"{1}\"", u8"{2} 不需要参数“{1}”"},
     {Msg::kMissingLog, u8"replay needs the chat log's file name", u8"replay 要跟聊天记录的文件名"},
+    {Msg::kNotGroupNumber, u8"{1} takes a group number (digits 0-9), not \"{2}\"",
+     u8"{1} 要跟群号（半角数字 0-9），“{2}”不是"},
     {Msg::kNotNumber, u8"{1} takes a QQ number (digits 0-9), not \"{2}\"",
      u8"{1} 要跟 QQ 号（半角数字 0-9），“{2}”不是"},
     {Msg::kNotDay, u8"{1} takes a date as YYYY-MM-DD, not \"{2}\"",
@@ -90,8 +103,7 @@ const Entry kTable[] = {
     {Msg::kSkipped, u8"{1}:{2}: skipped: {3}\n", u8"{1}:{2}：跳过：{3}\n"},
     {Msg::kSkippedMore, u8"{1}: {2} more lines skipped, not listed one by one\n",
      u8"{1}：另有 {2} 行被跳过，不再逐行列出\n"},
-    {Msg::kNotUtf8, u8"cannot be converted to GBK (not UTF-8, or a character GBK does not have)",
-     u8"无法转换成 GBK（不是 UTF-8，或含 GBK 没有的字符）"},
+    {Msg::kNotUtf8, u8"not UTF-8 text", u8"不是 UTF-8 文字"},
     {Msg::kNoTabs, u8"expected group<TAB>member<TAB>text", u8"格式应为 群号<TAB>QQ号<TAB>内容"},
     {Msg::kBadTime, u8"the time is no real moment written as YYYY-MM-DD HH:MM:SS",
      u8"时间应为真实存在的 年-月-日 时:分:秒"},
@@ -129,10 +141,16 @@ const Entry kTable[] = {
     {Msg::kChatGreeting, u8"Chat as {1} in group {2}. /as QQ and /group N switch, /quit ends.\n",
      u8"以 {1} 的身份在群 {2} 聊天。/as QQ号、/group 群号 切换，/quit 结束。\n"},
     {Msg::kChatSkipped, u8"line {1}: skipped: {2}\n", u8"第 {1} 行：跳过：{2}\n"},
+    {Msg::kChatReplaced,
+     u8"line {1}: sent with \"?\" for the characters GBK does not have (such as emoji), as a "
+     u8"host sends it\n",
+     u8"第 {1} 行：GBK 没有的字符（例如表情符号）换成“?”发送，和机器人程序一样\n"},
     {Msg::kChatNow, u8"(now {1} in group {2})\n", u8"（现在是 {1}，在群 {2}）\n"},
     {Msg::kChatControlBytes,
      u8"line {1}: not sent: it holds control characters (such as cursor keys)\n",
      u8"第 {1} 行：没有发送：含控制字符（例如方向键）\n"},
+    {Msg::kChatBadGroup, u8"line {1}: /group takes a group number (digits 0-9); nothing was sent\n",
+     u8"第 {1} 行：/group 要跟群号（半角数字 0-9）；没有发送\n"},
     {Msg::kChatBadSwitch, u8"line {1}: {2} takes a QQ number (digits 0-9); nothing was sent\n",
      u8"第 {1} 行：{2} 要跟 QQ 号（半角数字 0-9）；没有发送\n"},
     {Msg::kChatBadQuit, u8"line {1}: /quit takes no argument; nothing was sent\n",
@@ -145,6 +163,9 @@ const Entry kTable[] = {
     {Msg::kSummaryHeading, u8"== Summary\n", u8"== 汇总\n"},
     {Msg::kSummaryMessages, u8"messages: {1}", u8"消息：{1}"},
     {Msg::kSummarySkipped, u8" ({1} skipped)", u8"（跳过 {1}）"},
+    {Msg::kSummaryReplaced,
+     u8"messages with characters GBK does not have (sent with \"?\" in their place): {1}\n",
+     u8"含 GBK 没有的字符的消息（这些字符换成“?”发送）：{1}\n"},
     {Msg::kSummaryReplies, u8"replies: {1}\n", u8"回复：{1}\n"},
     {Msg::kSummaryOffences, u8"offences: {1} ({2}, {3})\n", u8"违规：{1}（{2}，{3}）\n"},
     {Msg::kSummaryRemovals, u8"removals: {1}\n", u8"踢出：{1}\n"},
@@ -366,6 +387,17 @@ const Entry kTable[] = {
      u8"警告次数已是 {1}：该成员下一次违规就会被踢"},
     {Msg::kFixCountHigh, u8"lower it or leave it empty (an administrator can send 清空警告#{1}#)",
      u8"改小或留空（管理员可以发送 清空警告#{1}#）"},
+    {Msg::kCheckCountHighAdmin,
+     u8"the warning count stands at {1}: the next offence removes this member, an administrator "
+     u8"(in {2}), from the group",
+     u8"警告次数已是 {1}：这名成员是管理员（在 {2} 名单里），下一次违规就会被踢出本群"},
+    {Msg::kStateOffenceTimes,
+     u8"offence times kept: {1}; with 警告有效天数={2} the oldest lapses at {3}",
+     u8"记着 {1} 次违规的时间；警告有效天数={2}，最早的一次在 {3} 失效"},
+    {Msg::kStateHeading,
+     u8"live state (the module's own counts and times; information, not problems):\n",
+     u8"当前状态（插件自己记的次数和时间；仅供参考，不是问题）：\n"},
+    {Msg::kStateChange, u8"  to change it: {1}\n", u8"  要改时：{1}\n"},
     {Msg::kCheckDefaultOnly,
      u8"the setting is read only in [{1}], as every group's setting; in a group's section it is "
      u8"never read",
@@ -409,6 +441,15 @@ const Entry kTable[] = {
     {Msg::kHiddenTwice, u8"entries listed twice", u8"重复的条目"},
     {Msg::kHiddenHalf, u8"entries ending in half a character", u8"末尾只有半个汉字的条目"},
     {Msg::kHiddenNotQq, u8"entries that are not QQ numbers", u8"不是 QQ 号的条目"},
+    {Msg::kInitWritten,
+     u8"wrote {1}: a starter 群管.ini in GBK with comments; put your administrators' QQ numbers "
+     u8"and your group's number in it, then run qunguan-host check\n",
+     u8"已写出 {1}：带注释的起步 群管.ini（GBK 编码）；请填上管理员的 QQ 号和您的群号，"
+     u8"然后运行 qunguan-host check\n"},
+    {Msg::kInitExists,
+     u8"qunguan-host: {1} already exists; init does not replace it (rename or move it away to "
+     u8"start afresh)\n",
+     u8"qunguan-host：{1} 已经存在；init 不会覆盖它（要重新开始，请先把它改名或移走）\n"},
     {Msg::kDemoStore,
      u8"== The example 群管.ini (administrators 10001 and 10002, super-administrator 90009)\n",
      u8"== 示例 群管.ini（管理员 10001 和 10002，超级管理员 90009）\n"},

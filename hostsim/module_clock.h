@@ -10,8 +10,13 @@
 // table on Linux (clock_gettime, answered for CLOCK_MONOTONIC only, and
 // std::chrono::steady_clock::now where the module takes the standard library from a shared
 // object). Only that module is steered; the tool's own clock and every other library's stay the
-// system's. The module's wall clock is left alone: its store compares file times against it, and
-// offence times are the replay's own.
+// system's.
+//
+// Of the module's wall clock only the C library's time() is steered (time on Linux, _time64 or
+// _time32 of the C runtime on Windows): the moderation record takes the moment of each line from
+// it, so that a replayed offence is recorded at the moment the log gives it. The finer wall
+// clock (clock_gettime with CLOCK_REALTIME, GetSystemTimeAsFileTime) is left alone: the store
+// compares file times against it, and the offence times written into 群管.ini come from it.
 //
 // module_clock_posix.cc and module_clock_win32.cc: one module per process.
 #ifndef QUNGUAN_HOSTSIM_MODULE_CLOCK_H_
@@ -31,6 +36,10 @@ std::optional<std::string> steer_module_clock(void* module_handle);
 // From now on, the steered module's monotonic clock reads `ms` milliseconds and stands still;
 // nothing: the system's clock again.
 void set_module_clock(std::optional<std::int64_t> ms);
+
+// From now on, the steered module's time() reads `unix_seconds` and stands still; nothing: the
+// system's clock again.
+void set_module_wall_clock(std::optional<std::int64_t> unix_seconds);
 
 }  // namespace hostsim
 

@@ -18,6 +18,16 @@ namespace {
 
 std::atomic<bool> steered{false};
 std::atomic<std::int64_t> steered_ms{0};
+std::atomic<bool> wall_steered{false};
+std::atomic<std::int64_t> steered_seconds{0};
+
+// What the module's calls of time() reach.
+time_t module_time(time_t* into) {
+  if (!wall_steered.load()) return ::time(into);
+  const auto now = static_cast<time_t>(steered_seconds.load());
+  if (into != nullptr) *into = now;
+  return now;
+}
 
 // What the module's calls of clock_gettime reach.
 int module_clock_gettime(clockid_t clock, timespec* time) {
@@ -163,28 +173,32 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
   }
   // The module's steady clock reaches the system through one of these, or both: clock_gettime
   // when the standard library is linked into it, steady_clock::now when it is a shared object.
+  // Its record's clock is time().
   struct Import {
     const char* name;
     void* replacement;
+    bool steady;  // one of the steady clock's: without any of these the replay is not steered
   };
   const Import imports[] = {
-      {"clock_gettime", reinterpret_cast<void*>(&module_clock_gettime)},
-      {"_ZNSt6chrono3_V212steady_clock3nowEv", reinterpret_cast<void*>(&module_steady_now)},
+      {"clock_gettime", reinterpret_cast<void*>(&module_clock_gettime), true},
+      {"_ZNSt6chrono3_V212steady_clock3nowEv", reinterpret_cast<void*>(&module_steady_now), true},
+      {"time", reinterpret_cast<void*>(&module_time), false},
   };
   int pointed = 0;
   for (const Import& import : imports) {
+    int slots = 0;
     if (tables.plt_with_addends) {
-      pointed += point_slots<ElfW(Rela)>(tables, tables.plt_relocations, tables.plt_bytes,
-                                         import.name, import.replacement);
-    } else {
-      pointed += point_slots<ElfW(Rel)>(tables, tables.plt_relocations, tables.plt_bytes,
-                                        import.name, import.replacement);
-    }
-    pointed += point_slots<ElfW(Rela)>(tables, tables.relocations, tables.relocation_bytes,
+      slots += point_slots<ElfW(Rela)>(tables, tables.plt_relocations, tables.plt_bytes,
                                        import.name, import.replacement);
-    pointed +=
-        point_slots<ElfW(Rel)>(tables, tables.plain_relocations, tables.plain_relocation_bytes,
-                               import.name, import.replacement);
+    } else {
+      slots += point_slots<ElfW(Rel)>(tables, tables.plt_relocations, tables.plt_bytes, import.name,
+                                      import.replacement);
+    }
+    slots += point_slots<ElfW(Rela)>(tables, tables.relocations, tables.relocation_bytes,
+                                     import.name, import.replacement);
+    slots += point_slots<ElfW(Rel)>(tables, tables.plain_relocations, tables.plain_relocation_bytes,
+                                    import.name, import.replacement);
+    if (import.steady) pointed += slots;
   }
   if (pointed == 0) return say(Msg::kClockNoImport, {"clock_gettime"});
   return std::nullopt;
@@ -193,6 +207,11 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
 void set_module_clock(std::optional<std::int64_t> ms) {
   if (ms) steered_ms.store(*ms);
   steered.store(ms.has_value());
+}
+
+void set_module_wall_clock(std::optional<std::int64_t> unix_seconds) {
+  if (unix_seconds) steered_seconds.store(*unix_seconds);
+  wall_steered.store(unix_seconds.has_value());
 }
 
 }  // namespace hostsim

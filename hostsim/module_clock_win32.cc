@@ -1,3 +1,4 @@
+#include <time.h>
 #include <windows.h>
 
 #include <atomic>
@@ -11,6 +12,26 @@ namespace {
 
 std::atomic<bool> steered{false};
 std::atomic<std::int64_t> steered_ms{0};
+std::atomic<bool> wall_steered{false};
+std::atomic<std::int64_t> steered_seconds{0};
+
+// What the module's calls of the C runtime's time() reach: mingw-w64's time() is an inline call
+// of _time64 (or of _time32 where time_t is 32 bits).
+__time64_t __cdecl module_time64(__time64_t* into) {
+  const __time64_t now = wall_steered.load() ? steered_seconds.load() : ::_time64(nullptr);
+  if (into != nullptr) *into = now;
+  return now;
+}
+
+__time32_t __cdecl module_time32(__time32_t* into) {
+  const auto now = static_cast<__time32_t>(module_time64(nullptr));
+  if (into != nullptr) *into = now;
+  return now;
+}
+
+// The libraries a module's C runtime may come from.
+constexpr const char* kRuntimeLibraries[] = {"msvcrt.dll", "ucrtbase.dll",
+                                             "api-ms-win-crt-time-l1-1-0.dll"};
 
 // What the module's calls of the performance counter reach. Steered, the counter counts
 // milliseconds: the frequency says 1000 ticks a second, and the two are asked one after the
@@ -77,12 +98,22 @@ std::optional<std::string> steer_module_clock(void* module_handle) {
                  reinterpret_cast<void*>(&::QueryPerformanceFrequency));
     return say(Msg::kClockNoImport, {"QueryPerformanceCounter"});
   }
+  // The record's clock; a module that imports neither keeps the system's for its record only.
+  for (const char* library : kRuntimeLibraries) {
+    point_import(module, library, "_time64", reinterpret_cast<void*>(&module_time64));
+    point_import(module, library, "_time32", reinterpret_cast<void*>(&module_time32));
+  }
   return std::nullopt;
 }
 
 void set_module_clock(std::optional<std::int64_t> ms) {
   if (ms) steered_ms.store(*ms);
   steered.store(ms.has_value());
+}
+
+void set_module_wall_clock(std::optional<std::int64_t> unix_seconds) {
+  if (unix_seconds) steered_seconds.store(*unix_seconds);
+  wall_steered.store(unix_seconds.has_value());
 }
 
 }  // namespace hostsim

@@ -22,6 +22,7 @@
 #include "text/ascii_trim.h"
 #include "text/list_text.h"
 #include "text/primitives.h"
+#include "utility/local_date.h"
 
 namespace hostsim {
 namespace {
@@ -314,6 +315,13 @@ class Checker {
         Finding{line, std::string(section), std::string(key), std::move(problem), std::move(fix)});
   }
 
+  // A piece of live state: information, never a problem.
+  void state(int line, std::string_view section, std::string_view key, std::string text,
+             std::string fix) {
+    findings_.push_back(Finding{line, std::string(section), std::string(key), std::move(text),
+                                std::move(fix), FindingKind::kState});
+  }
+
   // A finding of a kind that may repeat: listed while fewer than the first few of its kind for
   // this section and key are, counted otherwise.
   void add(Kind kind, int line, std::string_view section, std::string_view key, std::string problem,
@@ -430,9 +438,10 @@ class Checker {
   }
 
   // The offence times beside a count (警告有效天数): items the module cannot read are left out,
-  // so those offences count as made at the member's next offence.
-  void check_times(int line, std::string_view section, std::string_view key,
-                   std::string_view value) {
+  // so those offences count as made at the member's next offence. Readable ones are live state:
+  // with `expiry_days`, when the oldest lapses.
+  void check_times(int line, std::string_view section, std::string_view key, std::string_view value,
+                   std::optional<int> expiry_days) {
     const std::string_view member =
         key.substr(0, key.size() - qunguan::kOffenceTimesKeySuffix.size());
     if (!is_number(trim(member))) {
@@ -446,10 +455,20 @@ class Checker {
           say_gbk(Msg::kFixBadTime));
       return;
     }
+    const std::vector<std::int64_t> times = qunguan::parse_offence_times(value);
+    if (!expiry_days || times.empty()) return;
+    const std::int64_t lapses = times.front() + static_cast<std::int64_t>(*expiry_days) * 86400;
+    state(line, section, key,
+          say_gbk(Msg::kStateOffenceTimes,
+                  {std::to_string(times.size()), std::to_string(*expiry_days),
+                   qunguan::date_time_text(qunguan::local_date_time_of(lapses))}),
+          std::string());
   }
 
+  // A warning count. One at which the next offence removes the member is live state, named as
+  // an administrator's when the member is in `admins` (number -> the list's key).
   void check_count(int line, std::string_view section, std::string_view key, std::string_view value,
-                   int threshold) {
+                   int threshold, const std::map<std::string, std::string_view>& admins) {
     const std::string_view member = key.substr(0, key.size() - qunguan::kWarningKeySuffix.size());
     if (!is_number(trim(member))) {
       add(line, section, key, say_gbk(Msg::kCheckKeyNotMember, {qunguan::kWarningKeySuffix}),
@@ -468,8 +487,12 @@ class Checker {
       if (count < removing) return;
     }
     if (count >= removing) {
-      add(line, section, key, say_gbk(Msg::kCheckCountHigh, {std::to_string(count)}),
-          say_gbk(Msg::kFixCountHigh, {trim(member)}));
+      const auto admin = admins.find(std::string(trim(member)));
+      state(line, section, key,
+            admin == admins.end()
+                ? say_gbk(Msg::kCheckCountHigh, {std::to_string(count)})
+                : say_gbk(Msg::kCheckCountHighAdmin, {std::to_string(count), admin->second}),
+            say_gbk(Msg::kFixCountHigh, {trim(member)}));
     }
   }
 
@@ -652,6 +675,15 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
       defaults = &section;
     }
   }
+  // The administrators as the module reads them: every run of digits in the first line of
+  // either list; they administer every group.
+  std::map<std::string, std::string_view> admins;
+  for (std::string_view list : {qunguan::kSuperAdminKey, qunguan::kAdminKey}) {
+    const std::optional<std::string_view> value = GroupView::first_value(defaults, list);
+    for (std::string& number : digit_runs(value.value_or(std::string_view()))) {
+      admins[std::move(number)] = list;
+    }
+  }
   for (const SectionLines& section : lines.sections) {
     if (!section.first) {
       checker.add(Kind::kSectionAgain, section.line, section.name, "",
@@ -667,6 +699,8 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
     const GroupView group{&section, defaults};
     const int threshold = group.parsed(qunguan::kThresholdKey, qunguan::parse_threshold)
                               .value_or(qunguan::kDefaultThreshold);
+    const std::optional<int> expiry_days =
+        group.parsed(qunguan::kExpiryDaysKey, qunguan::parse_expiry_days);
     if (!is_admin_section) check_shielded_keywords(checker, group);
     // Later appearances of the section are never read: only this one's keys count.
     for (const KeyLine& key : section.keys) {
@@ -706,9 +740,9 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
                     say_gbk(Msg::kCheckUnknownAdminKey, {setting_keys(rules.settings, true)}),
                     say_gbk(Msg::kFixSpelling));
       } else if (ends_with(key.name, qunguan::kWarningKeySuffix)) {
-        checker.check_count(key.line, section.name, key.name, value, threshold);
+        checker.check_count(key.line, section.name, key.name, value, threshold, admins);
       } else if (ends_with(key.name, qunguan::kOffenceTimesKeySuffix)) {
-        checker.check_times(key.line, section.name, key.name, value);
+        checker.check_times(key.line, section.name, key.name, value, expiry_days);
       } else if (ends_with(key.name, qunguan::kPreviousValueSuffix) &&
                  find_rule(
                      rules.settings,
@@ -743,27 +777,29 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
   return findings;
 }
 
-std::string findings_text(const std::string& file_utf8, const std::vector<Finding>& findings) {
-  if (findings.empty()) return say(Msg::kCheckNone, {file_utf8});
-  const std::string count = std::to_string(findings.size());
-  std::string out =
-      say(Msg::kCheckCount,
-          {file_utf8, say(findings.size() == 1 ? Msg::kProblemOne : Msg::kProblemMany, {count})});
-  for (const Finding& finding : findings) {
-    std::string where = finding.line > 0 ? say(Msg::kCheckLine, {std::to_string(finding.line)})
-                                         : say(Msg::kCheckFile);
-    if (!finding.section.empty()) where += " [" + gbk_to_utf8(finding.section) + "]";
-    if (!finding.key.empty()) where += " " + gbk_to_utf8(finding.key);
-    out += say(Msg::kCheckFinding, {where, gbk_to_utf8(finding.problem)});
-    out += say(Msg::kCheckFix, {gbk_to_utf8(finding.fix)});
-  }
+bool has_problems(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return f.kind == FindingKind::kProblem; });
+}
+
+namespace {
+
+// One finding for the terminal: where, what, and how to change it.
+std::string finding_text(const Finding& finding, Msg fix_label) {
+  std::string where = finding.line > 0 ? say(Msg::kCheckLine, {std::to_string(finding.line)})
+                                       : say(Msg::kCheckFile);
+  if (!finding.section.empty()) where += " [" + gbk_to_utf8(finding.section) + "]";
+  if (!finding.key.empty()) where += " " + gbk_to_utf8(finding.key);
+  std::string out = say(Msg::kCheckFinding, {where, gbk_to_utf8(finding.problem)});
+  if (!finding.fix.empty()) out += say(fix_label, {gbk_to_utf8(finding.fix)});
   return out;
 }
 
-std::string findings_json(const std::string& file_utf8, const std::vector<Finding>& findings) {
-  std::string out = "{\"file\": " + json_string(file_utf8) + ", \"findings\": [";
+std::string findings_json_array(const std::vector<Finding>& findings, FindingKind kind) {
+  std::string out = "[";
   const char* comma = "";
   for (const Finding& finding : findings) {
+    if (finding.kind != kind) continue;
     out += comma;
     out += "{\"line\": " + std::to_string(finding.line) +
            ", \"section\": " + json_string(gbk_to_utf8(finding.section)) +
@@ -772,7 +808,36 @@ std::string findings_json(const std::string& file_utf8, const std::vector<Findin
            ", \"fix\": " + json_string(gbk_to_utf8(finding.fix)) + "}";
     comma = ", ";
   }
-  return out + "]}\n";
+  return out + "]";
+}
+
+}  // namespace
+
+std::string findings_text(const std::string& file_utf8, const std::vector<Finding>& findings) {
+  const auto problems = static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const Finding& f) { return f.kind == FindingKind::kProblem; }));
+  const std::string count = std::to_string(problems);
+  std::string out =
+      problems == 0
+          ? say(Msg::kCheckNone, {file_utf8})
+          : say(Msg::kCheckCount,
+                {file_utf8, say(problems == 1 ? Msg::kProblemOne : Msg::kProblemMany, {count})});
+  for (const Finding& finding : findings) {
+    if (finding.kind == FindingKind::kProblem) out += finding_text(finding, Msg::kCheckFix);
+  }
+  if (problems == findings.size()) return out;
+  out += say(Msg::kStateHeading);
+  for (const Finding& finding : findings) {
+    if (finding.kind == FindingKind::kState) out += finding_text(finding, Msg::kStateChange);
+  }
+  return out;
+}
+
+std::string findings_json(const std::string& file_utf8, const std::vector<Finding>& findings) {
+  return "{\"file\": " + json_string(file_utf8) +
+         ", \"findings\": " + findings_json_array(findings, FindingKind::kProblem) +
+         ", \"state\": " + findings_json_array(findings, FindingKind::kState) + "}\n";
 }
 
 }  // namespace hostsim

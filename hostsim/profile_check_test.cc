@@ -57,10 +57,15 @@ TEST(ProfileCheckTest, CountsAndTimesAsTheModuleReadsThem) {
                                        {9, "20001", "x警告时间"},
                                        {13, "20002", "7警告记录"}};
   ASSERT_EQ(where(findings), expected);
+  // A count is the module's live state, a time it cannot read a fault of the file.
   for (std::size_t i : {0, 1, 4}) {
     EXPECT_NE(findings[i].problem.find("next offence removes them"), std::string::npos)
         << findings[i].problem;
+    EXPECT_EQ(findings[i].kind, FindingKind::kState);
   }
+  for (std::size_t i : {2, 3}) EXPECT_EQ(findings[i].kind, FindingKind::kProblem);
+  EXPECT_FALSE(has_problems({findings[0], findings[1], findings[4]}));
+  EXPECT_TRUE(has_problems(findings));
   EXPECT_NE(findings[1].problem.find("2147483647"), std::string::npos) << findings[1].problem;
   EXPECT_NE(findings[2].problem.find("is not a time"), std::string::npos) << findings[2].problem;
   for (const Finding& finding : findings) {

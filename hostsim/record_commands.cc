@@ -1,5 +1,6 @@
 #include "hostsim/record_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,14 +72,13 @@ RecordOptions parse_record_options(int argc, char** argv) {
   if (options.command.empty()) return options;
   const bool log = options.command == "log";
   for (const std::string& option : options_seen) {
-    const bool known =
-        option == "--since" ||
-        (log && (option == "--group" || option == "--member" || option == "--json")) ||
-        (!log && option == "--html");
+    const bool known = option == "--since" || option == "--group" ||
+                       (log && (option == "--member" || option == "--json")) ||
+                       (!log && option == "--html");
     if (!known) fail(say(Msg::kUnknownOption, {option, options.command}));
   }
   if (!options.group.empty() && !is_number(options.group)) {
-    fail(say(Msg::kNotNumber, {"--group", options.group}));
+    fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
   }
   if (!options.member.empty() && !is_number(options.member)) {
     fail(say(Msg::kNotNumber, {"--member", options.member}));
@@ -147,14 +147,23 @@ int show_log(const RecordOptions& options) {
 }
 
 int show_report(const RecordOptions& options) {
-  const RecordLines read = read_record_lines(options.home, options.since);
+  RecordLines read = read_record_lines(options.home, options.since);
   if (report_failure(read)) return 2;
   report_unreadable(read);
+  if (!options.group.empty()) {
+    // One group's lines; the unreadable ones belong to no group and are counted as read.
+    std::vector<qunguan::RecordEntry>& entries = read.entries;
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [&](const qunguan::RecordEntry& e) { return e.group != options.group; }),
+        entries.end());
+  }
   const RecordReport report = make_record_report(read);
   write_out(say(Msg::kMonthFilesRead, {std::to_string(read.files)}) + record_report_text(report));
   if (options.html.empty()) return 0;
   std::string note = u8"读取 " + std::to_string(read.files) + u8" 个月份文件";
   if (!options.since.empty()) note += u8"，自 " + options.since + u8" 起";
+  if (!options.group.empty()) note += u8"，只含群 " + options.group;
   const std::string page = record_report_html(report, note);
   std::FILE* file = std::fopen(options.html.c_str(), "wb");
   const bool written =

@@ -54,6 +54,7 @@ bool is_removal_reply(const std::string& raw_reply) { return raw_reply == kRemov
 
 void ReplaySummary::add(const LogMessage& message, const Outcome& outcome) {
   ++messages_;
+  if (message.replaced) ++replaced_;
   if (!outcome.reply.empty()) ++replies_;
   removals_ += static_cast<int>(outcome.removals.size());
   if (!outcome.monitored) {
@@ -94,7 +95,9 @@ std::string ReplaySummary::text() const {
   if (!skipped_.empty()) {
     out += say(Msg::kSummarySkipped, {counted(skipped_.size(), Msg::kLineOne, Msg::kLineMany)});
   }
-  out += "\n" + say(Msg::kSummaryReplies, {std::to_string(replies_)});
+  out += "\n";
+  if (replaced_ > 0) out += say(Msg::kSummaryReplaced, {std::to_string(replaced_)});
+  out += say(Msg::kSummaryReplies, {std::to_string(replies_)});
   out += say(Msg::kSummaryOffences,
              {std::to_string(warnings_ + removal_replies_),
               counted(warnings_, Msg::kWarningOne, Msg::kWarningMany),
@@ -129,6 +132,7 @@ std::string ReplaySummary::text() const {
 
 std::string ReplaySummary::json() const {
   std::string out = "{\"messages\": " + std::to_string(messages_);
+  out += ", \"replaced\": " + std::to_string(replaced_);
   out += ", \"replies\": " + std::to_string(replies_);
   out += ", \"offences\": " + std::to_string(warnings_ + removal_replies_);
   out += ", \"warnings\": " + std::to_string(warnings_);

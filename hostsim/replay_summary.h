@@ -1,6 +1,7 @@
-// What a replayed chat log came to: messages, replies, offences of every kind (the warnings and
-// removal replies of the keyword monitor: keyword, link, repeat and flood), removals, and the
-// offences per rule and per member.
+// What a replayed chat log came to: messages (and how many of them held characters GBK lacks,
+// sent with "?" in their place), replies, offences of every kind (the warnings and removal
+// replies of the keyword monitor: keyword, link, repeat and flood), removals, and the offences
+// per rule and per member.
 #ifndef QUNGUAN_HOSTSIM_REPLAY_SUMMARY_H_
 #define QUNGUAN_HOSTSIM_REPLAY_SUMMARY_H_
 
@@ -48,7 +49,8 @@ class ReplaySummary {
   int warnings_ = 0;
   int removal_replies_ = 0;
   int removals_ = 0;
-  std::map<std::string, int> rule_hits_;                                   // every rule, in UTF-8
+  int replaced_ = 0;                      // messages in which characters GBK lacks became "?"
+  std::map<std::string, int> rule_hits_;  // every rule, in UTF-8
   std::map<std::pair<std::string, std::string>, MemberHits> member_hits_;  // (group, member)
   std::vector<LogProblem> skipped_;
 };

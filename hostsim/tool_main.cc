@@ -23,6 +23,7 @@
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/line_editor.h"
+#include "hostsim/log_time.h"
 #include "hostsim/messages.h"
 #include "hostsim/module_clock.h"
 #include "hostsim/operator_files.h"
@@ -142,6 +143,8 @@ Replayed replay_log(HostedModule& hosted, const std::string& source, const ChatL
     if (steered) {
       set_module_clock(
           message.time_ms.value_or(static_cast<std::int64_t>(done + 1) * kUntimedStepMs));
+      // The record notes an offence at the moment the log gives it, not at the replay's.
+      if (message.time_ms) set_module_wall_clock(local_seconds_of_log_time(*message.time_ms));
     }
     const Outcome outcome = session.send(message.group, message.member, message.text);
     summary.add(message, outcome);
@@ -153,7 +156,10 @@ Replayed replay_log(HostedModule& hosted, const std::string& source, const ChatL
                 say(Msg::kProgress, {std::to_string(done), std::to_string(log.messages.size())}));
     }
   }
-  if (steered) set_module_clock(std::nullopt);
+  if (steered) {
+    set_module_clock(std::nullopt);
+    set_module_wall_clock(std::nullopt);
+  }
   for (const std::string& group : groups) note_limits(group);
   report_problems_before(std::numeric_limits<int>::max());
   if (progress) write_err("\r" + std::string(60, ' ') + "\r");
@@ -243,7 +249,8 @@ int chat(const Options& options, int argc, char** argv) {
           write_err(say(Msg::kChatBadQuit, {where}));
         } else if (word == "/as" || word == "/group") {
           if (!is_number(value)) {
-            write_err(say(Msg::kChatBadSwitch, {where, word}));
+            write_err(word == "/group" ? say(Msg::kChatBadGroup, {where})
+                                       : say(Msg::kChatBadSwitch, {where, word}));
             continue;
           }
           (word == "/as" ? member : group) = value;
@@ -256,10 +263,12 @@ int chat(const Options& options, int argc, char** argv) {
       if (line.rfind("//", 0) == 0) line.erase(0, 1);
       std::string text;
       std::string problem;
-      if (!line_to_gbk(line, text, problem)) {
+      bool replaced = false;
+      if (!line_to_gbk(line, text, replaced, problem)) {
         write_err(say(Msg::kChatSkipped, {where, problem}));
         continue;
       }
+      if (replaced) write_err(say(Msg::kChatReplaced, {where}));
       const Outcome outcome = session.send(group, member, text);
       write_out(describe_outcome(group, member, text, outcome, !interactive));
     }
@@ -278,7 +287,34 @@ int check(const Options& options) {
   const std::vector<Finding> findings = check_profile(bytes);
   write_out(options.json ? findings_json(path_to_utf8(path), findings)
                          : findings_text(path_to_utf8(path), findings));
-  return findings.empty() ? 0 : 1;
+  // Live state alone (a count, offence times) leaves the configuration sound.
+  return has_problems(findings) ? 1 : 0;
+}
+
+// Writes the commented starter 群管.ini, in GBK with CR LF, into the home folder; an existing
+// file is never replaced.
+int init(const Options& options) {
+  const std::string path = home_store(options);
+  // Through the platform's own file functions: the names are in its narrow encoding (the ANSI
+  // code page on Windows), which std::filesystem does not read as such there.
+  if (path_kind(options.home) != PathKind::kFolder) {
+    write_err(say(Msg::kNoSuchFolder, {path_to_utf8(options.home)}));
+    return 2;
+  }
+  if (path_kind(path) != PathKind::kMissing) {
+    write_err(say(Msg::kInitExists, {path_to_utf8(path)}));
+    return 1;
+  }
+  const std::string bytes = to_gbk_file(starter_profile_utf8());
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  file.close();
+  if (!file) {
+    write_err(say(Msg::kCannotWrite, {path_to_utf8(path)}));
+    return 2;
+  }
+  write_out(say(Msg::kInitWritten, {path_to_utf8(path)}));
+  return 0;
 }
 
 int describe(const Options& options, int argc, char** argv) {
@@ -344,5 +380,6 @@ int main(int argc, char** argv) {
   if (options.command == "chat") return chat(options, argc, argv);
   if (options.command == "replay") return replay(options, argc, argv);
   if (options.command == "check") return check(options);
+  if (options.command == "init") return init(options);
   return describe(options, argc, argv);
 }

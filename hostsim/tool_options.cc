@@ -65,7 +65,7 @@ Options parse_options(int argc, char** argv) {
     return options;
   }
   if (command != "demo" && command != "chat" && command != "replay" && command != "check" &&
-      command != "describe") {
+      command != "describe" && command != "init") {
     fail(say(Msg::kUnknownCommand, {command}));
     return options;
   }
@@ -77,7 +77,7 @@ Options parse_options(int argc, char** argv) {
     fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
   }
   if (command == "replay" && options.arguments.empty()) fail(say(Msg::kMissingLog));
-  if (!is_number(options.group)) fail(say(Msg::kNotNumber, {"--group", options.group}));
+  if (!is_number(options.group)) fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
   if (!is_number(options.member)) fail(say(Msg::kNotNumber, {"--as", options.member}));
   return options;
 }

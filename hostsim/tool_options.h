@@ -1,5 +1,6 @@
-// The command line of qunguan-host's commands that load the module (demo, chat, replay, check,
-// describe): the command, its arguments and options, or what is wrong with them in one line.
+// The command line of qunguan-host's commands other than log and report (demo, chat, replay,
+// check, describe, init): the command, its arguments and options, or what is wrong with them in
+// one line.
 #ifndef QUNGUAN_HOSTSIM_TOOL_OPTIONS_H_
 #define QUNGUAN_HOSTSIM_TOOL_OPTIONS_H_
 

@@ -11,6 +11,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -195,7 +196,8 @@ class ArgumentTest(HabitCase):
                 status, out, err = self.run_in("C.UTF-8", *args)
                 self.assertEqual((status, err), (0, ""))
                 self.assertTrue(out.startswith("usage: qunguan-host"), out)
-                self.assertIn("report [--since YYYY-MM-DD] [--html FILE]", out)
+                self.assertIn("report [--group N] [--since YYYY-MM-DD] [--html FILE]", out)
+                self.assertIn("  init ", out)
 
     def test_a_wrong_argument_is_named_in_one_line(self):
         cases = [
@@ -204,11 +206,16 @@ class ArgumentTest(HabitCase):
             (["replay", "x", "--dryrun"], "replay has no option --dryrun"),
             (["replay"], "replay needs the chat log's file name"),
             (["check", "a.ini", "b.ini"], 'check takes no argument "b.ini"'),
-            (["chat", "--group", "abc"], '--group takes a QQ number (digits 0-9), not "abc"'),
+            (["chat", "--group", "abc"], '--group takes a group number (digits 0-9), not "abc"'),
             (["chat", "--as", "１２３"], '--as takes a QQ number (digits 0-9), not "１２３"'),
             (["chat", "--group"], "--group needs a value"),
             (["log", "--since", "yesterday"], '--since takes a date as YYYY-MM-DD, not "yesterday"'),
-            (["log", "--group", "abc"], '--group takes a QQ number (digits 0-9), not "abc"'),
+            (["log", "--group", "abc"], '--group takes a group number (digits 0-9), not "abc"'),
+            (["report", "--group", "２０００１"],
+             '--group takes a group number (digits 0-9), not "２０００１"'),
+            (["log", "--member", "abc"], '--member takes a QQ number (digits 0-9), not "abc"'),
+            (["init", "x"], 'init takes no argument "x"'),
+            (["init", "--json"], "init has no option --json"),
             (["report", "--html"], "--html needs a value"),
             (["report", "--json"], "report has no option --json"),
         ]
@@ -237,8 +244,12 @@ class ArgumentTest(HabitCase):
             (["check"], "  fix: write it with the digits 0-9: 10001，",
              "  改法：改用半角数字 0-9：10001，", 1),
             (["check"], "the warning count stands at 2", "警告次数已是 2", 1),
-            (["replay", "day.log", "--dry-run"], "2 problems, as qunguan-host check finds",
-             "2 个问题，qunguan-host check 的结果如下", 2),
+            (["check"], "live state (the module's own counts and times; information, not problems)",
+             "当前状态（插件自己记的次数和时间；仅供参考，不是问题）", 1),
+            (["check"], "  to change it: lower it", "  要改时：改小或留空", 1),
+            # Before a replay only the problem is named, not the count.
+            (["replay", "day.log", "--dry-run"], "1 problem, as qunguan-host check finds",
+             "1 个问题，qunguan-host check 的结果如下", 2),
             (["replay", "day.log", "--home", "nowhere"], "qunguan-host: no such folder: nowhere",
              "qunguan-host：没有这个文件夹：nowhere", 2),
             (["report"], "month files read: 0\nlines: 0\noffences: 0",
@@ -275,8 +286,8 @@ class ChatTest(HabitCase):
         self.assertEqual(status, 0, err)
         self.assertEqual(err.splitlines(), [
             "line 1: /as takes a QQ number (digits 0-9); nothing was sent",
-            "line 2: /group takes a QQ number (digits 0-9); nothing was sent",
-            "line 3: /group takes a QQ number (digits 0-9); nothing was sent",
+            "line 2: /group takes a group number (digits 0-9); nothing was sent",
+            "line 3: /group takes a group number (digits 0-9); nothing was sent",
             "line 4: /quit takes no argument; nothing was sent",
             'line 5: unknown /foo: the tool knows /as, /group and /quit; to send a message that '
             'begins with "/", begin it with "//"',
@@ -285,6 +296,26 @@ class ChatTest(HabitCase):
         self.assertEqual(out.count("[20001] 30001:"), 1, out)
         self.assertIn("[20001] 30001: /广告\n  bot: @30001你发送了非法内容：广告已经被警告了1次", out)
         self.assertNotIn("测试", self.read("群管.ini").decode("gbk"))
+
+    def test_characters_gbk_lacks_are_sent_as_question_marks(self):
+        # As a host sends them: the emoji becomes "?" and the rest is checked; a line that is no
+        # UTF-8 at all is still not sent.
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=代练，\n"))
+        script = "代练😀\n好的😀\n".encode("utf-8") + b"\xff\xfe\n"
+        for language, note, skipped in (
+                ("C.UTF-8", 'line 1: sent with "?" for the characters GBK does not have',
+                 "line 3: skipped: not UTF-8 text"),
+                ("zh_CN.UTF-8", "第 1 行：GBK 没有的字符（例如表情符号）换成“?”发送",
+                 "第 3 行：跳过：不是 UTF-8 文字")):
+            with self.subTest(language=language):
+                self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=代练，\n"))
+                status, out, err = self.run_in(language, "chat", "--as", "30001", stdin=script)
+                self.assertEqual(status, 0, err)
+                self.assertInOrder(out, ["[20001] 30001: 代练?\n", "@30001你发送了非法内容：代练",
+                                         "[20001] 30001: 好的?\n"])
+                self.assertEqual(out.count("[20001] 30001:"), 2, out)
+                self.assertInOrder(err, [note, skipped])
+                self.assertEqual(len(err.splitlines()), 3, err)
 
     def test_the_module_refuses_items_that_can_never_match(self):
         self.write("群管.ini", gbk_ini(ADMINS))
@@ -558,7 +589,8 @@ def guide_blocks(language):
 
 
 class GuideCommandsTest(HabitCase):
-    """Every command the guide shows runs as written, and prints what the guide shows."""
+    """Every command the guide shows runs as written, and prints what the guide shows: the
+    Chinese a Chinese system prints."""
 
     def setUp(self):
         super().setUp()
@@ -575,7 +607,7 @@ class GuideCommandsTest(HabitCase):
         import shlex
         words = shlex.split(command)
         self.assertEqual(words[0], "qunguan-host")
-        env = dict(os.environ, LANG="C.UTF-8", QUNGUAN_HOST_LANGUAGE="en")
+        env = dict(os.environ, LANG="zh_CN.UTF-8", QUNGUAN_HOST_LANGUAGE="zh")
         env.pop("LC_ALL", None)
         result = subprocess.run(tool() + words[1:], cwd=self.folder, input=stdin, env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
@@ -593,15 +625,20 @@ class GuideCommandsTest(HabitCase):
                     # Typed lines follow the prompt; piped in, each is echoed instead.
                     typed = [re.sub(r"^\d+ \d+> ", "", l) for l in shown if re.match(r"\d+ \d+> ", l)]
                     stdin = ("\n".join(typed) + "\n").encode("utf-8")
-                    shown = [l for l in shown if l.startswith("  bot:")]
+                    shown = [l for l in shown if l.startswith("  机器人：")]
                     # The chat example starts from a 群管.ini with only the administrators.
                     example = self.read("群管.ini")
                     self.write("群管.ini", gbk_ini(ADMINS))
                 if len(commands) > 1:
                     shown = []  # a block of several commands shows no output
+                if command == "qunguan-host init":
+                    # It starts from no 群管.ini; the examples after it use the guide's.
+                    example = self.read("群管.ini")
+                    os.remove(os.path.join(self.folder, "群管.ini"))
+                    stdin = b""
                 with self.subTest(command=command):
                     status, out = self.run_shown(command, stdin)
-                    self.assertNotIn("for usage see", out)
+                    self.assertNotIn("用法见", out)
                     self.assertEqual(status, 1 if command.startswith("qunguan-host check") else 0,
                                      out)
                     self.assertInOrder(out, [l.replace(".\\", "./") for l in shown])
@@ -633,8 +670,22 @@ class GuideCommandsTest(HabitCase):
             command = re.sub(r"\s*\[[^\]]*\]", "", span).replace("聊天记录", "昨天.log")
             with self.subTest(command=command):
                 status, out = self.run_shown(command, b"/quit\n")
-                self.assertNotIn("for usage see", out)
+                self.assertNotIn("用法见", out)
                 self.assertIn(status, (0, 1), out)
+
+    @unittest.skipIf(KIND != "linux" or shutil.which("iconv") is None, "iconv runs on Linux")
+    def test_the_iconv_line_saves_gbk_that_check_reads(self):
+        line = [l for b in guide_blocks("text") for l in b if l.startswith("iconv ")][0]
+        source = re.search(r"(\S+\.ini) >", line).group(1)
+        ini = [b for b in guide_blocks("ini") if b[0] == "[群管]" and "30001警告记录=2" in b][0]
+        self.write(source, "\n".join(ini) + "\n")
+        os.remove(os.path.join(self.folder, "群管.ini"))
+        run = subprocess.run(line, shell=True, cwd=self.folder, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.read("群管.ini"), ("\n".join(ini) + "\n").encode("gbk"))
+        status, out = self.run_shown("qunguan-host check")
+        self.assertNotIn("UTF-8", out)
+        self.assertIn("第 2 行 [群管] 管理员", out)
 
 
 class PackageGuideTest(unittest.TestCase):

@@ -110,7 +110,7 @@ class ReplayTest(ToolCase):
         status, out, err = self.run_tool("replay", "day.log", "--json", "--dry-run")
         self.assertEqual(status, 0, err)
         self.assertEqual(json.loads(out), {
-            "messages": 6, "replies": 5, "offences": 4, "warnings": 3, "removal_replies": 1,
+            "messages": 6, "replaced": 0, "replies": 5, "offences": 4, "warnings": 3, "removal_replies": 1,
             "removals": 1, "keywords": {"广告": 4},
             "members": [{"group": "20001", "member": "30001", "offences": 3, "removals": 1},
                         {"group": "20002", "member": "30001", "offences": 1, "removals": 0}],
@@ -142,7 +142,7 @@ class ReplayTest(ToolCase):
         log = b"".join([
             "20001\t30001\t广告\n".encode("utf-8"),
             "20001 30001 广告\n".encode("utf-8"),          # 2: blanks, not tabs
-            "20001\t30001\t表情😀广告\n".encode("utf-8"),    # 3: no GBK form
+            "20001\t30001\t表情😀广告\n".encode("utf-8"),    # 3: sent as "表情?广告"
             "20001\t30001\t".encode("utf-8") + b"\xff\xfe\n",  # 4: not UTF-8
             "群\t30001\t广告\n".encode("utf-8"),            # 5: group is no number
             "20001\t30001\t广告\r\n".encode("utf-8"),
@@ -151,12 +151,43 @@ class ReplayTest(ToolCase):
         status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--json")
         self.assertEqual(status, 0, err)
         summary = json.loads(out)
-        self.assertEqual(summary["messages"], 2)
-        self.assertEqual(summary["warnings"], 2)
-        self.assertEqual([s["line"] for s in summary["skipped"]], [2, 3, 4, 5])
-        for line in (2, 3, 4, 5):
+        self.assertEqual(summary["messages"], 3)
+        self.assertEqual(summary["offences"], 3)  # the third removes 30001
+        self.assertEqual([s["line"] for s in summary["skipped"]], [2, 4, 5])
+        for line in (2, 4, 5):
             self.assertIn("day.log:%d: skipped" % line, err)
-        self.assertIn("GBK", [s for s in summary["skipped"] if s["line"] == 3][0]["problem"])
+        self.assertIn("not UTF-8", [s for s in summary["skipped"] if s["line"] == 4][0]["problem"])
+
+    def test_characters_gbk_lacks_are_sent_as_question_marks_and_still_checked(self):
+        # (text of the message, the offence it makes): the emoji stands where a host puts "?".
+        cases = [
+            ("代练😀", {"代练": 1}),
+            ("好的😀", {}),
+            ("代😀练", {}),            # "代?练" holds no keyword
+            ("😀😀广告👍🏻", {"广告": 1}),
+            ("加我 𠮷 代练", {"代练": 1}),  # a character outside GBK other than an emoji
+        ]
+        self.write("群管.ini", gbk_ini(ADMINS + "[20001]\n关键字=广告，代练，\n"))
+        for text, rules in cases:
+            with self.subTest(text=text):
+                self.write("day.log", "20001\t30001\t%s\n20001\t30002\t你好\n" % text)
+                status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--json")
+                self.assertEqual(status, 0, err)
+                summary = json.loads(out)
+                self.assertEqual((summary["messages"], summary["replaced"], summary["skipped"]),
+                                 (2, 1, []))
+                self.assertEqual(summary["keywords"], rules)
+                self.assertEqual(err, "")
+        # The terminal summary says how many messages had them; a log without has no such line.
+        self.write("day.log", "20001\t30001\t代练😀\n20001\t30001\t好的😀\n20001\t30001\t好\n")
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run", "--verbose")
+        self.assertInOrder(out, ['[20001] 30001: 代练?', "bot: @30001你发送了非法内容：代练",
+                                 "[20001] 30001: 好的?", "== Summary", "messages: 3\n",
+                                 'messages with characters GBK does not have (sent with "?" in '
+                                 'their place): 2\n', "replies: 1"])
+        self.write("day.log", "20001\t30001\t代练\n")
+        status, out, err = self.run_tool("replay", "day.log", "--dry-run")
+        self.assertNotIn("GBK does not have", out)
 
 
     def test_a_home_without_store_is_noted(self):
@@ -311,11 +342,11 @@ class ChatTest(ToolCase):
         self.assertInOrder(out, [
             "[20001] 10001: #关键字+刷单", "bot: 尊敬的管理员@10001，非法关键字已经添加成功了",
             "[20001] 30001: 兼职刷单", "bot: @30001你发送了非法内容：刷单已经被警告了1次",
-            "[20002] 30001: 兼职刷单\n",
+            "[20002] 30001: 兼职刷单\n", "[20002] 30001: 表情?\n",
             "[20001] 30001: 刷单", "bot: @30001你发送了非法内容：刷单已经被警告了2次",
         ])
         self.assertIn("line 6: /as takes a QQ number", err)
-        self.assertIn("line 7: skipped", err)
+        self.assertIn('line 7: sent with "?"', err)
         self.assertIn("关键字=刷单，", self.read("群管.ini").decode("gbk"))
 
 
@@ -477,7 +508,6 @@ class CheckTest(ToolCase):
             (5, "20001", "关键字", 'the last entry "代" has no "，"'),
             (6, "20001", "白名单", '"abc" is not a QQ number'),
             (6, "20001", "白名单", '" 30005" has blanks'),
-            (7, "20001", "30001警告记录", "stands at 2"),
             (8, "20001", "30002警告记录", '"x" is not a number'),
             (10, "20002", "关键字", "read limit"),
         ]
@@ -530,17 +560,118 @@ class CheckTest(ToolCase):
         self.assertIn("and 19996 more later appearances of the section", problems[5])
         self.assertEqual(findings[5]["line"], 4 + 3 * 4)  # the first heading not listed
 
+    def test_live_state_is_information_apart_from_problems(self):
+        # (file, exit status, problems, live state): counts and offence times are the module's
+        # own state, listed apart; only a fault of the configuration makes the status 1.
+        at_two = "[20001]\n30001警告记录=2\n"
+        cases = [
+            (ADMINS + at_two, 0, [], [(5, "20001", "30001警告记录")]),
+            (ADMINS + at_two + "30002警告记录=x\n", 1, [(6, "20001", "30002警告记录")],
+             [(5, "20001", "30001警告记录")]),
+            (ADMINS + at_two + "关键字=广告\n", 1, [(6, "20001", "关键字")],
+             [(5, "20001", "30001警告记录")]),
+            (ADMINS + "[20001]\n警告上限=5\n30001警告记录=3\n", 0, [], []),
+            (ADMINS + "警告有效天数=30\n[20001]\n30001警告记录=1\n"
+             "30001警告时间=2026-12-12 20:00:00，\n", 0, [], [(7, "20001", "30001警告时间")]),
+        ]
+        for text, status_wanted, problems, state in cases:
+            with self.subTest(text=text):
+                self.write("群管.ini", gbk_ini(text))
+                status, out, err = self.run_tool("check", "--json")
+                self.assertEqual(status, status_wanted, out)
+                result = json.loads(out)
+                self.assertEqual(finding_keys(result["findings"]), problems)
+                self.assertEqual(finding_keys(result["state"]), state)
+        self.assertIn("oldest lapses at 2027-01-11 20:00:00", result["state"][0]["problem"])
+
+        # The live state does not stop chat or replay with a note.
+        self.write("群管.ini", gbk_ini(ADMINS + at_two))
+        status, out, err = self.run_tool("chat", stdin=b"")
+        self.assertEqual((status, err), (0, ""))
+
+    def test_a_count_that_removes_an_administrator_is_named(self):
+        # Administrators of [群管] administer every group; their counts go up as anyone's.
+        text = ADMINS + "[20001]\n10001警告记录=2\n90009警告记录=2\n30001警告记录=2\n" \
+            "[20002]\n警告上限=5\n10002警告记录=4\n10001警告记录=3\n"
+        self.write("群管.ini", gbk_ini(text))
+        status, out, err = self.run_tool("check", "--json")
+        self.assertEqual(status, 0, out)
+        state = json.loads(out)["state"]
+        self.assertEqual(finding_keys(state), [(5, "20001", "10001警告记录"),
+                                               (6, "20001", "90009警告记录"),
+                                               (7, "20001", "30001警告记录"),
+                                               (10, "20002", "10002警告记录")])
+        self.assertIn("the next offence removes this member, an administrator (in 管理员)",
+                      state[0]["problem"])
+        self.assertIn("an administrator (in 超级管理员)", state[1]["problem"])
+        self.assertNotIn("administrator", state[2]["problem"])
+        self.assertIn("the member's next offence removes them", state[2]["problem"])
+        self.assertIn("an administrator (in 管理员)", state[3]["problem"])
+        # An administrator only through a list that is not [群管]'s first is none.
+        self.write("群管.ini", gbk_ini(ADMINS + "[群管]\n管理员=30001，\n[20001]\n30001警告记录=2\n"))
+        status, out, err = self.run_tool("check", "--json")
+        self.assertNotIn("administrator", json.loads(out)["state"][0]["problem"])
+
     def test_text_output_and_exit_status_for_an_unreadable_file(self):
-        self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n"))
+        self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n30002警告记录=x\n"))
         status, out, err = self.run_tool("check", "mine.ini")
         self.assertEqual(status, 1)
         self.assertEqual(out.splitlines(), [
             "mine.ini: 1 problem",
+            'line 6 [20001] 30002警告记录: the warning count "x" is not a number: the module reads it as 0',
+            "  fix: write the count in digits 0-9, or leave it empty",
+            "live state (the module's own counts and times; information, not problems):",
             "line 5 [20001] 30001警告记录: the warning count stands at 3: the member's next offence removes them",
-            "  fix: lower it or leave it empty (an administrator can send 清空警告#30001#)"])
+            "  to change it: lower it or leave it empty (an administrator can send 清空警告#30001#)"])
+        self.write("mine.ini", gbk_ini(ADMINS + "[20001]\n30001警告记录=3\n"))
+        status, out, err = self.run_tool("check", "mine.ini")
+        self.assertEqual(status, 0)
+        self.assertEqual(out.splitlines()[:2], [
+            "mine.ini: no problems found",
+            "live state (the module's own counts and times; information, not problems):"])
         status, out, err = self.run_tool("check", "missing.ini")
         self.assertEqual((status, out), (2, ""))
         self.assertIn("cannot read missing.ini", err)
+
+
+class InitTest(ToolCase):
+    def test_init_writes_a_starter_that_check_accepts_and_never_replaces_a_file(self):
+        status, out, err = self.run_tool("init")
+        self.assertEqual(status, 0, err)
+        self.assertIn("群管.ini", out)
+        data = self.read("群管.ini")
+        text = data.decode("gbk")  # GBK throughout, as the module reads it
+        self.assertNotIn("\n", text.replace("\r\n", ""))  # CR LF line ends
+        self.assertIn("\r\n[群管]\r\n管理员=10001，\r\n", text)
+        self.assertIn("iconv -f UTF-8 -t GBK", text)
+        self.assertRaises(UnicodeDecodeError, data.decode, "utf-8")  # not saved as UTF-8
+        status, out, err = self.run_tool("check", "--json")
+        self.assertEqual((status, json.loads(out)["findings"], json.loads(out)["state"]),
+                         (0, [], []), out)
+        # The module reads it: 10001 administers, the example keyword hits.
+        status, out, err = self.run_tool("chat", "--as", "30001",
+                                         stdin="代练\n/as 10001\n查看关键字#\n".encode())
+        self.assertEqual((status, err), (0, ""))
+        self.assertInOrder(out, ["你发送了非法内容：代练", "广告，代练，"])
+
+        # An existing file, the starter or any other, stays as it is.
+        for existing in (self.read("群管.ini"), gbk_ini(ADMINS)):
+            with self.subTest(existing=existing[:20]):
+                self.write("群管.ini", existing)
+                status, out, err = self.run_tool("init")
+                self.assertEqual((status, out), (1, ""))
+                self.assertIn("already exists; init does not replace it", err)
+                self.assertEqual(self.read("群管.ini"), existing)
+
+    def test_init_writes_into_the_home_folder(self):
+        os.mkdir(os.path.join(self.folder, "机器人"))
+        status, out, err = self.run_tool("init", "--home", "机器人")
+        self.assertEqual(status, 0, err)
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "机器人", "群管.ini")))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "群管.ini")))
+        status, out, err = self.run_tool("init", "--home", "nowhere")
+        self.assertEqual((status, out), (2, ""))
+        self.assertIn("no such folder: nowhere", err)
 
 
 if __name__ == "__main__":

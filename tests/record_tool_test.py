@@ -147,6 +147,31 @@ class ReportTest(RecordToolCase):
         self.assertIn("offences: 3", out)
         self.assertIn("removals: 1", out)
 
+    def test_one_group(self):
+        self.write_record()
+        # (group, what the report says of it): only that group's lines, with --since as well.
+        cases = [
+            (["--group", "20001"], ["lines: 4", "offences: 3", "removals: 1",
+                                    "offences per group:\n  3  20001\n", "  3  20001 30003\n"]),
+            (["--group", "20002"], ["lines: 4", "offences: 4", "removals: 1",
+                                    "offences per group:\n  4  20002\n"]),
+            (["--group", "20002", "--since", "2026-12-03"], ["lines: 1", "offences: 1"]),
+            (["--group", "29999"], ["lines: 0", "offences: 0"]),
+        ]
+        for extra, pieces in cases:
+            with self.subTest(extra=extra):
+                status, out, err = self.run_tool("report", *extra)
+                self.assertEqual(status, 0, err)
+                for piece in pieces:
+                    self.assertIn(piece, out)
+                self.assertNotIn(" 2000%s" % ("2" if extra[1] == "20001" else "1"), out)
+        status, out, err = self.run_tool("report", "--group", "20002", "--html", "r.html")
+        self.assertEqual(status, 0, err)
+        with open(self.path("r.html"), encoding="utf-8") as f:
+            page = f.read()
+        self.assertIn("只含群 20002", page)
+        self.assertNotIn("30003", page)
+
     @unittest.skipIf(KIND != "linux", "the browser runs beside the Linux build")
     def test_page_in_a_browser(self):
         self.write_record()
@@ -211,6 +236,40 @@ class ReplayTest(RecordToolCase):
         # A second replay appends under the same header.
         self.run_tool("replay", "chat.log")
         self.assertEqual(len(self.month_lines()), 1 + 4 + 1)
+
+    def test_a_timed_log_is_recorded_at_its_times(self):
+        # Offences of a log with times are recorded at the log's moments, each month in its
+        # own file, and so is the removal; a log without times is recorded as it is replayed.
+        with open(self.path("timed.log"), "w", encoding="utf-8") as f:
+            f.write("2026-11-30 23:59:59\t20001\t30003\t买广告\n"
+                    "2026-12-12 20:00:00\t20001\t30003\t广告\n"
+                    "2026-12-12 20:00:07\t20001\t30004\t你好\n"
+                    "2027-01-01 00:00:00\t20001\t30003\t又是广告\n")
+        status, _, err = self.run_tool("replay", "timed.log")
+        self.assertEqual(status, 0, err)
+        status, out, err = self.run_tool("log", "--json")
+        self.assertEqual(status, 0, err)
+        self.assertEqual([(l["time"], l["action"], l["count"]) for l in json.loads(out)],
+                         [("2026-11-30 23:59:59", "警告", "1"), ("2026-12-12 20:00:00", "警告", "2"),
+                          ("2027-01-01 00:00:00", "踢出", "3")])
+        self.assertEqual(sorted(os.listdir(self.path(FOLDER))),
+                         ["2026-11.csv", "2026-12.csv", "2027-01.csv"])
+
+        shutil.rmtree(self.path(FOLDER))
+        before = datetime.datetime.now().replace(microsecond=0)
+        status, _, err = self.run_tool("replay", "chat.log")
+        after = datetime.datetime.now()
+        self.assertEqual(status, 0, err)
+        status, out, err = self.run_tool("log", "--json")
+        for line in json.loads(out):
+            moment = datetime.datetime.strptime(line["time"], "%Y-%m-%d %H:%M:%S")
+            self.assertTrue(before <= moment <= after, (before, line["time"], after))
+
+    def test_chat_writes_the_record_like_a_host(self):
+        status, out, err = self.run_tool("chat", "--as", "30003", stdin="买广告\n".encode())
+        self.assertEqual(status, 0, err)
+        status, out, err = self.run_tool("log", "--json")
+        self.assertEqual([(l["member"], l["action"]) for l in json.loads(out)], [("30003", "警告")])
 
     def test_dry_run_writes_no_record_in_the_home(self):
         status, _, err = self.run_tool("replay", "chat.log", "--dry-run")
