@@ -77,6 +77,8 @@ inline std::vector<Entry> seed() {
       {"7010", "30005警告记录", "99999999999"},
       // 7011: a keyword of 2,000 bytes written by hand.
       {"7011", "关键字", std::string(2000, 'k') + "，"},
+      // 7012: allowed links written in capitals by hand.
+      {"7012", "链接白名单", "QQ.COM，taobao.com，"},
   };
 }
 
@@ -93,6 +95,11 @@ inline std::vector<Step> steps() {
   auto warned = [](const char* keyword, int count) {
     return "[name]你发送了非法内容：" + std::string(keyword) + "已经被警告了" +
            std::to_string(count) + "次，警告三次后将被踢出本群";
+  };
+  auto public_suffix = [](const char* item) {
+    return "设置失败：" + std::string(item) +
+           "是公共后缀，谁都可以在它下面注册网站，写进链接白名单会放行其下所有网站；"
+           "请写具体网站的域名，例如qq.com";
   };
   const std::string long_name(300, 'x');
   std::string phrase;  // 150 characters of 长, 300 bytes
@@ -149,6 +156,16 @@ inline std::vector<Step> steps() {
       {"7001", "111", "设置#例外词#-路口交通#", "本群例外词中没有：路口交通"},
       {"7001", "111", "查看例外词#", "本群例外词（共2个）：大麻烦，小麻烦，"},
       {"7001", "111", "设置#链接白名单#+Example.org#", "已在本群链接白名单中添加：Example.org"},
+      // Allowed links compare in any letter case; a public suffix would allow every site under
+      // it and is refused by name.
+      {"7012", "111", "设置#链接白名单#-qq.com#", "已从本群链接白名单中删除：qq.com"},
+      {"7012", "111", "设置#链接白名单#+Taobao.COM#", "本群链接白名单中已有：Taobao.COM"},
+      {"7012", "111", "设置#链接白名单#+jd.com#", "已在本群链接白名单中添加：jd.com"},
+      {"7012", "111", "设置#链接白名单#+JD.com#", "本群链接白名单中已有：JD.com"},
+      {"7012", "111", "设置#链接白名单#-qq.com#", "本群链接白名单中没有：qq.com"},
+      {"7012", "111", "设置#链接白名单#+com.cn#", public_suffix("com.cn")},
+      {"7012", "111", "设置#链接白名单#+GitHub.io#", public_suffix("GitHub.io")},
+      {"7012", "111", "设置#链接白名单#jd.com，公司.cn，#", public_suffix("公司.cn")},
       {"7001", "111", "设置#链接白名单#+不是域名#",
        "设置失败：链接白名单要写域名，每个域名后面跟全角逗号“，”，例如qq.com，"},
       {"7004", "111", "设置#例外词#-大麻烦#", "已从本群例外词中删除：大麻烦"},
@@ -265,6 +282,8 @@ inline std::vector<Entry> read_back() {
       {"7010", "30005警告记录", "2147483646"},
       {"7010", "30001警告记录", "2"},
       {"7010", "30003警告记录", "1"},
+      {"7012", "链接白名单", "taobao.com，jd.com，"},
+      {"7012", "链接白名单原值", "taobao.com，"},
   };
 }
 
