@@ -57,8 +57,8 @@ std::size_t dot_word_size(const LinkText& text, std::size_t pos) {
   return text.at(at).kind == LinkCharacterKind::kNameAscii ? 0 : at - pos;
 }
 
-// Where the label after a dot starts, and whether the dot was hidden: in brackets ("[.]",
-// "(dot)") or spelt as the word "dot" between spaces. `next` is npos when no label follows.
+// Where the label after a dot starts, and whether the dot was hidden in brackets ("[.]",
+// "(dot)"). `next` is npos when no label follows.
 struct Join {
   std::size_t next;
   bool hidden;
@@ -101,8 +101,7 @@ Join next_label(const LinkText& text, std::size_t pos, bool after_han) {
     hidden = true;
   } else if (const std::size_t word = spaced ? dot_word_size(text, at) : 0;
              word != 0 && text.at(at + word).kind == LinkCharacterKind::kSpace) {
-    at += word;
-    hidden = true;
+    at += word;  // not hidden: "on the dot at noon" is a sentence, read by the rules for words
   } else {
     return kNone;
   }
@@ -167,7 +166,7 @@ class Name {
   bool capital_after_first() const { return capital_after_first_; }
   // Its ASCII letters all written in one case: "abc.top", "EVIL.TOP", not "Abc.top".
   bool one_case() const { return !(capital_ && small_); }
-  // A dot of it was put in brackets or spelt "dot": written so as to pass for no link.
+  // A dot of it was put in brackets: written so as to pass for no link.
   bool hidden() const { return hidden_; }
   // Four labels of one to three digits, each at most 255.
   bool is_ip_address() const { return labels_ == 4 && ip_parts_; }
@@ -237,8 +236,8 @@ bool is_code_character(const LinkCharacter& unit, std::string_view characters) {
 }
 
 // Whether a name found without "http://", "https://" or "www." is a link. Its last label must be
-// a top-level domain. With a path after it, or with a dot hidden in brackets or spelt "dot",
-// that is enough. Otherwise it must read as a link rather than as a file name or words:
+// a top-level domain. With a path after it, or with a dot hidden in brackets, that is enough.
+// Otherwise it must read as a link rather than as a file name or words:
 //   - a name led by Chinese ("淘宝.com") counts with no capital letter after its first label
 //     ("学过.NET吗" is words) and a last label that is no English word or extension ("好的.so");
 //   - one of the generic domains of before ("com", "net", "org", ...) counts in any case
@@ -274,7 +273,12 @@ std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fol
   LinkCharacter previous_written = previous;
   // Inside an address after "http://" or "https://": until a blank or a character not ASCII.
   bool in_address = false;
+  // The last character passed was an "@" after a character of a mailbox's name ("abc@").
+  bool mailbox_at = false;
   const auto pass = [&](const LinkCharacter& unit) {
+    mailbox_at =
+        unit.size == 1 && unit.ascii == '@' && previous.size == 1 &&
+        (previous.kind == LinkCharacterKind::kNameAscii || is_code_character(previous, "._+"));
     recent.pass(unit);
     previous = unit;
     if (unit.kind != LinkCharacterKind::kSpace) previous_written = unit;
@@ -294,6 +298,7 @@ std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fol
     in_address = in_address || scheme;
     const LinkCharacter before = previous;
     const LinkCharacter written_before = previous_written;
+    const bool after_mailbox = mailbox_at;
     Name name;
     Label label = read_label(text, pos);
     name.add(text, label, false);
@@ -316,9 +321,10 @@ std::vector<GbkText> find_link_hosts(std::string_view content, CharacterFold fol
     const LinkCharacter after = text.at(pos);
     // An e-mail address names a mailbox, not a page: neither the name before its "@" nor the
     // one after it is a link ("abc@163.com"), unless it stands in an address after "http://".
-    const bool at_before = before.size == 1 && before.ascii == '@';
-    const bool at_after = after.size == 1 && after.ascii == '@';
-    if (!in_address && (at_before || at_after)) continue;
+    const LinkCharacter after_at = text.at(pos + after.size);
+    const bool at_after = after.size == 1 && after.ascii == '@' && after_at.size == 1 &&
+                          after_at.kind == LinkCharacterKind::kNameAscii;
+    if (!in_address && (after_mailbox || at_after)) continue;
     const Ending ending = ending_after(text, pos);
     const bool ip = name.is_ip_address() && (ending.path || ending.port);
     const LinkCharacter next_written = text.at(skip_spaces(text, pos));

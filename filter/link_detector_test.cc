@@ -145,6 +145,9 @@ TEST(LinkDetectorTest, EmailAddressesAreNoLinks) {
       // In an address after "http://", the host after "@" is the one the browser opens.
       {"http://qq.com@evil.cn", {"qq.com", "evil.cn"}},
       {"http://a.b/c 再 abc@163.com", {"a.b"}},
+      // An "@" with no mailbox before it, or no name after it, makes no address.
+      {"@evil.cn", {"evil.cn"}},
+      {"看evil.cn@群主", {"evil.cn"}},
   });
 }
 
@@ -162,11 +165,14 @@ TEST(LinkDetectorTest, FindsHiddenAndChineseLinks) {
       {"evil·com", {"evil.com"}},
       {"evil﹒com", {"evil.com"}},
       {"evil[点]cn", {"evil.cn"}},
-      // A dot in brackets or spelt "dot" counts whatever the domain: no file name is written so.
+      // A dot in brackets counts whatever the domain: no file name is written so.
       {"spam[.]top", {"spam.top"}},
       {"readme(.)md", {"readme.md"}},
       {"example dot com", {"example.com"}},
       {"example DOT com", {"example.com"}},
+      {"spam dot top", {"spam.top"}},
+      // Spelt "dot" between spaces, the rules for words still apply: a sentence, no link.
+      {"on the dot at noon", {}},
       {"spam [dot] top", {"spam.top"}},
       {"abc . com", {"abc.com"}},
       {"淘宝。com", {"淘宝.com"}},
