@@ -10,10 +10,8 @@ LinkCharacter classify_double(std::string_view character, CharacterFold fold) {
   const auto lead = static_cast<unsigned char>(character[0]);
   const auto trail = static_cast<unsigned char>(character[1]);
   const char mapped = fold == nullptr ? 0 : link_ascii_lower(fold(character));
-  if (character == "\xA1\xA3" || character == "\xA3\xAE") {  // "。" "．"
-    unit.kind = LinkCharacterKind::kLookAlike;
-    unit.full_stop = true;
-  } else if (mapped == '.') {
+  unit.full_stop = character == "\xA1\xA3" || character == "\xA3\xAE";  // "。" "．"
+  if (mapped == '.') {
     unit.kind = LinkCharacterKind::kLookAlike;
   } else if (mapped != 0 && is_link_name_ascii(mapped)) {
     unit.kind = LinkCharacterKind::kNameAscii;

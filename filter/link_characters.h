@@ -25,7 +25,7 @@ enum class LinkCharacterKind : std::uint8_t {
   kNameAscii,  // an ASCII letter, digit or "-" (or a character that the fold reads as one)
   kHan,        // a Chinese character: part of a Chinese label
   kDot,        // the ASCII full stop "."
-  kLookAlike,  // "·" "﹒", the full stops "．" "。", and whatever the fold reads as "."
+  kLookAlike,  // "·" "﹒", and whatever the fold reads as "." ("．" "。" in the loose mode)
   kSpace,      // an ASCII space or tab
   kOpen,       // "[" "(" "{" "【" "（"
   kClose,      // "]" ")" "}" "】" "）"
@@ -40,7 +40,7 @@ struct LinkCharacter {
   char ascii;      // lower-case ASCII form, or 0
   bool capital;    // written as an ASCII capital letter
   bool dot_han;    // "丶" or "点": a Chinese character that stands for a dot between ASCII labels
-  bool full_stop;  // "。" or "．": may also join a Chinese name to its ASCII top-level domain
+  bool full_stop;  // "。" or "．", in both modes: joins a Chinese name to an ASCII label after it
 };
 
 // A message read character by character, a two-byte character whole. Every position handed to

@@ -65,10 +65,12 @@ struct Join {
 };
 
 // The label that a dot at `pos` leads to. A plain "." joins any two labels. Between ASCII labels
-// the dot may also be one of "· ﹒ 丶 点 。 ．" (and whatever the fold reads as "."), in brackets
+// the dot may also be one of "· ﹒ 丶 点" (and whatever the fold reads as ".": "。" "．" in the
+// loose mode; in the exact mode they end a sentence between English words), in brackets
 // ("[.]", "(点)", "[dot]"), with spaces before and after it, or the word "dot" between spaces. A
 // Chinese label joins the next with a plain "." only (in Chinese writing the others stand
-// between words), and with a full stop ("。" "．") an ASCII label after it ("淘宝。com").
+// between words), and with a full stop ("。" "．", in both modes) an ASCII label after it
+// ("淘宝。com"), the name then read by the rules for names led by Chinese.
 Join next_label(const LinkText& text, std::size_t pos, bool after_han) {
   constexpr Join kNone{std::string_view::npos, false};
   const LinkCharacter first = text.at(pos);

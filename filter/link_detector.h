@@ -21,7 +21,7 @@ namespace qunguan {
 // whatever dot the message used, ASCII letters in lower case, Chinese characters as written.
 // A label is a run of ASCII letters, digits and "-" (and what `fold` maps to them) or a run of
 // Chinese characters; anything else ends it, so "http://qq.com@evil.cn" gives "qq.com" and
-// "evil.cn". Between ASCII labels a dot may be ". · ﹒ 丶 点 。 ．" (with `fold`, whatever it maps
+// "evil.cn". Between ASCII labels a dot may be ". · ﹒ 丶 点" (with `fold`, whatever it maps
 // to "."), in brackets ("[.]" "(.)" "{.}" "【.】" "（.）" "[dot]"), with spaces around it, or the
 // word "dot" between spaces; a Chinese label joins the next with a plain ".", and an ASCII label
 // after it with "。" or "．" too. Chinese labels lead a name ("淘宝.com") or close it as a Chinese

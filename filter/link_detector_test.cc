@@ -51,8 +51,9 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
       {"abc.notatld", false, {}},
       {"a..com", false, {}},
       {"只有中文", false, {}},
-      // The full stops "。" and "．" are dots in both modes.
-      {"www。abc。com", false, {"www.abc.com"}},
+      // Between English words the full stop "。" is a dot in the loose mode only; after Chinese
+      // in both ("淘宝。com").
+      {"www。abc。com", false, {}},
       {"www。abc。com", true, {"www.abc.com"}},
       {"ａｂｃ．ＣＯＭ", true, {"abc.com"}},
       {"ａｂｃ．ＣＯＭ", false, {}},
