@@ -82,6 +82,7 @@ std::string repeat_limit_problem(std::string_view value) {
 std::string forbid_links_problem(std::string_view value) {
   return problem_unless(parse_forbid_links(value).has_value(), "应为 1（禁止）或 0（允许）");
 }
+
 std::optional<GbkText> public_suffix_item(std::string_view value) {
   for (const GbkText& item : list_items(value)) {
     const std::optional<GbkText> domain = parse_link_domain(item);
