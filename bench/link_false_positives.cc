@@ -1,8 +1,9 @@
 // Counts the texts of a list that the link detector takes for links, in the exact and the loose
 // mode: the false positives of bench/data/link_false_positives.txt, one text a line ("#" lines
 // are comments). The texts are ASCII, the same bytes in GBK. Then the same count for two short
-// lists of reported messages: file names and words that must not be links, and links written to
-// be missed, which must all be found (literals in GBK: built with -fexec-charset=GBK).
+// lists of reported messages: file names and words once reported as wrongly taken for links,
+// links written to be missed, which must all be found, and the same two kinds reported later
+// (literals in GBK: built with -fexec-charset=GBK).
 //   link_false_positives [LIST] [--list]   (--list also prints each text found, and its hosts)
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,11 @@ const char* const kHiddenLinks[] = {
     "47.96.1.2/pay", "192.168.1.1:8080/x", "evil[.]com", "evil .com", "evil. com", "evil丶com",
     "evil点com",     "evil·com",           "evil﹒com",  "例子.中国", "淘宝.com",  "abc.公司",
 };
+const char* const kLaterMissed[] = {
+    "ABC.COM", "EVIL.CN", "Evil.Com",        "evil.Com",   "evil.top",  "evil.xyz",  "evil.cc",
+    "evil.tk", "evil.me", "example dot com", "spam[.]top", "abc . com", "淘宝。com",
+};
+const char* const kLaterImagined[] = {"我的邮箱是abc@163.com"};
 
 // How many of `texts` hold a link, in the exact mode and in the loose mode.
 template <typename Texts>
@@ -80,5 +86,14 @@ int main(int argc, char** argv) {
               no_links[0], no_links[1]);
   std::printf("| links reported as missed | %zu | %d | %d |\n", std::size(kHiddenLinks), hidden[0],
               hidden[1]);
+  int later_missed[2] = {0, 0};
+  count(kLaterMissed, later_missed, list);
+  int later_imagined[2] = {0, 0};
+  count(kLaterImagined, later_imagined, list);
+  std::printf(
+      "| links reported as missed later (any case, spam domains, spelt dots) | %zu | %d | %d |\n",
+      std::size(kLaterMissed), later_missed[0], later_missed[1]);
+  std::printf("| e-mail address reported as a link | %zu | %d | %d |\n", std::size(kLaterImagined),
+              later_imagined[0], later_imagined[1]);
   return 0;
 }

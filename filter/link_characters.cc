@@ -6,10 +6,11 @@ namespace qunguan {
 namespace {
 
 LinkCharacter classify_double(std::string_view character, CharacterFold fold) {
-  LinkCharacter unit{2, LinkCharacterKind::kOther, 0, false, false};
+  LinkCharacter unit{2, LinkCharacterKind::kOther, 0, false, false, false};
   const auto lead = static_cast<unsigned char>(character[0]);
   const auto trail = static_cast<unsigned char>(character[1]);
   const char mapped = fold == nullptr ? 0 : link_ascii_lower(fold(character));
+  unit.full_stop = character == "\xA1\xA3" || character == "\xA3\xAE";  // "。" "．"
   if (mapped == '.') {
     unit.kind = LinkCharacterKind::kLookAlike;
   } else if (mapped != 0 && is_link_name_ascii(mapped)) {
@@ -29,7 +30,7 @@ LinkCharacter classify_double(std::string_view character, CharacterFold fold) {
 }
 
 LinkCharacter classify_single(char c) {
-  LinkCharacter unit{1, LinkCharacterKind::kOther, 0, false, false};
+  LinkCharacter unit{1, LinkCharacterKind::kOther, 0, false, false, false};
   const char lower = link_ascii_lower(c);
   if (is_link_name_ascii(lower)) {
     unit.kind = LinkCharacterKind::kNameAscii;
@@ -56,7 +57,8 @@ bool is_han_character(unsigned char lead, unsigned char trail) {
 }
 
 LinkCharacter LinkText::at(std::size_t pos) const {
-  if (pos >= content_.size()) return LinkCharacter{0, LinkCharacterKind::kOther, 0, false, false};
+  if (pos >= content_.size())
+    return LinkCharacter{0, LinkCharacterKind::kOther, 0, false, false, false};
   if (is_lead_byte(content_[pos]) && pos + 1 < content_.size()) {
     return classify_double(content_.substr(pos, 2), fold_);
   }

@@ -37,9 +37,10 @@ enum class LinkCharacterKind : std::uint8_t {
 struct LinkCharacter {
   std::size_t size;
   LinkCharacterKind kind;
-  char ascii;    // lower-case ASCII form, or 0
-  bool capital;  // written as an ASCII capital letter
-  bool dot_han;  // "丶" or "点": a Chinese character that stands for a dot between ASCII labels
+  char ascii;      // lower-case ASCII form, or 0
+  bool capital;    // written as an ASCII capital letter
+  bool dot_han;    // "丶" or "点": a Chinese character that stands for a dot between ASCII labels
+  bool full_stop;  // "。" or "．", in both modes: joins a Chinese name to an ASCII label after it
 };
 
 // A message read character by character, a two-byte character whole. Every position handed to

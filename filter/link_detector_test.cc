@@ -51,6 +51,8 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
       {"abc.notatld", false, {}},
       {"a..com", false, {}},
       {"只有中文", false, {}},
+      // Between English words the full stop "。" is a dot in the loose mode only; after Chinese
+      // in both ("淘宝。com").
       {"www。abc。com", false, {}},
       {"www。abc。com", true, {"www.abc.com"}},
       {"ａｂｃ．ＣＯＭ", true, {"abc.com"}},
@@ -72,34 +74,81 @@ TEST(LinkDetectorTest, FindsLinksWithAndWithoutScheme) {
 
 TEST(LinkDetectorTest, FileNamesAndWordsAreNoLinks) {
   expect_in_both_modes({
-      {"readme.md", {}},
-      {"setup.py", {}},
-      {"main.rs", {}},
-      {"run.sh", {}},
-      {"libfoo.so", {}},
-      {"file.zip", {}},
-      {"movie.mov", {}},
+      // A capital letter after the first label in mixed case: words.
       {"Hi.It's me", {}},
       {"Mr.Li", {}},
+      {"Evil.top", {}},
+      // An English word beside the name, across blanks: a sentence run on.
       {"okay.so what", {}},
       {"thanks.love you", {}},
-      {"that.is.it", {}},
-      {"ASP.NET", {}},
-      {"test.app", {}},
-      {"hello.world", {}},
-      {"下载 readme.md 看看", {}},
+      {"fine.me too", {}},
+      {"we are done.so", {}},
+      {"see readme.md", {}},
+      {"open setup.py now", {}},
+      // A character of paths or code against it: a file name.
+      {"gtest_main.cc", {}},
+      {"src/main.cc", {}},
+      {"C:\\tools\\run.sh", {}},
+      {"x=notes.md", {}},
+      {"setup.py:42", {}},
+      {"main.cc(42): error", {}},
+      // Led by Chinese, with an English word or a capital letter after it.
       {"学过.NET吗", {}},
       {"好的.so", {}},
-      // The same names with a path are links; an extension with a line number is not a port.
+      // The same names with a path are links.
       {"readme.md/x", {"readme.md"}},
       {"hello.world/", {"hello.world"}},
-      {"setup.py:42", {}},
       // The generic domains of before and the Chinese ones count without a path.
       {"abc.com", {"abc.com"}},
       {"QQ.com", {"qq.com"}},
       {"a.b.org", {"a.b.org"}},
       {"x.cn", {"x.cn"}},
       {"evil.tv", {"evil.tv"}},
+  });
+}
+
+TEST(LinkDetectorTest, NamesInAnyLetterCase) {
+  expect_in_both_modes({
+      {"ABC.COM", {"abc.com"}},
+      {"EVIL.CN", {"evil.cn"}},
+      {"Evil.Com", {"evil.com"}},
+      {"evil.Com", {"evil.com"}},
+      {"加 EVIL.TOP 领", {"evil.top"}},
+      // The generic domains of before count in any case, a name in one case always: the price
+      // is the product names written so.
+      {"ASP.NET", {"asp.net"}},
+      {"Evil.Org 和 WWW.X.CN", {"evil.org", "www.x.cn"}},
+  });
+}
+
+TEST(LinkDetectorTest, WordsAndExtensionsAloneAreLinks) {
+  // A domain that is also an English word or a file-name extension counts where nothing beside
+  // it makes either plausible: alone, or among Chinese. The price is a file name or two words
+  // run together standing alone ("readme.md", "hello.world").
+  expect_in_both_modes({
+      {"evil.top", {"evil.top"}},
+      {"evil.xyz", {"evil.xyz"}},
+      {"evil.cc", {"evil.cc"}},
+      {"evil.tk", {"evil.tk"}},
+      {"evil.me", {"evil.me"}},
+      {"加群evil.me领红包", {"evil.me"}},
+      {"下载 readme.md 看看", {"readme.md"}},
+      {"hello.world", {"hello.world"}},
+      {"0.pl", {"0.pl"}},
+  });
+}
+
+TEST(LinkDetectorTest, EmailAddressesAreNoLinks) {
+  expect_in_both_modes({
+      {"我的邮箱是abc@163.com", {}},
+      {"mail x.cn@qq.com now", {}},
+      {"邮箱 abc@163.com，网站 evil.cn", {"evil.cn"}},
+      // In an address after "http://", the host after "@" is the one the browser opens.
+      {"http://qq.com@evil.cn", {"qq.com", "evil.cn"}},
+      {"http://a.b/c 再 abc@163.com", {"a.b"}},
+      // An "@" with no mailbox before it, or no name after it, makes no address.
+      {"@evil.cn", {"evil.cn"}},
+      {"看evil.cn@群主", {"evil.cn"}},
   });
 }
 
@@ -117,6 +166,21 @@ TEST(LinkDetectorTest, FindsHiddenAndChineseLinks) {
       {"evil·com", {"evil.com"}},
       {"evil﹒com", {"evil.com"}},
       {"evil[点]cn", {"evil.cn"}},
+      // A dot in brackets counts whatever the domain: no file name is written so.
+      {"spam[.]top", {"spam.top"}},
+      {"readme(.)md", {"readme.md"}},
+      {"example dot com", {"example.com"}},
+      {"example DOT com", {"example.com"}},
+      {"spam dot top", {"spam.top"}},
+      // Spelt "dot" between spaces, the rules for words still apply: a sentence, no link.
+      {"on the dot at noon", {}},
+      {"spam [dot] top", {"spam.top"}},
+      {"abc . com", {"abc.com"}},
+      {"淘宝。com", {"淘宝.com"}},
+      {"淘宝．com", {"淘宝.com"}},
+      // "dot" without spaces, or as part of a word, is no dot.
+      {"exampledotcom", {}},
+      {"a dotty com", {}},
       {"例子.中国", {"例子.中国"}},
       {"淘宝.com", {"淘宝.com"}},
       {"abc.公司", {"abc.公司"}},
@@ -138,6 +202,8 @@ TEST(LinkDetectorTest, FindsHiddenAndChineseLinks) {
       {"evil [.] ", {}},
       {"evil. ", {}},
       {"evil (.com)", {}},
+      {"evil dot ", {}},
+      {"好。", {}},
   });
 }
 
@@ -165,7 +231,12 @@ TEST(LinkDetectorTest, DomainsAllowSubdomainsOnly) {
   EXPECT_FALSE(host_within_domain("fakeqq.com", "qq.com"));
   EXPECT_FALSE(host_within_domain("com", "qq.com"));
   EXPECT_TRUE(host_within_domain("www.淘宝.com", "淘宝.com"));
-  EXPECT_FALSE(host_within_domain("去淘宝.com", "淘宝.com"));
+  // Chinese written before a Chinese domain in the same label are words of the sentence.
+  EXPECT_TRUE(host_within_domain("去淘宝.com", "淘宝.com"));
+  EXPECT_TRUE(host_within_domain("a.去淘宝.com", "淘宝.com"));
+  EXPECT_FALSE(host_within_domain("淘宝.com", "去淘宝.com"));
+  EXPECT_FALSE(host_within_domain("x淘宝.com", "淘宝.com"));
+  EXPECT_FALSE(host_within_domain("abc.com", "淘宝.com"));
 }
 
 TEST(LinkDetectorTest, WhitelistDomainsAreReadAsWritten) {

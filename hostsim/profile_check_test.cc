@@ -201,5 +201,19 @@ TEST(ProfileCheckTest, AGroupSettingsFixNamesTheChatCommand) {
   EXPECT_NE(findings[2].fix.find("设置#刷屏限制##"), std::string::npos) << findings[2].fix;
 }
 
+// A public suffix among the allowed links, written by hand, would allow every site under it: the
+// check names it, in any letter case, and passes a site registered under one.
+TEST(ProfileCheckTest, APublicSuffixAmongAllowedLinksIsNamed) {
+  const std::vector<Finding> findings =
+      check_profile(std::string(kAdmins) + "[20001]\r\n链接白名单=qq.com，COM.cn，\r\n" +
+                    "[20002]\r\n链接白名单=taobao.com.cn，github.io，\r\n" +
+                    "[20003]\r\n链接白名单=taobao.com.cn，example.github.io，\r\n");
+  ASSERT_EQ(where(findings),
+            (std::vector<Where>{{4, "20001", "链接白名单"}, {6, "20002", "链接白名单"}}));
+  EXPECT_NE(findings[0].problem.find("COM.cn是公共后缀"), std::string::npos) << findings[0].problem;
+  EXPECT_NE(findings[1].problem.find("github.io是公共后缀"), std::string::npos)
+      << findings[1].problem;
+}
+
 }  // namespace
 }  // namespace hostsim

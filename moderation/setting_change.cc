@@ -5,6 +5,7 @@
 #include "moderation/replies.h"
 #include "moderation/setting_rules.h"
 #include "moderation/setting_view.h"
+#include "policy/policy_settings.h"
 #include "store/group_settings.h"
 #include "store/profile_names.h"
 #include "text/ascii_trim.h"
@@ -49,6 +50,24 @@ std::optional<std::string> keyword_shielded_by(const GroupSettings& settings,
   return std::nullopt;
 }
 
+// The item of `list` that stands for `item`: the same text, or for the link whitelist the same
+// domain in any ASCII letter case ("QQ.COM" for "qq.com"), as `list` writes it.
+std::optional<GbkText> listed_item(const SettingRule& rule, std::string_view list,
+                                   std::string_view item) {
+  if (rule.key == kLinkWhitelistKey) return link_whitelist_item_for(list, item);
+  if (list_has_item(list, item)) return make_text(item);
+  return std::nullopt;
+}
+
+// A public suffix in a value of the link whitelist: refused by name, since it would allow every
+// site under it.
+std::optional<std::string> public_suffix_refused(const SettingRule& rule, std::string_view value) {
+  if (rule.key != kLinkWhitelistKey) return std::nullopt;
+  const std::optional<GbkText> item = public_suffix_item(value);
+  if (!item) return std::nullopt;
+  return refused(public_suffix_refusal(shown_cut(*item, kEchoLimit)));
+}
+
 std::string shields_keyword(std::string_view keyword) {
   return refused("例外词“" + shown_cut(keyword, kEchoLimit) +
                  "”和本群的关键字一样，会让这个关键字失效；例外词要写比关键字长的正常说法");
@@ -85,6 +104,11 @@ GbkText change_list(ModerationStore& store, ModerationRecord& record, const Grou
   if (const std::string_view problem = unstorable_value_problem(item); !problem.empty()) {
     return make_text(refused(problem));
   }
+  if (adding) {
+    if (const std::optional<std::string> refusal = public_suffix_refused(rule, item)) {
+      return make_text(*refusal);
+    }
+  }
   if (adding && rule.key == kExceptionsKey) {
     if (const std::optional<std::string> keyword = keyword_shielded_by(settings, item, true)) {
       return make_text(shields_keyword(*keyword));
@@ -102,16 +126,17 @@ GbkText change_list(ModerationStore& store, ModerationRecord& record, const Grou
   if (value_may_be_cut(used)) return make_text(refused(kListAtReadLimit));
   const std::string name = "本群" + std::string(rule.key);
   GbkText changed;
+  const std::optional<GbkText> listed = listed_item(rule, used, item);
   if (adding) {
-    if (list_has_item(used, item)) return make_text(name + "中已有：" + shown_item);
+    if (listed) return make_text(name + "中已有：" + shown_item);
     changed = list_with_item(used, item);
   } else {
-    if (!list_has_item(used, item)) return make_text(name + "中没有：" + shown_item);
-    changed = list_without_item(used, item);
+    if (!listed) return make_text(name + "中没有：" + shown_item);
+    changed = list_without_item(used, *listed);
     // An emptied list is no list: the group would take the [群管] one, item and all.
     const std::string_view left = trim_ascii_space(changed);
     const bool falls_back = left.empty() || !rule.taken(left);
-    if (falls_back && list_has_item(effective_setting(rule, "", fallback).shown, item)) {
+    if (falls_back && listed_item(rule, effective_setting(rule, "", fallback).shown, item)) {
       return make_text(refused("删除后本群没有自己的" + std::string(rule.key) +
                                "，会用回[群管]的设置，其中也有这一项"));
     }
@@ -172,6 +197,9 @@ GbkText change_setting(ModerationStore& store, ModerationRecord& record, std::st
   }
   if (const std::string_view problem = unstorable_value_problem(*value); !problem.empty()) {
     return make_text(refused(problem));
+  }
+  if (const std::optional<std::string> refusal = public_suffix_refused(*rule, *value)) {
+    return make_text(*refusal);
   }
   if (!rule->problem(*value).empty()) return make_text(refused(rule->allowed));
   if (rule->key == kExceptionsKey) {

@@ -2,6 +2,7 @@
 
 #include "filter/link_detector.h"
 #include "filter/match_settings.h"
+#include "filter/public_suffix.h"
 #include "store/group_settings.h"
 #include "text/ascii_trim.h"
 #include "text/list_text.h"
@@ -55,7 +56,7 @@ std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value)
   for (const GbkText& item : list_items(value)) {
     if (trim_ascii_space(item).empty()) continue;
     std::optional<GbkText> domain = parse_link_domain(item);
-    if (!domain) return std::nullopt;
+    if (!domain || is_public_suffix(*domain)) return std::nullopt;
     domains.push_back(std::move(*domain));
   }
   if (domains.empty()) return std::nullopt;
@@ -81,7 +82,34 @@ std::string repeat_limit_problem(std::string_view value) {
 std::string forbid_links_problem(std::string_view value) {
   return problem_unless(parse_forbid_links(value).has_value(), "应为 1（禁止）或 0（允许）");
 }
+
+std::optional<GbkText> public_suffix_item(std::string_view value) {
+  for (const GbkText& item : list_items(value)) {
+    const std::optional<GbkText> domain = parse_link_domain(item);
+    if (domain && is_public_suffix(*domain)) return make_text(trim_ascii_space(item));
+  }
+  return std::nullopt;
+}
+
+std::string public_suffix_refusal(std::string_view item) {
+  return std::string(item) +
+         "是公共后缀，谁都可以在它下面注册网站，写进链接白名单会放行其下所有网站；"
+         "请写具体网站的域名，例如qq.com";
+}
+
+std::optional<GbkText> link_whitelist_item_for(std::string_view list, std::string_view item) {
+  const std::optional<GbkText> domain = parse_link_domain(item);
+  if (!domain) return std::nullopt;
+  for (const GbkText& listed : list_items(list)) {
+    if (parse_link_domain(listed) == domain) return make_text(trim_ascii_space(listed));
+  }
+  return std::nullopt;
+}
+
 std::string link_whitelist_problem(std::string_view value) {
+  if (const std::optional<GbkText> item = public_suffix_item(value)) {
+    return public_suffix_refusal(*item);
+  }
   return problem_unless(parse_link_whitelist(value).has_value(),
                         "应为域名列表，每个域名后跟“，”，例如 链接白名单=qq.com，example.org，");
 }

@@ -39,9 +39,18 @@ std::optional<int> parse_repeat_limit(std::string_view value);        // 2 or mo
 std::optional<bool> parse_forbid_links(std::string_view value);       // "1" or "0"
 // The domains of a 链接白名单 list ("qq.com，Example.ORG，淘宝.com，"), ASCII letters in lower
 // case. Each item must be a domain as parse_link_domain reads it: labels of letters, digits and
-// "-", or of Chinese characters, joined by single dots; the last item may lack its "，". An empty
-// list is no list.
+// "-", or of Chinese characters, joined by single dots, and no public suffix ("com.cn" would allow
+// every site under it); the last item may lack its "，". An empty list is no list.
 std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value);
+
+// The first item of a 链接白名单 list (or a single item) that is a public suffix, as written
+// without its blanks: public_suffix_item("qq.com，COM.cn，") == "COM.cn".
+std::optional<GbkText> public_suffix_item(std::string_view value);
+// Why a public suffix is no entry of the list, naming it, in GBK.
+std::string public_suffix_refusal(std::string_view item);
+// The item of a 链接白名单 list that names the same domain as `item`, in any ASCII letter case,
+// as the list writes it: link_whitelist_item_for("QQ.COM，", "qq.com") == "QQ.COM".
+std::optional<GbkText> link_whitelist_item_for(std::string_view list, std::string_view item);
 
 // What is wrong with a value and its fix, in GBK, or the empty text for a valid one.
 std::string threshold_problem(std::string_view value);

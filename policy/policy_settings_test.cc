@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "store/group_settings.h"
 #include "store/memory_store.h"
 
@@ -59,6 +62,21 @@ TEST(PolicySettingsTest, FloodLinksAndWhitelistValues) {
     EXPECT_EQ(parse_link_whitelist(bad), std::nullopt) << bad;
     EXPECT_FALSE(link_whitelist_problem(bad).empty()) << bad;
   }
+  // A public suffix would allow every site under it: the list is refused, the problem names it.
+  for (const auto& [list, named] :
+       {std::pair{"qq.com，COM.cn，", "COM.cn"}, std::pair{"github.io，", "github.io"},
+        std::pair{"公司.cn", "公司.cn"}}) {
+    EXPECT_EQ(parse_link_whitelist(list), std::nullopt) << list;
+    EXPECT_EQ(public_suffix_item(list), std::optional<GbkText>(make_text(named))) << list;
+    EXPECT_EQ(link_whitelist_problem(list).rfind(named, 0), 0u) << list;
+  }
+  EXPECT_EQ(public_suffix_item("taobao.com.cn，example.github.io，"), std::nullopt);
+  EXPECT_TRUE(parse_link_whitelist("taobao.com.cn，example.github.io，").has_value());
+  // The same domain in any case is found as the list writes it.
+  EXPECT_EQ(link_whitelist_item_for("QQ.COM，taobao.com，", " qq.com "),
+            std::optional<GbkText>(make_text("QQ.COM")));
+  EXPECT_EQ(link_whitelist_item_for("QQ.COM，", "fakeqq.com"), std::nullopt);
+  EXPECT_EQ(link_whitelist_item_for("QQ.COM，", "不是域名"), std::nullopt);
 }
 
 TEST(PolicySettingsTest, GroupValueWinsAndInvalidValuesFallBackToTheDefaultRule) {

@@ -85,6 +85,8 @@ inline std::vector<Entry> seed() {
       {"7021", "刷屏限制", "3/60"},
       {"7021", "30008警告记录", "2"},
       {"7021", "40031警告记录", "1"},
+      // 7012: allowed links written in capitals by hand.
+      {"7012", "链接白名单", "QQ.COM，taobao.com，"},
   };
 }
 
@@ -101,6 +103,11 @@ inline std::vector<Step> steps() {
   auto warned = [](const char* keyword, int count) {
     return "[name]你发送了非法内容：" + std::string(keyword) + "已经被警告了" +
            std::to_string(count) + "次，警告三次后将被踢出本群";
+  };
+  auto public_suffix = [](const char* item) {
+    return "设置失败：" + std::string(item) +
+           "是公共后缀，谁都可以在它下面注册网站，写进链接白名单会放行其下所有网站；"
+           "请写具体网站的域名，例如qq.com";
   };
   const std::string long_name(300, 'x');
   std::string phrase;  // 150 characters of 长, 300 bytes
@@ -167,6 +174,16 @@ inline std::vector<Step> steps() {
       {"7001", "111", "设置#例外词#-路口交通#", "本群例外词中没有：路口交通"},
       {"7001", "111", "查看例外词#", "本群例外词（共2个）：大麻烦，小麻烦，"},
       {"7001", "111", "设置#链接白名单#+Example.org#", "已在本群链接白名单中添加：Example.org"},
+      // Allowed links compare in any letter case; a public suffix would allow every site under
+      // it and is refused by name.
+      {"7012", "111", "设置#链接白名单#-qq.com#", "已从本群链接白名单中删除：qq.com"},
+      {"7012", "111", "设置#链接白名单#+Taobao.COM#", "本群链接白名单中已有：Taobao.COM"},
+      {"7012", "111", "设置#链接白名单#+jd.com#", "已在本群链接白名单中添加：jd.com"},
+      {"7012", "111", "设置#链接白名单#+JD.com#", "本群链接白名单中已有：JD.com"},
+      {"7012", "111", "设置#链接白名单#-qq.com#", "本群链接白名单中没有：qq.com"},
+      {"7012", "111", "设置#链接白名单#+com.cn#", public_suffix("com.cn")},
+      {"7012", "111", "设置#链接白名单#+GitHub.io#", public_suffix("GitHub.io")},
+      {"7012", "111", "设置#链接白名单#jd.com，公司.cn，#", public_suffix("公司.cn")},
       {"7001", "111", "设置#链接白名单#+不是域名#",
        "设置失败：链接白名单要写域名，每个域名后面跟全角逗号“，”，例如qq.com，"},
       {"7004", "111", "设置#例外词#-大麻烦#", "已从本群例外词中删除：大麻烦"},
@@ -359,6 +376,8 @@ inline std::vector<Entry> read_back() {
       {"7021", "111警告记录", ""},
       {"7021", "30005警告记录", ""},
       {"7021", "回复用语", "文明"},
+      {"7012", "链接白名单", "taobao.com，jd.com，"},
+      {"7012", "链接白名单原值", "taobao.com，"},
   };
 }
 
