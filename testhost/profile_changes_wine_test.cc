@@ -263,9 +263,11 @@ void check_holder(testhost::Checks& checks, const std::string& directory, DWORD 
   const qunguan::GbkText file = qunguan::make_text(path);
   qunguan::ProfileFiles files;
   checks.expect_equal(std::string(files.read(file, "g", "k")), "old", what + ": before");
+  // The marker of an earlier run must not pass for this holder's.
+  const std::string marker = path + ".held";
+  ::DeleteFileA(marker.c_str());
   const HANDLE holder =
       start_helper("hold " + quoted(path) + " " + std::to_string(share) + " 4000");
-  const std::string marker = path + ".held";
   for (int waited = 0; ::GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++waited) {
     if (!checks.expect(waited < 300, what + ": the holder opened the file")) return;
     ::Sleep(50);
