@@ -32,8 +32,8 @@ GbkText warning_key(std::string_view member) { return txt_join({member, kWarning
 
 // Empties the target's count, and in the same save the times of its offences where there are
 // any. REQUIRES: the sender is an administrator.
-GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::string_view content,
-                       std::string_view group, std::string_view admin) {
+GbkText clear_warnings(ModerationStore& store, UnsavedCounts& unsaved, ModerationRecord& record,
+                       std::string_view content, std::string_view group, std::string_view admin) {
   const GbkText between = text_between(content, kClearCommand, kClearCommandEnd);
   const GbkText number = with_ascii_digits(trim_ascii_space(between));
   const std::string_view target = number;
@@ -42,7 +42,8 @@ GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::st
   // A member without a count has nothing to clear: the file is left as it is, so that such
   // commands add no lines to it. The command is recorded all the same.
   const bool no_times = store.store_read(group, times_key).empty();
-  const bool nothing_to_clear = no_times && store.store_read(group, warning_key(target)).empty();
+  const bool nothing_to_clear = no_times && store.store_read(group, warning_key(target)).empty() &&
+                                !unsaved.find(group, target);
   const bool saved =
       nothing_to_clear ||
       (no_times ? store.store_write(group, warning_key(target), "")
@@ -51,6 +52,7 @@ GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::st
   const GbkText by = txt_join({"管理员", admin, "：", content});
   record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});
   if (!saved) return make_text(kReplySaveFailed);
+  unsaved.forget(group, target);
   return make_text(kReplyCleared);
 }
 
@@ -58,15 +60,19 @@ GbkText clear_warnings(ModerationStore& store, ModerationRecord& record, std::st
 // from: offences older than 警告有效天数 are not counted. The record is read after every lock is
 // let go (the caller holds none): month files may be large, and no other thread or host
 // waits for them.
-GbkText answer_query(const ModerationStore& store, ModerationRecord& record,
-                     std::string_view content, std::string_view group, std::int64_t now_ms) {
+// A count that could not be saved yet is the member's count.
+GbkText answer_query(const ModerationStore& store, const UnsavedCounts& unsaved,
+                     ModerationRecord& record, std::string_view content, std::string_view group,
+                     std::int64_t now_ms) {
   const std::optional<GbkText> target = warning_query_target(content);
   if (!target) return warning_query_format_reply();
   const CountingRules rules = read_counting_rules(GroupSettings(store, group));
-  const GbkText stored_times =
-      rules.expiry_days ? store.store_read(group, offence_times_key(*target)) : GbkText();
-  const int count = live_count(store.store_read(group, warning_key(*target)), stored_times,
-                               now_ms / 1000, rules.expiry_days);
+  const std::optional<UnsavedCounts::Count> kept = unsaved.find(group, *target);
+  const GbkText stored_count = kept ? kept->count : store.store_read(group, warning_key(*target));
+  const GbkText stored_times = !rules.expiry_days ? GbkText()
+                               : kept             ? kept->times.value_or(GbkText())
+                                      : store.store_read(group, offence_times_key(*target));
+  const int count = live_count(stored_count, stored_times, now_ms / 1000, rules.expiry_days);
   return warning_query_reply(record, group, *target, count);
 }
 
@@ -92,19 +98,37 @@ struct Decision {
     kRefuseClear,  // a clear-warnings command from anyone else, without an offence
     kRefuseList,   // a list change from anyone else, without an offence
     kOffence,      // `offence` found: the count rises
+    kUnavailable,  // a command of an administrator seen before, and the store cannot be read
   };
   Action action = Action::kNothing;
   std::optional<Offence> offence;
 };
 
-Decision decide(const ModerationStore& store, KeywordMatchers& matchers, MessageMoment moment,
-                const CommandReading& command, std::string_view content, std::string_view group,
-                std::string_view member) {
+// Whether `member` is an administrator, for a command. Administrators are remembered in `known`
+// while the store can be read; when it cannot, one remembered is told so (kUnavailable) rather
+// than taken for anyone else.
+enum class Admin { kYes, kNo, kStoreUnavailable };
+Admin check_admin(const ModerationStore& store, KnownAdmins& known, std::string_view member) {
+  if (store.store_is_admin(member)) {
+    known.saw_admin(member);
+    return Admin::kYes;
+  }
+  if (!known.holds(member)) return Admin::kNo;
+  if (store.store_access() != ModerationStore::Access::kReadable) return Admin::kStoreUnavailable;
+  known.forget(member);
+  return Admin::kNo;
+}
+
+Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatchers& matchers,
+                MessageMoment moment, const CommandReading& command, std::string_view content,
+                std::string_view group, std::string_view member) {
   // Only an administrator's command skips the check: anyone else could put "清空警告#" into
   // any message to pass a keyword. An administrator's command is never counted, nor kept in
   // the windows of recent messages.
-  const bool admin = command.kind != CommandKind::kNone && store.store_is_admin(member);
-  if (admin) {
+  const Admin checked =
+      command.kind != CommandKind::kNone ? check_admin(store, known, member) : Admin::kNo;
+  if (checked == Admin::kStoreUnavailable) return {Decision::Action::kUnavailable, {}};
+  if (checked == Admin::kYes) {
     switch (command.kind) {
       case CommandKind::kClear:
         return {Decision::Action::kClear, {}};
@@ -143,14 +167,15 @@ const AdministeredList& changed_list(const CommandReading& command) {
 // The decision again, under the locks. The message is already in the windows of recent
 // messages: a repeat or flood that the first decision found stands unless the store now shows
 // a keyword or link offence (which comes first) or the sender on the whitelist.
-Decision decide_again(const ModerationStore& store, KeywordMatchers& matchers,
+Decision decide_again(const ModerationStore& store, KnownAdmins& known, KeywordMatchers& matchers,
                       const Decision& first, std::int64_t now_ms, const CommandReading& command,
                       std::string_view content, std::string_view group, std::string_view member) {
-  Decision again =
-      decide(store, matchers, MessageMoment{nullptr, now_ms}, command, content, group, member);
+  Decision again = decide(store, known, matchers, MessageMoment{nullptr, now_ms}, command, content,
+                          group, member);
   const bool windowed = first.offence && (first.offence->kind == OffenceKind::kRepeat ||
                                           first.offence->kind == OffenceKind::kFlood);
   if (windowed && again.action != Decision::Action::kOffence && !is_command_action(again.action) &&
+      again.action != Decision::Action::kUnavailable &&
       !is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
     return first;
   }
@@ -170,12 +195,14 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   // The message read as a command once; the checks of an offence read `content` as it is.
   const CommandReading command = read_command(content);
   ModerationStore& unlocked_store = locks.fresh_store();
-  const Decision first =
-      decide(unlocked_store, matchers, moment, command, content, *group, *member);
+  const Decision first = decide(unlocked_store, locks.known_admins(), matchers, moment, command,
+                                content, *group, *member);
   if (first.action == Decision::Action::kNothing) return GbkText();
+  if (first.action == Decision::Action::kUnavailable) return make_text(kReplyStoreUnavailable);
   // A query changes nothing: it needs no lock (群管.ini is only ever replaced whole).
   if (first.action == Decision::Action::kQuery) {
-    return answer_query(unlocked_store, record, command.text, *group, moment.now_ms);
+    return answer_query(unlocked_store, locks.unsaved(), record, command.text, *group,
+                        moment.now_ms);
   }
 
   // Under the locks, from a store made after they were taken, the decision is made again: the
@@ -183,16 +210,24 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   std::unique_lock<MonitorLocks> held(locks);
   for (;;) {
     ModerationStore& store = locks.fresh_store();
-    const Decision decision =
-        decide_again(store, matchers, first, moment.now_ms, command, content, *group, *member);
+    const Decision decision = decide_again(store, locks.known_admins(), matchers, first,
+                                           moment.now_ms, command, content, *group, *member);
+    // Counts that an earlier save could not write are written before an administrator's change
+    // of the store (an offence writes them once its own count is saved).
+    if ((decision.action == Decision::Action::kClear ||
+         decision.action == Decision::Action::kChatAdmin ||
+         decision.action == Decision::Action::kList) &&
+        !locks.unsaved().empty()) {
+      locks.unsaved().write_to(store);
+    }
     switch (decision.action) {
       case Decision::Action::kNothing:
         return GbkText();
       case Decision::Action::kClear:
-        return clear_warnings(store, record, command.text, *group, *member);
+        return clear_warnings(store, locks.unsaved(), record, command.text, *group, *member);
       case Decision::Action::kQuery:
         held.unlock();
-        return answer_query(store, record, command.text, *group, moment.now_ms);
+        return answer_query(store, locks.unsaved(), record, command.text, *group, moment.now_ms);
       case Decision::Action::kChatAdmin:
         return answer_chat_admin(store, record, moment.now_ms / 1000, command.text, *group,
                                  *member);
@@ -202,6 +237,8 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
         return make_text(refusal_for(store, *group, kReplyClearRefused));
       case Decision::Action::kRefuseList:
         return make_text(refusal_for(store, *group, changed_list(command).not_admin));
+      case Decision::Action::kUnavailable:
+        return make_text(kReplyStoreUnavailable);
       case Decision::Action::kOffence:
         break;
     }

@@ -85,6 +85,8 @@ class LoggingLocks final : public MonitorLocks {
     return store_;
   }
   RemovalsUnderway& removals() override { return removals_; }
+  UnsavedCounts& unsaved() override { return unsaved_; }
+  KnownAdmins& known_admins() override { return known_admins_; }
 
   bool held() const { return held_; }
   void note(const char* what) {
@@ -105,6 +107,8 @@ class LoggingLocks final : public MonitorLocks {
   mutable std::mutex log_mutex_;
   std::string log_;
   RemovalsUnderway removals_;
+  UnsavedCounts unsaved_;
+  KnownAdmins known_admins_;
 };
 
 // Logs each removal, and whether the monitor held its locks during the call.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -236,7 +237,7 @@ TEST_F(KeywordMonitorTest, CountThatCannotBeSavedIsReportedOnTheDiagnosticChanne
   reset_problem_reports();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(message("广告", "30003"), warning("广告", "1"));
-  EXPECT_EQ(message("广告", "30003"), warning("广告", "1")) << "reported at most once a minute";
+  EXPECT_EQ(message("广告", "30004"), warning("广告", "1")) << "reported at most once a minute";
   const std::string channel = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(channel, "qunguan: warning count of 30003 in group 10001 not saved: " +
                          std::string("/srv/bot/群管.ini: ") + std::strerror(EACCES) + "\n");
@@ -245,9 +246,169 @@ TEST_F(KeywordMonitorTest, CountThatCannotBeSavedIsReportedOnTheDiagnosticChanne
   store.fail_writes = false;
   reset_problem_reports();
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(message("广告", "30003"), warning("广告", "1"));
+  EXPECT_EQ(message("广告", "30005"), warning("广告", "1"));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   reset_problem_reports();
+}
+
+// A count that cannot be saved still counts while the host runs: the member's next offence
+// starts from it, the threshold removes, and it reaches the file with the first save that
+// succeeds again. Each case is a script of messages on one load of the module (one NoLocks).
+TEST(UnsavedCounts, CountStillCountsAndIsWrittenOnceTheFileCanBeWritten) {
+  struct Step {
+    bool fail_writes;
+    const char* content;
+    const char* member;
+    const char* reply;  // "w1", "w2": the keyword warning with that count; "kick"; or the text
+  };
+  struct Case {
+    const char* name;
+    const char* expiry;  // 警告有效天数, or null
+    std::vector<Step> steps;
+    // The stored values at the end: "<member>警告记录" (or any key) and its value; "<missing>"
+    // for a key never written.
+    std::vector<std::pair<const char*, const char*>> stored;
+  };
+  const Case cases[] = {
+      {"three unsaved offences remove",
+       nullptr,
+       {{true, "广告", "30003", "w1"},
+        {true, "广告", "30003", "w2"},
+        {true, "广告", "30003", "kick"},
+        {false, "广告", "30003", "w1"}},
+       {{"30003警告记录", "1"}}},
+      {"a saved offence of another member writes the kept count",
+       nullptr,
+       {{true, "广告", "30003", "w1"}, {false, "广告", "30004", "w1"}},
+       {{"30003警告记录", "1"}, {"30004警告记录", "1"}}},
+      {"the file count is not the base while a kept one exists",
+       nullptr,
+       {{true, "广告", "30006", "w2"}, {true, "广告", "30006", "kick"}},
+       {{"30006警告记录", "1"}}},
+      {"an administrator's command writes the kept count first",
+       nullptr,
+       {{true, "广告", "30003", "w1"},
+        {true, "广告", "30003", "w2"},
+        {false, "查看设置#", "111", nullptr}},
+       {{"30003警告记录", "2"}}},
+      {"a cleared count forgets the kept one",
+       nullptr,
+       {{true, "广告", "30003", "w1"},
+        {true, "清空警告#30003#", "111", "保存失败，请检查群管.ini是否可写"},
+        {false, "清空警告#30003#", "111", "尊敬的管理员[name],该成员警告已清空"},
+        {false, "广告", "30003", "w1"}},
+       {{"30003警告记录", "1"}}},
+      {"the query answers the kept count",
+       nullptr,
+       {{true, "广告", "30003", "w1"},
+        {true, "广告", "30003", "w2"},
+        {true, "查询警告#30003#", "111", "#2"}},
+       {{"30003警告记录", "<missing>"}}},
+      {"with an expiry the times are kept and written with the count",
+       "7",
+       {{true, "广告", "30003", "w1"},
+        {true, "广告", "30003", "w2"},
+        {false, "广告", "30004", "w1"}},
+       {{"30003警告记录", "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStore store;
+    store.set_admins("111，");
+    store.set(kGroup, "关键字", "广告，");
+    store.set(kGroup, "30006警告记录", "1");
+    if (c.expiry != nullptr) store.set(kGroup, "警告有效天数", c.expiry);
+    RecordingHost host;
+    KeywordMatchers matchers;
+    NoLocks locks(store);
+    std::size_t kicks = 0;
+    for (const Step& step : c.steps) {
+      store.fail_writes = step.fail_writes;
+      const std::string reply(keyword_monitor(locks, host, matchers,
+                                              MessageMoment{nullptr, policy_clock_ms()},
+                                              step.content, kGroup, step.member));
+      SCOPED_TRACE(std::string(step.content) + " from " + step.member);
+      if (step.reply == nullptr) continue;
+      const std::string expected(step.reply);
+      if (expected == "kick") {
+        EXPECT_EQ(reply, "[name]因为违反群规被踢了");
+        EXPECT_EQ(host.kicks.size(), ++kicks);
+      } else if (expected == "w1" || expected == "w2") {
+        EXPECT_EQ(reply, warning("广告", expected == "w1" ? "1" : "2"));
+      } else if (expected[0] == '#') {
+        EXPECT_NE(reply.find("有" + expected.substr(1) + "次警告"), std::string::npos) << reply;
+      } else {
+        EXPECT_EQ(reply, expected);
+      }
+    }
+    EXPECT_EQ(host.kicks.size(), kicks) << "no other removal";
+    for (const auto& [key, value] : c.stored) {
+      const std::string* stored = store.find(kGroup, key);
+      EXPECT_EQ(stored == nullptr ? "<missing>" : *stored, value) << key;
+    }
+    if (c.expiry != nullptr) {
+      const std::string* times = store.find(kGroup, "30003警告时间");
+      ASSERT_NE(times, nullptr);
+      EXPECT_EQ(std::count(times->begin(), times->end(), '-'), 4) << "two dates: " << *times;
+    }
+  }
+}
+
+// A store that has gone while the host runs (missing, or a folder): an administrator seen before
+// gets a reply in words at each command; a member never seen as one, or a store that can be read
+// and no longer names the member, gets what anyone else gets.
+TEST(UnavailableStore, AdministratorsSeenBeforeAreToldInWords) {
+  const std::string unavailable = "读取失败，请检查群管.ini是否存在、是否可读";
+  struct Case {
+    const char* content;
+    const char* member;
+    ModerationStore::Access access;
+    bool admins_listed;  // the store still names 111
+    const char* reply;   // null: the reply differs from the unavailable one
+  };
+  const Case cases[] = {
+      {"设置#警告上限#5#", "111", ModerationStore::Access::kMissing, false, unavailable.c_str()},
+      {"查看设置#", "111", ModerationStore::Access::kUnusable, false, unavailable.c_str()},
+      {"清空警告#30003#", "111", ModerationStore::Access::kMissing, false, unavailable.c_str()},
+      {"查询警告#30003#", "111", ModerationStore::Access::kMissing, false, unavailable.c_str()},
+      {"撤销警告#30003#", "111", ModerationStore::Access::kUnusable, false, unavailable.c_str()},
+      {"查看设置#", "30003", ModerationStore::Access::kMissing, false, ""},
+      {"你好", "111", ModerationStore::Access::kMissing, false, ""},
+      // Readable, and no longer an administrator: forgotten, and no reply.
+      {"查看设置#", "111", ModerationStore::Access::kReadable, false, ""},
+      // Readable and still one: the command is answered.
+      {"查看设置#", "111", ModerationStore::Access::kReadable, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.content) + " from " + c.member);
+    MemoryStore store;
+    store.set_admins("111，");
+    RecordingHost host;
+    KeywordMatchers matchers;
+    NoLocks locks(store);
+    const MessageMoment moment{nullptr, policy_clock_ms()};
+    ASSERT_NE(
+        std::string(keyword_monitor(locks, host, matchers, moment, "查看设置#", kGroup, "111")),
+        "");
+    if (!c.admins_listed) store.set_admins("");
+    store.access = c.access;
+    const std::string reply(
+        keyword_monitor(locks, host, matchers, moment, c.content, kGroup, c.member));
+    if (c.reply == nullptr) {
+      EXPECT_NE(reply, unavailable);
+      EXPECT_NE(reply, "");
+    } else {
+      EXPECT_EQ(reply, c.reply);
+    }
+    if (c.access == ModerationStore::Access::kReadable && !c.admins_listed) {
+      store.access = ModerationStore::Access::kMissing;
+      EXPECT_EQ(
+          std::string(keyword_monitor(locks, host, matchers, moment, c.content, kGroup, c.member)),
+          "")
+          << "forgotten once a readable store did not name it";
+    }
+    EXPECT_EQ(store.writes, 0);
+  }
 }
 
 TEST_F(KeywordMonitorTest, ListCutAtTheStoreLimitLosesOnlyItsUnfinishedLastEntry) {

@@ -4,6 +4,7 @@
 
 #include "moderation/command_reader.h"
 #include "moderation/keyword_monitor.h"
+#include "moderation/replies.h"
 #include "moderation/reply_style.h"
 #include "store/store.h"
 #include "text/ascii_trim.h"
@@ -19,11 +20,20 @@ GbkText list_message(MonitorLocks& locks, HostApi& host, KeywordMatchers& matche
                      ModerationRecord& record, MessageMoment moment, const AdministeredList& list,
                      std::string_view content, std::string_view group, std::string_view member) {
   const std::optional<std::string_view> number = store_number(member);
-  if (number && locks.fresh_store().store_is_admin(*number)) {
-    const std::lock_guard<MonitorLocks> held(locks);
-    const std::optional<GbkText> form = list_command_form(content);
-    return administer_list(locks.fresh_store(), record, list,
-                           form ? std::string_view(*form) : content, group, member);
+  if (number) {
+    const ModerationStore& store = locks.fresh_store();
+    if (store.store_is_admin(*number)) {
+      locks.known_admins().saw_admin(*number);
+      const std::lock_guard<MonitorLocks> held(locks);
+      const std::optional<GbkText> form = list_command_form(content);
+      return administer_list(locks.fresh_store(), record, list,
+                             form ? std::string_view(*form) : content, group, member);
+    }
+    // An administrator seen before whose change meets a store that cannot be read is told so.
+    if (has_list_command_shape(content) && locks.known_admins().holds(*number) &&
+        store.store_access() != ModerationStore::Access::kReadable) {
+      return make_text(kReplyStoreUnavailable);
+    }
   }
   const GbkText message = txt_join({list.command_word, content});
   GbkText reply = keyword_monitor(locks, host, matchers, record, moment, message, group, member);

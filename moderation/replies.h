@@ -12,6 +12,11 @@ namespace qunguan {
 // A change could not be written to 群管.ini: the command had no effect and says so.
 inline constexpr std::string_view kReplySaveFailed = "保存失败，请检查群管.ini是否可写";
 
+// An administrator's command met a store that cannot be read (deleted, replaced by a folder):
+// nothing was looked at or changed.
+inline constexpr std::string_view kReplyStoreUnavailable =
+    "读取失败，请检查群管.ini是否存在、是否可读";
+
 // The most bytes of a reply: a QQ message carries a few thousand characters, and a group reads a
 // short one. Longer replies (a keyword of kilobytes named in a warning) are cut with "…".
 inline constexpr std::size_t kReplyLimit = 1500;

@@ -11,8 +11,10 @@
 #include "filter/keyword_matcher.h"
 #include "host/host_api.h"
 #include "plugin/result_slot.h"
+#include "policy/known_admins.h"
 #include "policy/message_windows.h"
 #include "policy/removals_underway.h"
+#include "policy/unsaved_counts.h"
 #include "store/profile_store.h"
 #include "store/store_lock.h"
 #include "text/gbk_text.h"
@@ -56,6 +58,8 @@ struct ModuleState {
   KeywordMatchers keyword_matchers;  // thread-safe
   MessageWindows message_windows;    // flood and repeat windows; thread-safe
   RemovalsUnderway removals;         // thread-safe
+  UnsavedCounts unsaved;             // warning counts not saved yet; thread-safe
+  KnownAdmins known_admins;          // administrators seen in the store; thread-safe
   ResultSlots slots;                 // each slot guards itself
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 

@@ -26,6 +26,8 @@ class ModuleLocks final : public MonitorLocks {
   void unlock() override;
   ModerationStore& fresh_store() override;
   RemovalsUnderway& removals() override { return state_.removals; }
+  UnsavedCounts& unsaved() override { return state_.unsaved; }
+  KnownAdmins& known_admins() override { return state_.known_admins; }
 
  private:
   ModuleState& state_;

@@ -38,16 +38,18 @@ bool has_forbidden_link(const GroupSettings& settings, std::string_view content,
   return false;
 }
 
-// Writes the count (and, with an expiry, the times beside it in the same save). A failure
-// cannot be told in the reply (the offender is warned all the same), but left unnoticed it
-// would warn the offender "1次" forever: it goes to the diagnostic channel instead.
-bool write_count(ModerationStore& store, std::string_view group, std::string_view member,
-                 std::string_view count, const std::optional<GbkText>& times) {
-  const bool saved = times ? store.store_write_pair(group, warning_key(member), count,
-                                                    offence_times_key(member), *times)
-                           : store.store_write(group, warning_key(member), count);
-  if (saved) return true;
+// Writes the count (and, with an expiry, the times beside it in the same save). A count that
+// cannot be saved still counts: it is kept in `unsaved` (the member's next offence starts from
+// it, and it is written once a save succeeds again), and reported on the diagnostic channel,
+// since the reply to the offender does not tell of it.
+bool write_count(ModerationStore& store, UnsavedCounts& unsaved, std::string_view group,
+                 std::string_view member, UnsavedCounts::Count count) {
+  if (write_member_count(store, group, member, count)) {
+    unsaved.forget(group, member);
+    return true;
+  }
   const std::string error = last_system_error();
+  unsaved.keep(group, member, std::move(count));
   report_problem(Problem::kStoreUnsaved,
                  "warning count of " + std::string(member) + " in group " + std::string(group) +
                      " not saved: " + std::string(store.describe()) + ": " + error);
@@ -131,24 +133,32 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
                        ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
                        std::string_view content, std::string_view group, std::string_view member) {
   const GbkText rule_text = offence_rule(offence);
+  MonitorLocks& locks = *held.mutex();
   const CountingRules rules = read_counting_rules(GroupSettings(store, group));
-  const GbkText stored_times =
-      rules.expiry_days ? store.store_read(group, offence_times_key(member)) : GbkText();
-  const RaisedCount raised = raise_count(store.store_read(group, warning_key(member)), stored_times,
-                                         now_ms / 1000, rules.expiry_days);
-  const bool saved = write_count(store, group, member, raised.count, raised.times);
+  // A count that could not be saved before is the member's count, whatever the file says.
+  const std::optional<UnsavedCounts::Count> unsaved = locks.unsaved().find(group, member);
+  const GbkText stored_count =
+      unsaved ? unsaved->count : store.store_read(group, warning_key(member));
+  const GbkText stored_times = !rules.expiry_days ? GbkText()
+                               : unsaved          ? unsaved->times.value_or(GbkText())
+                                         : store.store_read(group, offence_times_key(member));
+  const RaisedCount raised =
+      raise_count(stored_count, stored_times, now_ms / 1000, rules.expiry_days);
+  const bool saved =
+      write_count(store, locks.unsaved(), group, member, {raised.count, raised.times});
+  // The file can be written again: counts that earlier saves could not write follow.
+  if (saved && !locks.unsaved().empty()) locks.unsaved().write_to(store);
 
   if (raised.number >= rules.threshold) {
     // The removal is recorded while the store lock is held, before the host is called.
     record.record({kActionRemoval, group, member, rule_text, raised.count, content});
     // No lock is held while the host removes: it may call any export meanwhile.
-    MonitorLocks& locks = *held.mutex();
     const RemovalsUnderway::Mark removing(locks.removals(), group, member);
     held.unlock();
     host.kick_group(make_text(group), make_text(member));
     held.lock();
-    write_count(locks.fresh_store(), group, member, "",
-                raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt);
+    write_count(locks.fresh_store(), locks.unsaved(), group, member,
+                {GbkText(), raised.times ? std::optional<GbkText>(GbkText()) : std::nullopt});
     return make_text(kReplyRemoved);
   }
   record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,

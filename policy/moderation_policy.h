@@ -53,8 +53,10 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
 
 // Counts `offence` for `member` and returns the reply: a warning that names the count and the
 // threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence the
-// removal through `host`, the count emptied and "[name]因为违反群规被踢了". A count that cannot
-// be written does not change the reply; it is reported on the diagnostic channel.
+// removal through `host`, the count emptied and "[name]因为违反群规被踢了". The count starts
+// from the member's unsaved count in the locks' UnsavedCounts where there is one, else from the
+// store. A count that cannot be written does not change the reply: it is kept there (so it
+// still counts towards the threshold) and reported on the diagnostic channel.
 // The count is written in `store` under the locks `held` holds; a removal lets go of every lock
 // for the call of `host` (marked in the locks' removals under way), takes them again and
 // empties the count in a store made after that. The warning, the removal (written before the

@@ -19,7 +19,9 @@
 #ifndef QUNGUAN_POLICY_MONITOR_LOCKS_H_
 #define QUNGUAN_POLICY_MONITOR_LOCKS_H_
 
+#include "policy/known_admins.h"
 #include "policy/removals_underway.h"
+#include "policy/unsaved_counts.h"
 #include "store/store.h"
 
 namespace qunguan {
@@ -43,6 +45,12 @@ class MonitorLocks {
 
   // The removals under way in this process (see removals_underway.h).
   virtual RemovalsUnderway& removals() = 0;
+
+  // The warning counts of this process that could not be saved yet (see unsaved_counts.h).
+  virtual UnsavedCounts& unsaved() = 0;
+
+  // The administrators this process has seen in the store (see known_admins.h).
+  virtual KnownAdmins& known_admins() = 0;
 };
 
 // For one thread of one process, where nothing else changes the store: no lock, and the one
@@ -56,10 +64,14 @@ class NoLocks final : public MonitorLocks {
   void unlock() override {}
   ModerationStore& fresh_store() override { return store_; }
   RemovalsUnderway& removals() override { return removals_; }
+  UnsavedCounts& unsaved() override { return unsaved_; }
+  KnownAdmins& known_admins() override { return known_admins_; }
 
  private:
   ModerationStore& store_;
   RemovalsUnderway removals_;
+  UnsavedCounts unsaved_;
+  KnownAdmins known_admins_;
 };
 
 }  // namespace qunguan

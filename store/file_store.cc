@@ -30,4 +30,16 @@ bool FileStore::write_pair(std::string_view section, std::string_view key1, std:
   return files_.write(path_, section, {{key1, value1}, {key2, value2}});
 }
 
+ModerationStore::Access FileStore::store_access() const {
+  switch (files_.find_file(path_)) {
+    case ProfileFiles::Found::kFile:
+      return Access::kReadable;
+    case ProfileFiles::Found::kMissing:
+      return Access::kMissing;
+    case ProfileFiles::Found::kUnusable:
+      break;
+  }
+  return Access::kUnusable;
+}
+
 }  // namespace qunguan

@@ -18,6 +18,7 @@ class FileStore final : public ModerationStore {
   FileStore(ProfileFiles& files, GbkText path) : files_(files), path_(std::move(path)) {}
 
   GbkText describe() const override { return path_; }
+  Access store_access() const override;
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;

@@ -248,14 +248,33 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     // The value already there is left as the file spells it: its line end, the blanks around
     // it and the key's spelling stay, and the file need not be written at all.
     if (found_key->has_equals && found_key->value == value) return false;
+    // Bytes after a NUL in the old value are hidden from every read, but a person wrote them:
+    // they stay behind the new value, still hidden.
+    std::string_view hidden;
+    if (found_key->has_equals) {
+      const std::size_t nul = found_key->value.find('\0');
+      if (nul != std::string_view::npos) {
+        if (found_key->value.substr(0, nul) == value) return false;
+        hidden = found_key->value.substr(nul);
+      }
+    }
     const std::size_t size = found_key->line_end - found_key->line_begin;
-    splice(found_key->line_begin, size, txt_join({found_key->name, "=", value, line_end()}));
+    splice(found_key->line_begin, size,
+           txt_join({found_key->name, "=", value, hidden, line_end()}));
   } else {
     splice(found_section->insert_at, 0, txt_join({key, "=", value, line_end()}));
   }
   // The next read is most likely of the section just written: index it now.
   if (Section* written = find_section(section); written != nullptr) index_keys(*written);
   return true;
+}
+
+bool IniDocument::value_hides_bytes(std::string_view section, std::string_view key) const {
+  Section* found_section = find_section(trim(section));
+  if (found_section == nullptr) return false;
+  const std::optional<FoundKey> found_key = find_key(*found_section, trim(key));
+  return found_key && found_key->has_equals &&
+         found_key->value.find('\0') != std::string_view::npos;
 }
 
 std::string_view IniDocument::line_end() const {

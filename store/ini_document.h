@@ -72,7 +72,9 @@ class IniDocument {
   //  - an existing key line whose value (without the blanks around it, before any NUL or
   //    quotes are taken off) is already exactly `value` stays as it is, line end included;
   //  - any other existing key line is replaced by "name=value" (the key name as the file
-  //    spells it);
+  //    spells it), followed by the bytes of the old value from its first NUL on, if it holds
+  //    one: reads never see them, but a person wrote them (a value that is `value` up to that
+  //    NUL already reads as `value` and stays as it is);
   //  - a missing key is added after the last key line with "=" of its section (right after the
   //    header when the section has none);
   //  - a missing section is added at the end of the file as "[section]" and "key=value"
@@ -84,6 +86,10 @@ class IniDocument {
   // quotes at its ends, or a NUL, does not read back unchanged. Returns whether the bytes changed
   // (false when the key already held exactly `value`).
   bool set(std::string_view section, std::string_view key, std::string_view value);
+
+  // Whether the value of `key` in `section` holds a NUL byte: the bytes after it are in the file,
+  // but no read sees them. Same thread rule as find().
+  bool value_hides_bytes(std::string_view section, std::string_view key) const;
 
   // How many documents this process has made from bytes (and so indexed). For tests that check
   // that a cache of documents does not parse a file again.

@@ -121,9 +121,10 @@ TEST(IniDocumentSet, WritesTheLineThatTheReadSees) {
       {"[s]\r\n  K \t= 1\v\x1a\r\n", "s", "k", "1", "[s]\r\n  K \t= 1\v\x1a\r\n"},
       {"[s]\nk=\n", "s", "k", "", "[s]\nk=\n"},
       {"[s]\nk=", "s", "k", "", "[s]\nk="},
-      // A value that only reads the same is written: quotes, a NUL, a line without "=".
+      // A value that only reads the same is written: quotes, a line without "=". One that is
+      // the value up to a NUL stays: the bytes after the NUL are a person's.
       {"[s]\nk=\"1\"\n", "s", "k", "1", "[s]\nk=1\n"},
-      {std::string_view("[s]\nk=1\0x\n", 10), "s", "k", "1", "[s]\nk=1\n"},
+      {std::string_view("[s]\nk=1\0x\n", 10), "s", "k", "1", std::string_view("[s]\nk=1\0x\n", 10)},
       {"[s]\nk\n", "s", "k", "", "[s]\nk=\n"},
   };
   for (const Case& c : cases) {
@@ -256,6 +257,33 @@ std::vector<std::string> lines_of(std::string_view text) {
 // fresh parse of its bytes; no other name's value changes; and the lines that differ form one
 // stretch of at most one old line against at most three new ones (a replaced line, or a line
 // end added plus a section header and a key line).
+// A person may write a NUL into a value by hand (关键字=甲，<NUL>乙，): reads stop at it, and a
+// change of the value keeps every byte from the NUL on behind the new value, still hidden.
+TEST(IniDocumentSet, BytesAfterANulInTheOldValueStay) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    const char* value;
+    std::string want;  // the text after set(); the text unchanged when it is the same
+  };
+  const Case cases[] = {
+      {"[s]\r\nk=甲，\0乙，\r\n"s, "甲，丙，", "[s]\r\nk=甲，丙，\0乙，\r\n"s},
+      {"[s]\r\nk=\0hidden\r\nj=1\r\n"s, "v", "[s]\r\nk=v\0hidden\r\nj=1\r\n"s},
+      {"[s]\nk = ab\0c=d \n"s, "", "[s]\nk=\0c=d\n"s},
+      // Already the value up to the NUL: nothing to write.
+      {"[s]\r\nk=ab\0cd\r\n"s, "ab", "[s]\r\nk=ab\0cd\r\n"s},
+      // A NUL in the key's name is no part of its value: the line is replaced as before.
+      {"[s]\r\nk\0x=ab\r\n"s, "c", "[s]\r\nk=c\r\n"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    IniDocument document(make_text(c.text));
+    EXPECT_EQ(document.set("s", "k", c.value), c.want != c.text);
+    EXPECT_EQ(std::string(document.text()), c.want);
+    EXPECT_EQ(IniDocument(document.text()).find("s", "k"), std::string_view(c.value));
+  }
+}
+
 TEST(IniDocumentSet, RandomFilesKeepEverythingElse) {
   std::mt19937 random(20240611);
   auto pick = [&random](std::size_t count) {

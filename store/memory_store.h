@@ -31,8 +31,10 @@ class MemoryStore final : public ModerationStore {
   }
 
   GbkText describe() const override { return make_text(name); }
+  Access store_access() const override { return access; }
 
   std::string name = "memory store";  // what describe() gives
+  Access access = Access::kReadable;  // what store_access() gives
   bool fail_writes = false;
   int fail_errno = 0;  // errno after a failed write, as a file system would leave it
   int writes = 0;      // successful writes

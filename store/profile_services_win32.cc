@@ -66,4 +66,8 @@ void ProfileServices::read_each(const GbkText& path, std::string_view section,
   }
 }
 
+void ProfileServices::forget(const GbkText& path) {
+  ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+}
+
 }  // namespace qunguan

@@ -26,6 +26,13 @@ class ProfileServices {
   void read_each(const GbkText& path, std::string_view section, const std::string_view* keys,
                  GbkText* values, std::size_t count);
 
+  // Makes the services drop what they keep of the file at `path`, so that their next read of it
+  // reads it again: WritePrivateProfileStringA(NULL, NULL, NULL, path). The services of some
+  // systems (Wine's among them) keep a parsed file for as long as its last-write time stays the
+  // same, and an edit that keeps that time (a tool that preserves times, a file renamed over with
+  // the old time) would never be seen. Nothing is written: the services keep no change of it.
+  void forget(const GbkText& path);
+
  private:
   // How large a buffer the last section read needed, so that the next read of a large section
   // is one call, not several.

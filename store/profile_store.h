@@ -13,6 +13,7 @@
 #define QUNGUAN_STORE_PROFILE_STORE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -66,6 +67,12 @@ class ProfileFiles {
   };
   bool write(const GbkText& path, std::string_view section, std::initializer_list<KeyValue> pairs);
 
+  // What is at `path` now: a file that can be read (or of which a copy of the same version is
+  // kept), nothing, or something that cannot serve as a profile file (a folder, a file that
+  // cannot be read).
+  enum class Found { kFile, kMissing, kUnusable };
+  Found find_file(const GbkText& path);
+
  private:
   class State;
   std::unique_ptr<State> state_;
@@ -76,6 +83,10 @@ class ProfileFiles {
 // a symbolic link stays one and the file it leads to is replaced, beside that file. The
 // temporary file of a write still under way is left alone. Called when the module starts.
 void remove_stale_temporary_files(const GbkText& store_path);
+
+// How many times this process has read the bytes of a profile file into a cached copy: what
+// tests and benchmarks look at to tell whether a read was answered from the copy alone.
+std::uint64_t profile_file_loads();
 
 // One read or write with a ProfileFiles of its own, for tools and tests that touch a file once.
 GbkText profile_read(const GbkText& path, std::string_view section, std::string_view key);

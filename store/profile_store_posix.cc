@@ -11,7 +11,8 @@
 //  - and a stat of the path shows the same file (device and inode), the same size and the same
 //    modification and change times to the nanosecond.
 // Once a copy has settled (its times lie more than kSettleTime back, and the watch or the stat
-// has shown no change since it was read), every later change moves the file's change time past
+// has shown no change since it was read; a time in the future counts as the moment the stamp was
+// first seen), every later change moves the file's change time past
 // the stamp, or puts another file at the path: the stat alone then tells, and a read of a file
 // that has stayed the same costs one stat and no drain.
 // A directory further up the path renamed and made anew, or a symbolic link in the path pointed
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -98,9 +100,17 @@ struct FileStamp {
   }
 };
 
-bool is_settled(const FileStamp& stamp, std::int64_t read_at) {
-  return read_at - stamp.modified > kSettleTime && read_at - stamp.changed > kSettleTime;
+// Whether the copy of a file with `stamp` can be trusted on its stamp alone at `now`: its times
+// lie more than kSettleTime back. A time later than `seen_at`, the moment the stamp was first
+// seen (a file made under another time zone, a clock set back), counts as `seen_at`: any change
+// from then on stamps the file with the time of the change, which differs from it, so such a
+// file settles once it has been seen unchanged for as long as any other.
+bool is_settled(const FileStamp& stamp, std::int64_t now, std::int64_t seen_at) {
+  return now - std::min(stamp.modified, seen_at) > kSettleTime &&
+         now - std::min(stamp.changed, seen_at) > kSettleTime;
 }
+
+std::atomic<std::uint64_t> file_loads{0};
 
 FileKeeping keeping_of(const struct stat& status) {
   return FileKeeping{status.st_mode, status.st_uid, status.st_gid};
@@ -163,6 +173,7 @@ struct CachedFile {
   bool settled = false;  // (without a watch) the stamp is trusted to change with the file
   IniDocument document;
   FileStamp stamp;
+  std::int64_t seen_at = 0;  // when `stamp` was first seen (read or written)
   FileKeeping keeping;
   std::uint64_t last_use = 0;
 };
@@ -225,7 +236,9 @@ class ProfileFiles::State {
         (cached->watch >= 0 || cached->settled)) {
       // The watch has heard of no change since the copy was read: once its times lie far enough
       // back, the copy has settled, and the stat alone will tell any later change.
-      if (!cached->settled) cached->settled = is_settled(cached->stamp, now_nanoseconds());
+      if (!cached->settled) {
+        cached->settled = is_settled(cached->stamp, now_nanoseconds(), cached->seen_at);
+      }
       cached->last_use = ++clock_;
       return cached;
     }
@@ -252,7 +265,8 @@ class ProfileFiles::State {
     cached->stale = false;
     cached->document = std::move(document);
     cached->stamp = FileStamp(replaced.status);
-    cached->settled = is_settled(cached->stamp, written_at);
+    cached->seen_at = written_at;
+    cached->settled = is_settled(cached->stamp, written_at, written_at);
     cached->keeping = keeping_of(replaced.status);
     cached->last_use = ++clock_;
     const OwnRename own{watch, replaced.temporary_name, cached->name};
@@ -291,6 +305,7 @@ class ProfileFiles::State {
     const int watch = watch_for(path);
     const std::int64_t read_at = now_nanoseconds();
     std::optional<FileBytes> file = read_file(path);
+    file_loads.fetch_add(1, std::memory_order_relaxed);
     if (!file) {
       forget(path);
       return nullptr;
@@ -307,8 +322,10 @@ class ProfileFiles::State {
     }
     cached->watch = watch;
     cached->stale = false;
-    cached->stamp = FileStamp(file->status);
-    cached->settled = is_settled(cached->stamp, read_at);
+    const FileStamp stamp(file->status);
+    if (!(cached->stamp == stamp) || cached->seen_at == 0) cached->seen_at = read_at;
+    cached->stamp = stamp;
+    cached->settled = is_settled(cached->stamp, read_at, cached->seen_at);
     cached->keeping = keeping_of(file->status);
     cached->last_use = ++clock_;
     return cached;
@@ -334,6 +351,8 @@ class ProfileFiles::State {
   std::vector<CachedFile, TextAllocator<CachedFile>> files_;
   std::uint64_t clock_ = 0;
 };
+
+std::uint64_t profile_file_loads() { return file_loads.load(std::memory_order_relaxed); }
 
 ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
@@ -393,6 +412,16 @@ void ProfileFiles::read_each(const GbkText& path, std::string_view section,
       if (found[i]) values[first + i] = make_text(found[i]->substr(0, kProfileValueLimit));
     }
   }
+}
+
+ProfileFiles::Found ProfileFiles::find_file(const GbkText& path) {
+  if (path.empty()) return Found::kMissing;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? Found::kMissing : Found::kUnusable;
+  }
+  if (!S_ISREG(status.st_mode) || ::access(path.c_str(), R_OK) != 0) return Found::kUnusable;
+  return Found::kFile;
 }
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,

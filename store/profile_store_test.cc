@@ -208,7 +208,8 @@ TEST_F(ProfileStoreTest, NamesAndValuesEndAtNul) {
 }
 
 // A hand-edited value that holds a NUL reads up to it, as a C string would: what a command reads
-// and adds to is what it writes back, so an item appended to it is kept.
+// and adds to is what it writes back, so an item appended to it is kept, and the bytes a person
+// wrote after the NUL stay behind it in the file (still hidden from reads).
 TEST_F(ProfileStoreTest, ValueWithNulInTheFileReadsUpToIt) {
   put("nul.ini", std::string_view("[s]\r\nk=ab\0cd\r\n", 14));
   const GbkText file = path("nul.ini");
@@ -216,7 +217,7 @@ TEST_F(ProfileStoreTest, ValueWithNulInTheFileReadsUpToIt) {
   EXPECT_EQ(value, "ab");
   ASSERT_TRUE(files.write(file, "s", "k", txt_join({value, "新，"})));
   EXPECT_EQ(files.read(file, "s", "k"), "ab新，");
-  EXPECT_EQ(contents("nul.ini"), "[s]\r\nk=ab新，\r\n");
+  EXPECT_EQ(contents("nul.ini"), std::string("[s]\r\nk=ab新，\0cd\r\n", 18));
 }
 
 // A hand-kept file: comments, a preamble, LF lines, blanks, odd spellings, a GBK section name
@@ -329,6 +330,40 @@ TEST_F(ProfileStoreTest, SettledCopiesSeeEveryEditOnTheStatAlone) {
       set_modified(name, an_hour_ago(0));
     }
     if (watched) std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  }
+}
+
+// A file whose modification time lies ahead of the clock (an archive made under another time
+// zone) settles as any other once it has been seen unchanged for the settling time: from then on
+// a read costs a stat and no load of its bytes. Without the watch, where every read of a young
+// copy loads the file again, a time in the future would otherwise never settle. An edit that
+// keeps the future time is still seen (the change time moves).
+TEST_F(ProfileStoreTest, FileTimeInTheFutureSettlesOnceSeenUnchanged) {
+  const WatchOff off;
+  struct Case {
+    const char* name;
+    std::time_t ahead;  // seconds of the modification time ahead of now; 0: an hour back
+  };
+  const Case cases[] = {
+      {"past.ini", 0}, {"eight_hours.ini", 8 * 3600}, {"a_year.ini", 366 * 86400}};
+  for (const Case& c : cases) put(c.name, "[s]\r\nk=1\r\n");
+  for (const Case& c : cases) {
+    set_modified(c.name, c.ahead == 0 ? an_hour_ago(0) : timespec{std::time(nullptr) + c.ahead, 0});
+  }
+  ProfileFiles cache;
+  for (const Case& c : cases) ASSERT_EQ(cache.read(path(c.name), "s", "k"), "1") << c.name;
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));  // past the settling time
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(cache.read(path(c.name), "s", "k"), "1");  // seen unchanged: settles here
+    const std::uint64_t loads = profile_file_loads();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cache.read(path(c.name), "s", "k"), "1");
+    EXPECT_EQ(profile_file_loads() - loads, 0u) << "settled reads load nothing";
+
+    const timespec kept = modified(c.name);
+    overwrite_in_place(c.name, "[s]\r\nk=2\r\n");
+    set_modified(c.name, kept);
+    EXPECT_EQ(cache.read(path(c.name), "s", "k"), "2") << "an edit that keeps the time";
   }
 }
 

@@ -23,13 +23,18 @@
 // The module's own save puts the file as it is right after the save in the cache.
 //
 // The services keep the last word on bytes that the copy cannot read as they do (see
-// services_reading.h: a file that is not well-formed GBK, or has a byte-order mark), on the
+// services_reading.h: a file that is not well-formed GBK, or has a byte-order mark; whenever the
+// stamp of such a file moves they are made to drop what they kept of it, since they themselves
+// read a file again only when its last-write time changes), on the
 // section without a name (the lines before the first header, which IniDocument holds for
-// nothing) and on a file that cannot be opened for reading: such reads go to the services, as
-// before there was a cache.
+// nothing) and on a file that cannot be opened for reading and has no copy of the same stamp:
+// such reads go to the services, as before there was a cache. A copy whose file cannot be read
+// now (another program holds it without read sharing) is kept while the file's stamp stays the
+// one it was read with.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,11 +62,18 @@ constexpr std::size_t kCachedFileLimit = 16;
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Whether every later change of the file will show in its stamp: its times lie far enough back
-// at `now`. Never where the system gives no change time.
-bool is_settled(const FileStamp& stamp, std::uint64_t now) {
-  return stamp.changed != 0 && now > stamp.written && now - stamp.written > kSettleTime &&
-         now > stamp.changed && now - stamp.changed > kSettleTime;
+// at `now`. Never where the system gives no change time. A time later than `seen_at`, the moment
+// the stamp was first seen (an archive made under another time zone, a clock set back), counts
+// as `seen_at`: any change from then on stamps the file with the time of the change, which
+// differs from it, so such a file settles once it has been seen unchanged as long as any other.
+bool is_settled(const FileStamp& stamp, std::uint64_t now, std::uint64_t seen_at) {
+  const std::uint64_t written = std::min(stamp.written, seen_at);
+  const std::uint64_t changed = std::min(stamp.changed, seen_at);
+  return stamp.changed != 0 && now > written && now - written > kSettleTime && now > changed &&
+         now - changed > kSettleTime;
 }
+
+std::atomic<std::uint64_t> file_loads{0};
 
 // What the cache knows of one file.
 struct CachedFile {
@@ -75,6 +87,7 @@ struct CachedFile {
   bool by_services = false;  // its bytes are read through the services
   bool settled = false;      // its stamp will change with it
   FileStamp stamp;
+  std::uint64_t seen_at = 0;  // when `stamp` was first seen
   IniDocument document;  // the file's bytes, parsed, when it exists and is not read by_services
   std::uint64_t last_use = 0;
 };
@@ -111,7 +124,7 @@ class ProfileFiles::State {
     }
     // Young, and the notification has not fired since the copy was read: the copy is the file
     // as it is now, and settles once its times lie far enough back.
-    file->settled = is_settled(file->stamp, file_time_now());
+    file->settled = is_settled(file->stamp, file_time_now(), file->seen_at);
     if (file->settled) release_unneeded(file->watch);
     return file;
   }
@@ -174,7 +187,14 @@ class ProfileFiles::State {
     FileStamp stamp;
     FileFound found = file.stamped.stamp(stamp);
     GbkText bytes;
-    if (found == FileFound::kFile) found = read_whole_file(file.path, bytes);
+    if (found == FileFound::kFile) {
+      found = read_whole_file(file.path, bytes);
+      file_loads.fetch_add(1, std::memory_order_relaxed);
+      // Another program holds the file without read sharing (or this process may no longer read
+      // it), but its stamp is the one the copy was read with: the copy is still the file. A
+      // failed save or a holder must not make the module forget what the file says.
+      if (found == FileFound::kFailed && file.exists && stamp == file.stamp) return &file;
+    }
     if (found == FileFound::kFailed) {
       const GbkText path = file.path;  // the entry goes, and its path with it
       forget(path);
@@ -189,14 +209,20 @@ class ProfileFiles::State {
       release_unneeded(file.watch);
       return &file;
     }
+    const bool new_stamp = !file.exists || stamp != file.stamp;
     // Parsed again only when the bytes differ from the copy's.
     if (!file.exists || file.by_services || file.document.text() != bytes) {
       file.by_services = !services_read_as_is(bytes);
       file.document = file.by_services ? IniDocument() : IniDocument(std::move(bytes));
     }
+    // A file read through the services whose stamp moved (the change time, say) while its
+    // last-write time may have stayed: the services could answer from what they kept of an
+    // older version. They read it again.
+    if (file.by_services && new_stamp) services_.forget(file.path);
+    if (!file.exists || stamp != file.stamp || file.seen_at == 0) file.seen_at = read_at;
     file.exists = true;
     file.stamp = stamp;
-    file.settled = is_settled(stamp, read_at);
+    file.settled = is_settled(stamp, read_at, file.seen_at);
     if (file.settled) release_unneeded(file.watch);
     return &file;
   }
@@ -226,6 +252,8 @@ class ProfileFiles::State {
   std::vector<CachedFile, TextAllocator<CachedFile>> files_;
   std::uint64_t clock_ = 0;
 };
+
+std::uint64_t profile_file_loads() { return file_loads.load(std::memory_order_relaxed); }
 
 ProfileFiles::ProfileFiles() : state_(std::make_unique<State>()) {}
 ProfileFiles::~ProfileFiles() = default;
@@ -268,6 +296,20 @@ void ProfileFiles::read_each(const GbkText& path, std::string_view section,
   }
 }
 
+ProfileFiles::Found ProfileFiles::find_file(const GbkText& path) {
+  if (path.empty()) return Found::kMissing;
+  FileStamp stamp;
+  switch (StampedPath(path).stamp(stamp)) {
+    case FileFound::kFile:
+      return Found::kFile;
+    case FileFound::kMissing:
+      return Found::kMissing;
+    case FileFound::kFailed:
+      break;
+  }
+  return Found::kUnusable;
+}
+
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
   return write(path, section, {KeyValue{key, value}});
@@ -275,6 +317,20 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
+  // The services replace a key's whole line: bytes that a person wrote after a NUL in its old
+  // value would be lost. Such a change is refused (the save fails, and the command says so).
+  if (!path.empty()) {
+    State& cache = *state_;
+    const std::lock_guard<std::mutex> lock(cache.mutex());
+    const CachedFile* file = cache.current(path, Look::kAgain);
+    if (file != nullptr && file->exists && !file->by_services) {
+      for (const KeyValue& pair : pairs) {
+        if (file->document.value_hides_bytes(up_to_nul(section), up_to_nul(pair.key))) {
+          return false;
+        }
+      }
+    }
+  }
   // The write itself takes no lock of the cache: it may wait up to half a second for another
   // program to let go of the file, and reads meanwhile answer from the file as it was (it is
   // only ever replaced whole). Writes of one store are serialised by the store's locks.

@@ -3,8 +3,10 @@
 // so a host killed in the middle of a write (and a host shares its process with other people's
 // plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a copy:
 //  1. the live file is opened for writing (a file the process may not write, or one marked
-//     read-only, stays as it is, as it would without the copy) and its bytes are copied to a new
-//     temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created with CREATE_NEW;
+//     read-only, stays as it is, as it would without the copy; one that another program holds
+//     without write sharing is waited for as in step 3, and then the save fails) and its bytes
+//     are copied to a new temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created
+//     with CREATE_NEW;
 //  2. WritePrivateProfileStringA applies the change to the copy, WritePrivateProfileStringA
 //     (NULL, NULL, NULL, copy) flushes whatever the services keep of it, and FlushFileBuffers
 //     puts its bytes on the disk;
@@ -89,6 +91,11 @@ class UniqueHandle {
   ~UniqueHandle() { close(); }
   HANDLE get() const { return handle_; }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  // Closes the handle held, if any, and holds `handle` instead.
+  void reset(HANDLE handle) {
+    close();
+    handle_ = handle;
+  }
   // Closes now, reporting whether the close succeeded.
   bool close() {
     const HANDLE handle = handle_;
@@ -175,10 +182,23 @@ bool write_through_copy(const GbkText& path, std::string_view section,
 
   // The live file, opened for writing as the services would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
-  UniqueHandle live(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!live.valid() && ::GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  // Another program that holds it without write sharing (an editor, a backup tool) is waited
+  // for as a held replace is (ReplaceRetry), then the save fails.
+  UniqueHandle live(INVALID_HANDLE_VALUE);
+  ReplaceRetry open_retry;
+  for (;;) {
+    live.reset(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (live.valid()) break;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) break;
+    if (open_retry.after_open_failure(error) != ReplaceRetry::Next::kRetry) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(static_cast<DWORD>(open_retry.pause().count()));
+  }
   const bool existed = live.valid();
   FILETIME live_written{};
   if (existed && !::GetFileTime(live.get(), nullptr, nullptr, &live_written)) return false;

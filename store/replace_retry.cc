@@ -25,4 +25,13 @@ ReplaceRetry::Next ReplaceRetry::after_failure(std::uint32_t system_error) {
   return Next::kRetry;
 }
 
+ReplaceRetry::Next ReplaceRetry::after_open_failure(std::uint32_t system_error) {
+  if (system_error != held_open_error::kSharingViolation &&
+      system_error != held_open_error::kLockViolation) {
+    return Next::kFail;
+  }
+  const Next next = after_failure(system_error);
+  return next == Next::kRetry ? next : Next::kFail;
+}
+
 }  // namespace qunguan

@@ -47,6 +47,14 @@ class ReplaceRetry {
   // What to do after the replace failed with `system_error`.
   Next after_failure(std::uint32_t system_error);
 
+  // What to do after opening the live file for writing failed with `system_error`, before the
+  // copy was made: the same pauses within the same bound when another program holds the file
+  // without write sharing (a sharing or lock violation), and kFail once the bound is reached or
+  // for any other error (access denied there means the file may not be written: its read-only
+  // mark or its permissions). Never kWriteInPlace: a file that cannot be opened cannot be
+  // written in place either.
+  Next after_open_failure(std::uint32_t system_error);
+
   // The pause before the next attempt, after after_failure gave kRetry.
   std::chrono::milliseconds pause() const { return pause_; }
 

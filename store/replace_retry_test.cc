@@ -61,5 +61,40 @@ TEST(ReplaceRetryTest, AnotherErrorDuringTheRetriesFailsAtOnce) {
   EXPECT_EQ(retry.waited(), milliseconds(3));
 }
 
+// Opening the live file for writing: a holder that denies write sharing is waited for with the
+// same pauses and the same bound as a held replace; after that, and for errors that say the
+// file may not be written, the save fails (it cannot be written in place without opening it).
+TEST(ReplaceRetryTest, AnOpenDeniedByAHolderIsRetriedWithinTheSameBound) {
+  struct Case {
+    std::uint32_t error;
+    bool retried;
+  };
+  const Case cases[] = {
+      {held_open_error::kSharingViolation, true},
+      {held_open_error::kLockViolation, true},
+      {held_open_error::kAccessDenied, false},  // a read-only mark or permissions
+      {held_open_error::kUserMappedFile, false},
+      {2, false},
+      {112, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    ReplaceRetry retry;
+    std::vector<milliseconds::rep> pauses;
+    while (retry.after_open_failure(c.error) == ReplaceRetry::Next::kRetry) {
+      pauses.push_back(retry.pause().count());
+      ASSERT_LT(pauses.size(), 100u) << "the retries never end";
+    }
+    EXPECT_EQ(retry.after_open_failure(c.error), ReplaceRetry::Next::kFail);
+    if (c.retried) {
+      const std::vector<milliseconds::rep> want = {1, 2, 4, 8, 16, 32, 64, 64, 64, 64, 64, 64, 53};
+      EXPECT_EQ(pauses, want);
+      EXPECT_EQ(retry.waited(), ReplaceRetry::kMaxWait);
+    } else {
+      EXPECT_TRUE(pauses.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qunguan

@@ -65,6 +65,15 @@ class ModerationStore {
   // What the store is called in a diagnostic line: the path of its file.
   virtual GbkText describe() const = 0;
 
+  // Whether the store can be read now: its file is there and is a file this process can read.
+  // A missing or unusable store reads as empty, and its administrators as none.
+  enum class Access {
+    kReadable,
+    kMissing,   // no file (deleted, never made)
+    kUnusable,  // a folder, or a file that cannot be read
+  };
+  virtual Access store_access() const { return Access::kReadable; }
+
  private:
   // store_read's rules for names, applied to each key of store_read_each.
   void read_each(std::string_view section, const std::string_view* keys, GbkText* values,

@@ -11,6 +11,12 @@
 //   - a second host's save (its own store, through a copy moved over the file);
 //   - the module's own save, then an edit that keeps size and times;
 //   - (without notifications) an edit after the copy has settled.
+// Each of them also on a store that holds a byte the module leaves to the system's profile
+// services (0x80, "€" in code page 936), whose own cache re-reads a file only when its last-write
+// time changes. Then: another program holding the file with no sharing and with read sharing
+// only (the module keeps its copy, its save waits for the holder and then fails, and succeeds
+// once the holder lets go); and a last-write time in the future, which settles like any other
+// once it has been seen unchanged.
 // Run from a writable folder:
 //   profile_changes_wine_test                               (exit 0: every change seen)
 // and, by itself:
@@ -18,9 +24,12 @@
 //   profile_changes_wine_test replace PATH HEX              (moves a file of them over PATH, with
 //                                                            PATH's size and times)
 //   profile_changes_wine_test delete PATH
+//   profile_changes_wine_test hold PATH SHARE MS            (opens PATH with that share mode,
+//                                                            makes PATH.held, waits MS ms)
 //   profile_changes_wine_test save PATH SECTION KEY VALUE   (a second host's save)
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -98,6 +107,16 @@ int helper(int argc, char** argv) {
     return ::MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 5;
   }
   if (mode == "delete" && argc == 3) return ::DeleteFileA(path.c_str()) ? 0 : 4;
+  if (mode == "hold" && argc == 5) {
+    const HANDLE held =
+        ::CreateFileA(path.c_str(), GENERIC_READ, static_cast<DWORD>(std::stoul(argv[3])), nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return 3;
+    if (!write_in_place(path + ".held", "1", nullptr)) return 4;
+    ::Sleep(static_cast<DWORD>(std::stoul(argv[4])));
+    ::CloseHandle(held);
+    return 0;
+  }
   if (mode == "save" && argc == 6) {
     qunguan::ProfileFiles second_host;
     return second_host.write(qunguan::make_text(path), argv[3], argv[4], argv[5]) ? 0 : 4;
@@ -105,33 +124,49 @@ int helper(int argc, char** argv) {
   return 2;
 }
 
-// Runs this program again with `arguments` and waits for it: another program, to the store.
-bool run_helper(const std::string& arguments) {
+// Starts this program again with `arguments`: another program, to the store. The process handle,
+// or null.
+HANDLE start_helper(const std::string& arguments) {
   char program[MAX_PATH];
   const DWORD length = ::GetModuleFileNameA(nullptr, program, sizeof program);
-  if (length == 0 || length >= sizeof program) return false;
+  if (length == 0 || length >= sizeof program) return nullptr;
   std::string command = "\"" + std::string(program) + "\" " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-    return false;
+    return nullptr;
   }
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 1;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  ::CloseHandle(process.hProcess);
   ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// Waits for a helper started by start_helper; whether it ended with status 0.
+bool wait_helper(HANDLE process) {
+  if (process == nullptr) return false;
+  ::WaitForSingleObject(process, INFINITE);
+  DWORD status = 1;
+  ::GetExitCodeProcess(process, &status);
+  ::CloseHandle(process);
   return status == 0;
 }
 
+// Runs this program again with `arguments` and waits for it.
+bool run_helper(const std::string& arguments) { return wait_helper(start_helper(arguments)); }
+
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Whether the stores of the cases hold a byte that the module leaves to the profile services.
+bool services_bytes = false;
 
 // The store before each change, and after it: "old", "new" and "mid" are of one size, so that
 // a change of the value alone keeps the file's size.
 std::string store_with(const std::string& value) {
-  return "[g]\r\n管理员=1，\r\nk=" + value + "\r\n[h]\r\nj=1\r\n";
+  return "[g]\r\n管理员=1，\r\nk=" + value + "\r\n[h]\r\nj=1\r\n" +
+         (services_bytes ? "e=\x80"
+                           "5\r\n"
+                         : "");
 }
 
 struct Change {
@@ -181,7 +216,7 @@ enum class Copy { kYoungNotified, kYoung, kSettled };
 std::string case_folder(const std::string& directory, int number, Copy copy) {
   static const char* const kinds[] = {"young_notified", "young", "settled"};
   return directory + "\\store_changes_" + std::to_string(number) + "_" +
-         kinds[static_cast<int>(copy)];
+         kinds[static_cast<int>(copy)] + (services_bytes ? "_services" : "");
 }
 
 bool prepare(testhost::Checks& checks, const std::string& folder) {
@@ -194,7 +229,8 @@ void check_change(testhost::Checks& checks, const Change& change, const std::str
                   Copy copy) {
   static const char* const kinds[] = {" (young copy, notifications)",
                                       " (young copy, no notifications)", " (settled copy)"};
-  const std::string what = change.what + std::string(kinds[static_cast<int>(copy)]);
+  const std::string what = change.what + std::string(kinds[static_cast<int>(copy)]) +
+                           (services_bytes ? " (a byte left to the services)" : "");
   const std::string path = folder + "\\群管.ini";
   // A settled copy is trusted on its stamp alone, with or without notifications.
   qunguan::FolderChanges::set_enabled_for_testing(copy == Copy::kYoungNotified);
@@ -212,6 +248,95 @@ void check_change(testhost::Checks& checks, const Change& change, const std::str
   checks.expect_equal(std::string(values[1]), change.value_after, what + ": the next read");
   checks.expect_equal(std::string(files.read(file, "g", "k")), change.value_after,
                       what + ": the read after");
+  qunguan::FolderChanges::set_enabled_for_testing(true);
+}
+
+// Another program holds the file open (no sharing, or read sharing only) while the module reads
+// and saves: the module's copy stays (the administrator is still one), the save waits about half
+// a second for the holder and then fails without touching the file, and once the holder has let
+// go the next save succeeds.
+void check_holder(testhost::Checks& checks, const std::string& directory, DWORD share) {
+  const std::string what = share == 0 ? "held with no sharing" : "held with read sharing only";
+  const std::string folder = directory + "\\store_held_" + std::to_string(share);
+  if (!prepare(checks, folder)) return;
+  const std::string path = folder + "\\群管.ini";
+  const qunguan::GbkText file = qunguan::make_text(path);
+  qunguan::ProfileFiles files;
+  checks.expect_equal(std::string(files.read(file, "g", "k")), "old", what + ": before");
+  // The marker of an earlier run must not pass for this holder's.
+  const std::string marker = path + ".held";
+  ::DeleteFileA(marker.c_str());
+  const HANDLE holder =
+      start_helper("hold " + quoted(path) + " " + std::to_string(share) + " 4000");
+  for (int waited = 0; ::GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++waited) {
+    if (!checks.expect(waited < 300, what + ": the holder opened the file")) return;
+    ::Sleep(50);
+  }
+  checks.expect_equal(std::string(files.read(file, "g", "管理员")), "1，",
+                      what + ": the administrators while held");
+  const DWORD before = ::GetTickCount();
+  checks.expect(!files.write(file, "g", "k", "new"), what + ": the save fails");
+  const DWORD waited = ::GetTickCount() - before;
+  checks.expect(waited >= 450 && waited < 3000,
+                what + ": the save waited for the holder about half a second, not " +
+                    std::to_string(waited) + " ms");
+  checks.expect_equal(std::string(files.read(file, "g", "管理员")), "1，",
+                      what + ": the administrators after the failed save");
+  checks.expect_equal(std::string(files.read(file, "g", "k")), "old",
+                      what + ": the value after the failed save");
+  checks.expect(wait_helper(holder), what + ": the holder ended");
+  checks.expect(files.write(file, "g", "k", "new"), what + ": the save once let go");
+  checks.expect_equal(std::string(files.read(file, "g", "k")), "new", what + ": after");
+}
+
+// A file whose last-write time lies ahead of the clock settles once it has been seen unchanged
+// for the settling time: from then on a read loads nothing (without notifications, a young copy
+// is loaded again at every read), and an edit that keeps the times is still seen.
+void check_future_time(testhost::Checks& checks, const std::string& directory) {
+  struct Case {
+    const char* name;
+    std::int64_t ahead_seconds;  // negative: in the past
+  };
+  const Case cases[] = {
+      {"an hour back", -3600}, {"eight hours ahead", 8 * 3600}, {"a year ahead", 366 * 86400}};
+  qunguan::FolderChanges::set_enabled_for_testing(false);
+  qunguan::ProfileFiles files;
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const std::string folder = directory + "\\store_time_" + std::to_string(paths.size());
+    paths.push_back(folder + "\\群管.ini");
+    if (!prepare(checks, folder)) return;
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER moved{};
+    moved.LowPart = now.dwLowDateTime;
+    moved.HighPart = now.dwHighDateTime;
+    moved.QuadPart += static_cast<std::uint64_t>(c.ahead_seconds * 10'000'000);
+    const FILETIME written{moved.LowPart, moved.HighPart};
+    const HANDLE handle =
+        ::CreateFileA(paths.back().c_str(), FILE_WRITE_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    checks.expect(
+        handle != INVALID_HANDLE_VALUE && ::SetFileTime(handle, nullptr, nullptr, &written) != 0,
+        std::string(c.name) + ": time set");
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    checks.expect_equal(std::string(files.read(qunguan::make_text(paths.back()), "g", "k")), "old",
+                        std::string(c.name) + ": first read");
+  }
+  ::Sleep(2200);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string what = cases[i].name;
+    const qunguan::GbkText file = qunguan::make_text(paths[i]);
+    checks.expect_equal(std::string(files.read(file, "g", "k")), "old", what + ": seen unchanged");
+    const std::uint64_t loads = qunguan::profile_file_loads();
+    for (int n = 0; n < 5; ++n) files.read(file, "g", "k");
+    checks.expect(qunguan::profile_file_loads() == loads, what + ": settled reads load nothing");
+    checks.expect(
+        run_helper("edit " + quoted(paths[i]) + " " + to_hex(store_with("new")) + " keep"),
+        what + ": edited");
+    checks.expect_equal(std::string(files.read(file, "g", "k")), "new",
+                        what + ": an edit that keeps the times");
+  }
   qunguan::FolderChanges::set_enabled_for_testing(true);
 }
 
@@ -288,18 +413,25 @@ int main(int argc, char** argv) {
   const std::string folder(directory);
   check_notifications(checks, folder);
   const int count = static_cast<int>(std::size(kChanges));
-  for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
+  for (const bool services : {false, true}) {
+    services_bytes = services;
+    for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
+      for (int i = 0; i < count; ++i) {
+        const std::string case_dir = case_folder(folder, i + 1, copy);
+        if (prepare(checks, case_dir)) check_change(checks, kChanges[i], case_dir, copy);
+      }
+    }
+    // Settled copies: every file written first, then left alone for longer than a copy takes to
+    // settle (two seconds).
+    for (int i = 0; i < count; ++i) prepare(checks, case_folder(folder, i + 1, Copy::kSettled));
+    ::Sleep(2500);
     for (int i = 0; i < count; ++i) {
-      const std::string case_dir = case_folder(folder, i + 1, copy);
-      if (prepare(checks, case_dir)) check_change(checks, kChanges[i], case_dir, copy);
+      check_change(checks, kChanges[i], case_folder(folder, i + 1, Copy::kSettled), Copy::kSettled);
     }
   }
-  // Settled copies: every file written first, then left alone for longer than a copy takes to
-  // settle (two seconds).
-  for (int i = 0; i < count; ++i) prepare(checks, case_folder(folder, i + 1, Copy::kSettled));
-  ::Sleep(2500);
-  for (int i = 0; i < count; ++i) {
-    check_change(checks, kChanges[i], case_folder(folder, i + 1, Copy::kSettled), Copy::kSettled);
-  }
+  services_bytes = false;
+  check_holder(checks, folder, 0);
+  check_holder(checks, folder, FILE_SHARE_READ);
+  check_future_time(checks, folder);
   return checks.finish();
 }

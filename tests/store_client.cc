@@ -9,7 +9,8 @@
 //       ... for ever, printing each step's number once its reply acknowledged it
 //   store_client MODULE run EXPORT CONTENT GROUP MEMBER [EXPORT CONTENT GROUP MEMBER]...
 //       calls each command (EXPORT: keyword, monitor or whitelist) and prints each reply on a
-//       line of its own
+//       line of its own; EXPORT "pause" (its other three words ignored) prints "paused" and
+//       waits for a line on stdin, so that the test can change the store between two calls
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
   if (mode == "run" && argc >= 7 && (argc - 3) % 4 == 0) {
     Module module(argv[1]);
     for (int i = 3; i + 3 < argc; i += 4) {
+      if (std::string(argv[i]) == "pause") {
+        say("paused");
+        char go = 0;
+        while (::read(STDIN_FILENO, &go, 1) == 1 && go != '\n') {
+        }
+        continue;
+      }
       say(module.call(export_named(argv[i]), argv[i + 1], argv[i + 2], argv[i + 3]));
     }
     finish(0);

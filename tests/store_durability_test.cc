@@ -628,6 +628,137 @@ TEST(Faults, UnwritableStoreAnswersSaveFailedAndKeepsTheOldFile) {
   fs::remove_all(bin);
 }
 
+// One host process running a script of calls; at each pause the test changes the store (deletes
+// it, puts a folder in its place, makes its folder writable again) before the host goes on.
+struct ScriptStep {
+  const char* export_name;  // "keyword", "monitor", "whitelist", or "pause"
+  const char* content;
+  const char* member;
+  // The reply expected: exactly this text, or, starting with '~', a text that holds the rest.
+  const char* reply;
+  std::function<void(const fs::path& dir)> at_pause;  // for "pause"
+};
+
+void run_script(const std::vector<std::string>& host_program, const std::string& group,
+                const std::vector<ScriptStep>& steps, const Options& options = Options()) {
+  std::vector<std::string> args = host_program;
+  args.push_back("run");
+  for (const ScriptStep& step : steps) {
+    args.insert(args.end(), {step.export_name, step.content, group, step.member});
+  }
+  ChildProcess host(args, options);
+  ASSERT_TRUE(host.started());
+  for (const ScriptStep& step : steps) {
+    SCOPED_TRACE(std::string(step.export_name) + " " + step.content + " from " + step.member);
+    const std::optional<std::string> line = host.read_line(30s);
+    ASSERT_TRUE(line) << host.errors();
+    if (std::string(step.export_name) == "pause") {
+      ASSERT_EQ(*line, "paused");
+      step.at_pause(fs::path());
+      host.write_line("go");
+      continue;
+    }
+    const std::string expected = step.reply;
+    if (!expected.empty() && expected[0] == '~') {
+      EXPECT_NE(line->find(expected.substr(1)), std::string::npos) << *line;
+    } else {
+      EXPECT_EQ(*line, expected);
+    }
+  }
+  EXPECT_EQ(host.wait(), 0) << host.errors();
+}
+
+const std::string kUnavailable = "读取失败，请检查群管.ini是否存在、是否可读";
+
+// A store that goes away while the host runs (deleted, or a folder put in its place): an
+// administrator the module has seen is told so in words at each command; anyone else's command
+// is a message like any other, and gets no reply.
+TEST(Faults, UnavailableStoreIsReportedToAdministrators) {
+  struct Case {
+    const char* name;
+    void (*take_away)(const fs::path& store);
+  };
+  const Case cases[] = {
+      {"deleted", [](const fs::path& store) { fs::remove(store); }},
+      {"a folder in its place",
+       [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_directory(store);
+       }},
+  };
+  if (!wine_build().empty()) GTEST_SKIP() << "the Windows host program makes no pauses";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreHome home("unavailable");
+    {
+      std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+      store << "[20001]\r\n关键字=旧词，\r\n30005警告记录=1\r\n";
+    }
+    const fs::path store = home.store();
+    run_script(home.host({}), "20001",
+               {{"monitor", "查看设置#", workload::kAdmin, "~警告上限", {}},
+                {"pause", "-", "-", "", [&](const fs::path&) { c.take_away(store); }},
+                {"monitor", "设置#警告上限#5#", workload::kAdmin, kUnavailable.c_str(), {}},
+                {"monitor", "查看设置#", workload::kAdmin, kUnavailable.c_str(), {}},
+                {"monitor", "清空警告#30005#", workload::kAdmin, kUnavailable.c_str(), {}},
+                {"keyword", "+新词", workload::kAdmin, kUnavailable.c_str(), {}},
+                {"monitor", "查看设置#", "30006", "", {}},
+                {"monitor", "设置#警告上限#5#", "30006", "", {}}});
+  }
+}
+
+// A store that cannot be written while a member offends: each offence still counts (the third
+// removes), and the counts reach the file with the first save that succeeds once the folder can
+// be written again.
+TEST(Faults, UnsavedCountsStillRemoveAndAreWrittenOnceTheStoreCanBeWritten) {
+  if (!wine_build().empty()) GTEST_SKIP() << "a POSIX fault";
+  const fs::path bin =
+      fs::path(::testing::TempDir()) / ("unsaved_bin_" + std::to_string(::getpid()));
+  fs::create_directories(bin);
+  fs::copy_file(STORE_CLIENT, bin / "store_client", fs::copy_options::overwrite_existing);
+  fs::copy_file(QUNGUAN_MODULE, bin / "libqunguan.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(FAKE_CQAPI_DIR) / "libcqapi.so", bin / "libcqapi.so",
+                fs::copy_options::overwrite_existing);
+  ::chmod(bin.c_str(), 0755);
+
+  StoreHome home("unsaved");
+  {
+    std::ofstream store(home.store(), std::ios::binary | std::ios::app);
+    store << "[20001]\r\n关键字=旧词，\r\n";
+  }
+  Options options;
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "running as root and there is no user nobody";
+    options.user = nobody->pw_uid;
+    give_to(home, nobody->pw_uid);
+  }
+  ::chmod(home.dir().c_str(), 0555);
+  const std::string before = store_file::read_bytes(home.store());
+  const fs::path dir = home.dir();
+  run_script({(bin / "store_client").string(), (bin / "libqunguan.so").string()}, "20001",
+             {{"monitor", "说旧词", "30006", "~警告了1次", {}},
+              {"monitor", "说旧词", "30006", "~警告了2次", {}},
+              {"monitor", "说旧词", "30006", "[name]因为违反群规被踢了", {}},
+              {"monitor", "说旧词", "30007", "~警告了1次", {}},
+              {"monitor", "说旧词", "30007", "~警告了2次", {}},
+              {"pause", "-", "-", "",
+               [&](const fs::path&) {
+                 EXPECT_EQ(store_file::read_bytes(home.store()), before) << "nothing saved yet";
+                 ::chmod(dir.c_str(), 0755);
+               }},
+              {"monitor", "说旧词", "30008", "~警告了1次", {}}},
+             options);
+  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+  const std::map<std::string, std::string> want = {
+      {"30006警告记录", ""}, {"30007警告记录", "2"}, {"30008警告记录", "1"}};
+  for (const auto& [key, value] : want) {
+    const std::string* stored = parsed.find("20001", key);
+    EXPECT_EQ(stored == nullptr ? "(missing)" : *stored, value) << key;
+  }
+  fs::remove_all(bin);
+}
+
 // A command that stores what the file already holds (an administrator clearing a member who has
 // no warnings) leaves the file as it is: not renamed over, not rewritten with other line ends,
 // its times kept, so that a hand-kept file with LF lines stays byte for byte. The native host
