@@ -20,6 +20,21 @@ namespace {
 
 using testhost::program_dir;
 
+// Removes the record folder an earlier run left beside the module: the warning query reads it,
+// so a second run would otherwise answer from the first run's offences.
+void remove_record_folder(const std::string& home) {
+  const std::string folder = home + "群管日志";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -28,6 +43,7 @@ int main() {
   const std::string store_path = home + "群管.ini";
   const std::string log = home + "cqapi_calls.txt";
   ::DeleteFileA(store_path.c_str());
+  remove_record_folder(home);
   ::SetEnvironmentVariableA("CQAPI_LOG", log.c_str());
   const qunguan::GbkText store = qunguan::make_text(store_path);
   for (const auto& e : chat_admin_cases::seed()) {
