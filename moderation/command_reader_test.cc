@@ -84,7 +84,9 @@ TEST(CommandReader, ReadsEveryFormAPersonTypes) {
     if (c.kind == K::kNone) continue;
     EXPECT_EQ(std::string(reading.text), c.text) << c.content;
     EXPECT_EQ(reading.admin_only, c.admin_only) << c.content;
-    if (c.kind == K::kList) EXPECT_EQ(reading.list, c.list) << c.content;
+    if (c.kind == K::kList) {
+      EXPECT_EQ(reading.list, c.list) << c.content;
+    }
   }
 }
 
