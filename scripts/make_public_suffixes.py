@@ -19,23 +19,11 @@ it has a GBK form, in GBK as a message holds it:
   - kPublicSuffixExceptions: the rules "!<name>": names that a wildcard rule would cover and that
     are not public suffixes ("!www.ck").
 """
-import subprocess
 import sys
 
+from domain_table_script import is_han, package_version, take_output_option, write_table
+
 DEFAULT_LIST = "/usr/share/publicsuffix/public_suffix_list.dat"
-
-
-def package_version(package):
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
-                              capture_output=True, text=True, check=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
-
-
-def is_han(character):
-    code = ord(character)
-    return 0x4E00 <= code <= 0x9FFF or 0x3400 <= code <= 0x4DBF or 0xF900 <= code <= 0xFAFF
 
 
 def forms(name):
@@ -95,20 +83,10 @@ def render(plain, wildcards, exceptions, version):
 
 
 def main(argv):
-    args = list(argv[1:])
-    output = None
-    if "-o" in args:
-        at = args.index("-o")
-        output = args[at + 1]
-        del args[at:at + 2]
+    args, output = take_output_option(argv)
     path = args[0] if args else DEFAULT_LIST
     with open(path, encoding="utf-8") as data:
-        text = render(*tables(data.read()), package_version("publicsuffix"))
-    if output:
-        with open(output, "w", encoding="utf-8", newline="\n") as out:
-            out.write(text)
-    else:
-        sys.stdout.write(text)
+        write_table(render(*tables(data.read()), package_version("publicsuffix")), output)
     return 0
 
 

@@ -25,21 +25,14 @@ Three tables, each sorted by bytes for a binary search:
     and longer than a country code ("com", "net", "org", "info", ...): a name ending in one is
     a link in any letter case ("Evil.Com"), where a country code in mixed case is words ("Mr.Li").
 """
-import subprocess
 import sys
+
+from domain_table_script import is_han, package_version, take_output_option, write_table
 
 DEFAULT_LIST = "/usr/share/publicsuffix/public_suffix_list.dat"
 DEFAULT_MEDIA_TYPES = "/etc/mime.types"
 DEFAULT_WORDS = "/usr/share/dict/american-english"
 PACKAGES = {"publicsuffix": "publicsuffix", "media-types": "media-types", "wamerican": "wamerican"}
-
-
-def package_version(package):
-    try:
-        return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
-                              capture_output=True, text=True, check=True).stdout.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
 
 
 def top_level_domains(text):
@@ -75,11 +68,6 @@ def extensions(text):
 def lower_case_words(text):
     return {word for word in (line.strip() for line in text.splitlines())
             if word.isascii() and word.isalpha() and word.islower()}
-
-
-def is_han(character):
-    code = ord(character)
-    return 0x4E00 <= code <= 0x9FFF or 0x3400 <= code <= 0x4DBF or 0xF900 <= code <= 0xFAFF
 
 
 def gbk_literal(label):
@@ -146,24 +134,14 @@ def render(ascii_labels, word_like, chinese, generic, versions):
 
 
 def main(argv):
-    args = list(argv[1:])
-    output = None
-    if "-o" in args:
-        at = args.index("-o")
-        output = args[at + 1]
-        del args[at:at + 2]
+    args, output = take_output_option(argv)
     paths = args + [DEFAULT_LIST, DEFAULT_MEDIA_TYPES, DEFAULT_WORDS][len(args):]
     texts = []
     for path in paths[:3]:
         with open(path, encoding="utf-8") as data:
             texts.append(data.read())
     versions = {name: package_version(package) for name, package in PACKAGES.items()}
-    text = render(*tables(*texts), versions)
-    if output:
-        with open(output, "w", encoding="utf-8", newline="\n") as out:
-            out.write(text)
-    else:
-        sys.stdout.write(text)
+    write_table(render(*tables(*texts), versions), output)
     return 0
 
 
