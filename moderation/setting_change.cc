@@ -181,10 +181,10 @@ GbkText change_setting(ModerationStore& store, ModerationRecord& record, std::st
   if (rule == nullptr) return make_text(unknown_setting(*name));
   if (rule->place != SettingPlace::kGroupOrDefault) return make_text(kReplyOwnerOnly);
   const GbkText typed = typed_value(*rule, *field);
-  const std::optional<std::string_view> value = std::string_view(typed);
+  const std::string_view value = typed;
 
   const GroupSettings settings(store, group);
-  if (value->empty()) {
+  if (value.empty()) {
     const std::string now = shown_with_source(
         effective_setting(*rule, std::string_view(), settings.default_value(rule->key)));
     const std::string done = "已清除本群的" + std::string(rule->key) + "设置，现在是" + now;
@@ -192,32 +192,32 @@ GbkText change_setting(ModerationStore& store, ModerationRecord& record, std::st
     if (store.store_read(group, rule->key).empty()) return make_text(done);
     return save(store, record, group, admin, *rule, "", "", done);
   }
-  if (rule->list && (value->front() == '+' || value->front() == '-')) {
-    return change_list(store, record, settings, group, admin, *rule, *value);
+  if (rule->list && (value.front() == '+' || value.front() == '-')) {
+    return change_list(store, record, settings, group, admin, *rule, value);
   }
-  if (const std::string_view problem = unstorable_value_problem(*value); !problem.empty()) {
+  if (const std::string_view problem = unstorable_value_problem(value); !problem.empty()) {
     return make_text(refused(problem));
   }
-  if (const std::optional<std::string> refusal = public_suffix_refused(*rule, *value)) {
+  if (const std::optional<std::string> refusal = public_suffix_refused(*rule, value)) {
     return make_text(*refusal);
   }
-  if (!rule->problem(*value).empty()) return make_text(refused(rule->allowed));
+  if (!rule->problem(value).empty()) return make_text(refused(rule->allowed));
   if (rule->key == kExceptionsKey) {
-    if (const std::optional<std::string> keyword = keyword_shielded_by(settings, *value, false)) {
+    if (const std::optional<std::string> keyword = keyword_shielded_by(settings, value, false)) {
       return make_text(shields_keyword(*keyword));
     }
   }
-  std::string done = "已设置本群" + std::string(rule->key) + "=" + shown_cut(*value, kEchoLimit);
+  std::string done = "已设置本群" + std::string(rule->key) + "=" + shown_cut(value, kEchoLimit);
   // A list of several items replaced whole: the reply says what went, and how to get it back.
   const std::string_view own = trim_ascii_space(settings.own_value(rule->key));
-  if (rule->list && own != *value) {
+  if (rule->list && own != value) {
     const std::size_t replaced = list_items(own).size();
     if (replaced > 1) {
       done += "（替换了原来的" + std::to_string(replaced) + "项：" + shown_cut(own, kEchoLimit) +
               "；发送 恢复设置#" + std::string(rule->key) + "# 可以换回）";
     }
   }
-  return save(store, record, group, admin, *rule, *value, *value, done);
+  return save(store, record, group, admin, *rule, value, value, done);
 }
 
 GbkText restore_setting(ModerationStore& store, ModerationRecord& record, std::string_view content,
