@@ -1,6 +1,7 @@
 // IniDocument on any bytes as a file. Reading never crashes; setting a value that the format can
 // hold and reading it back gives that value, and leaves every other key as it was; setting it
 // again changes nothing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -134,6 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !is_writable_value(value)) {
     return 0;
   }
+  // An answer kept in every section named, to be checked after the change, which moves the
+  // kept answers of the sections it does not touch along instead of dropping them.
+  std::vector<std::string> sections;
+  for (const Name& name : others) {
+    if (sections.size() < 8 &&
+        std::find(sections.begin(), sections.end(), name.first) == sections.end()) {
+      sections.push_back(name.first);
+    }
+  }
+  for (const std::string& each_section : sections) {
+    doc.find_each(each_section, keys.data(), each.data(), keys.size());
+  }
   doc.set(written.first, written.second, value);
   FUZZ_REQUIRE(find(doc, written) == std::optional<std::string>(std::string(value)));
   for (std::size_t i = 0; i < others.size(); ++i) {
@@ -146,6 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What was written reads the same from a fresh document of the new bytes.
   qunguan::IniDocument again(doc.text());
   FUZZ_REQUIRE(find(again, written) == std::optional<std::string>(std::string(value)));
+  // The changed document answers every read, and every request asked before, as that one does.
+  for (const Name& name : others) FUZZ_REQUIRE(find(doc, name) == find(again, name));
+  for (const std::string& each_section : sections) {
+    std::vector<std::optional<std::string_view>> kept(keys.size());
+    std::vector<std::optional<std::string_view>> fresh(keys.size());
+    doc.find_each(each_section, keys.data(), kept.data(), keys.size());
+    again.find_each(each_section, keys.data(), fresh.data(), keys.size());
+    FUZZ_REQUIRE(kept == fresh);
+  }
   // Writing the value the key now holds changes no byte.
   FUZZ_REQUIRE(!again.set(written.first, written.second, value));
   FUZZ_REQUIRE(again.text() == doc.text());

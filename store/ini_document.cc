@@ -264,8 +264,21 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   } else {
     splice(found_section->insert_at, 0, txt_join({key, "=", value, line_end()}));
   }
-  // The next read is most likely of the section just written: index it now.
-  if (Section* written = find_section(section); written != nullptr) index_keys(*written);
+  // The next read is most likely of the section just written: index it now. Its last
+  // find_each answer holds unless it asked for the key written, whose first line may now be
+  // another.
+  if (Section* written = find_section(section); written != nullptr) {
+    index_keys(*written);
+    const std::string_view asked(written->each_names.data(), written->each_names.size());
+    std::size_t at = 0;
+    for (const EachFound& found : written->each_found) {
+      if (profile_names_equal(asked.substr(at, found.name_size), key)) {
+        forget_answers(*written);
+        break;
+      }
+      at += found.name_size;
+    }
+  }
   return true;
 }
 
@@ -335,10 +348,65 @@ void IniDocument::splice(std::size_t offset, std::size_t size, std::string_view 
   if (offset == text_.size() && !text_.empty() && text_.back() != '\n') {
     const std::string_view end = text_.back() == '\r' ? "\n" : line_end();
     text_.append(end.data(), end.size());
-    offset = text_.size();
+    text_.append(bytes.data(), bytes.size());
+    index_sections();
+    return;
   }
+  // A change that neither removes nor writes a "[" leaves every header where it was: the index
+  // is moved along instead of made again, so that the sections it does not touch keep their
+  // keys and the answers of their last find_each (a message right after a save asks the same).
+  const std::string_view removed = std::string_view(text_).substr(offset, size);
+  const bool same_headers =
+      removed.find('[') == std::string_view::npos && bytes.find('[') == std::string_view::npos;
   text_.replace(offset, size, bytes.data(), bytes.size());
-  index_sections();
+  if (same_headers) {
+    move_index(offset, size, bytes.size());
+  } else {
+    index_sections();
+  }
+}
+
+void IniDocument::move_index(std::size_t offset, std::size_t removed, std::size_t added) {
+  const std::size_t removed_end = offset + removed;
+  // Offsets at or past the end of the bytes removed move with the bytes after them.
+  auto moved = [&](std::uint32_t at) {
+    return at < removed_end ? at : static_cast<std::uint32_t>(at - removed + added);
+  };
+  for (Section& section : sections_) {
+    if (section.body_end < offset) continue;  // wholly before the change
+    const bool changed = section.body_begin <= offset;
+    if (changed) {
+      // Its header lies before the change; its end moves with it.
+      section.body_end = static_cast<std::uint32_t>(section.body_end - removed + added);
+      // Its key lines changed: indexed again when next needed.
+      section.keys.clear();
+      section.keys_indexed = false;
+    } else {
+      section.name_begin = moved(section.name_begin);
+      section.body_begin = moved(section.body_begin);
+      section.body_end = moved(section.body_end);
+      section.insert_at = moved(section.insert_at);
+      for (Key& key : section.keys) {
+        key.line_begin = moved(key.line_begin);
+        key.line_end = moved(key.line_end);
+      }
+    }
+    bool answers_hold = true;
+    for (EachFound& found : section.each_found) {
+      if (!found.found || found.value_size == 0) continue;  // points nowhere
+      if (found.value_begin + found.value_size > offset && found.value_begin < removed_end) {
+        answers_hold = false;  // a value that was written over
+        break;
+      }
+      found.value_begin = moved(found.value_begin);
+    }
+    if (!answers_hold) forget_answers(section);
+  }
+}
+
+void IniDocument::forget_answers(Section& section) {
+  section.each_names.clear();
+  section.each_found.clear();
 }
 
 // Finds the header lines: each "[" that only blanks separate from the start of its line, with a

@@ -122,7 +122,7 @@ class IniDocument {
     std::vector<Key, TextAllocator<Key>> keys;
     // Filled in by find_each: the names it was last asked for in this section and what it found
     // for each, so that the same names asked again (every message of a group asks for the same
-    // ones) cost no pass over the key lines. Gone with the section when the text changes.
+    // ones) cost no pass over the key lines. Moved along with a change that does not touch them.
     std::vector<char, TextAllocator<char>> each_names;  // the names, one after the other
     std::vector<EachFound, TextAllocator<EachFound>> each_found;
   };
@@ -156,6 +156,12 @@ class IniDocument {
   // the end of a text that lacks a final line end, and indexes the sections again.
   void splice(std::size_t offset, std::size_t size, std::string_view bytes);
   void index_sections();
+  // After `removed` bytes at `offset` were replaced by `added` bytes that hold no header and
+  // changed none: the sections after the change move along, and the one it lies in has its keys
+  // indexed again when next needed and keeps its find_each answer unless a value it gave was
+  // written over.
+  void move_index(std::size_t offset, std::size_t removed, std::size_t added);
+  static void forget_answers(Section& section);
 
   GbkText text_;
   // mutable: lookups index the keys of a section on first use.

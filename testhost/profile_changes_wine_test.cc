@@ -11,13 +11,13 @@
 //   - a second host's save (its own store, through a copy moved over the file);
 //   - the module's own save, then an edit that keeps size and times;
 //   - (without notifications) an edit after the copy has settled.
-// Each of them also on a store that holds a byte the module leaves to the system's profile
-// services (0x80, "€" in code page 936), whose own cache re-reads a file only when its last-write
-// time changes. Then: another program holding the file with no sharing and with read sharing
-// only (the module keeps its copy, its save waits for the holder and then fails, and succeeds
-// once the holder lets go); and a last-write time in the future, which settles like any other
-// once it has been seen unchanged.
-// Run from a writable folder:
+// Each of them also on stores that hold bytes the module leaves to the system's profile
+// services, whose own cache re-reads a file only when its last-write time changes: 0x80 ("€" in
+// code page 936), 0xFF, a lead byte right before a line end, a lead byte before a byte that
+// cannot follow it, and a UTF-8 byte-order mark. Then: another program holding the file with no
+// sharing and with read sharing only (the module keeps its copy, its save waits for the holder and
+// then fails, and succeeds once the holder lets go); and a last-write time in the future, which
+// settles like any other once it has been seen unchanged. Run from a writable folder:
 //   profile_changes_wine_test                               (exit 0: every change seen)
 // and, by itself:
 //   profile_changes_wine_test edit PATH HEX [keep-times]    (writes the bytes into PATH in place)
@@ -157,16 +157,35 @@ bool run_helper(const std::string& arguments) { return wait_helper(start_helper(
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Whether the stores of the cases hold a byte that the module leaves to the profile services.
-bool services_bytes = false;
+// Bytes that the module leaves to the profile services, and where they go in a store.
+struct ServicesBytes {
+  const char* what;
+  const char* front;  // before the first section
+  const char* line;   // a line of section [h]
+};
+const ServicesBytes kNoServicesBytes = {"", "", ""};
+const ServicesBytes kServicesBytes[] = {
+    {"0x80", "",
+     "e=\x80"
+     "5\r\n"},
+    {"0xFF", "",
+     "e=\xFF"
+     "5\r\n"},
+    {"a lead byte before the line end", "", "e=5\xB9\r\n"},
+    {"a lead byte before a byte that cannot follow it", "",
+     "e=\xB9\x7F"
+     "5\r\n"},
+    {"a byte-order mark", "\xEF\xBB\xBF", ""},
+};
+// Those of the stores of the cases under way.
+const ServicesBytes* services_bytes = &kNoServicesBytes;
+int services_kind = 0;  // for the cases' folder names: 0 for none, then 1, 2, ...
 
 // The store before each change, and after it: "old", "new" and "mid" are of one size, so that
 // a change of the value alone keeps the file's size.
 std::string store_with(const std::string& value) {
-  return "[g]\r\n管理员=1，\r\nk=" + value + "\r\n[h]\r\nj=1\r\n" +
-         (services_bytes ? "e=\x80"
-                           "5\r\n"
-                         : "");
+  return std::string(services_bytes->front) + "[g]\r\n管理员=1，\r\nk=" + value +
+         "\r\n[h]\r\nj=1\r\n" + services_bytes->line;
 }
 
 struct Change {
@@ -216,7 +235,8 @@ enum class Copy { kYoungNotified, kYoung, kSettled };
 std::string case_folder(const std::string& directory, int number, Copy copy) {
   static const char* const kinds[] = {"young_notified", "young", "settled"};
   return directory + "\\store_changes_" + std::to_string(number) + "_" +
-         kinds[static_cast<int>(copy)] + (services_bytes ? "_services" : "");
+         kinds[static_cast<int>(copy)] +
+         (services_kind > 0 ? "_services" + std::to_string(services_kind) : "");
 }
 
 bool prepare(testhost::Checks& checks, const std::string& folder) {
@@ -230,7 +250,9 @@ void check_change(testhost::Checks& checks, const Change& change, const std::str
   static const char* const kinds[] = {" (young copy, notifications)",
                                       " (young copy, no notifications)", " (settled copy)"};
   const std::string what = change.what + std::string(kinds[static_cast<int>(copy)]) +
-                           (services_bytes ? " (a byte left to the services)" : "");
+                           (services_kind > 0 ? std::string(" (bytes left to the services: ") +
+                                                    services_bytes->what + ")"
+                                              : "");
   const std::string path = folder + "\\群管.ini";
   // A settled copy is trusted on its stamp alone, with or without notifications.
   qunguan::FolderChanges::set_enabled_for_testing(copy == Copy::kYoungNotified);
@@ -413,8 +435,11 @@ int main(int argc, char** argv) {
   const std::string folder(directory);
   check_notifications(checks, folder);
   const int count = static_cast<int>(std::size(kChanges));
-  for (const bool services : {false, true}) {
-    services_bytes = services;
+  std::vector<const ServicesBytes*> kinds = {&kNoServicesBytes};
+  for (const ServicesBytes& bytes : kServicesBytes) kinds.push_back(&bytes);
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+    services_bytes = kinds[kind];
+    services_kind = static_cast<int>(kind);
     for (const Copy copy : {Copy::kYoungNotified, Copy::kYoung}) {
       for (int i = 0; i < count; ++i) {
         const std::string case_dir = case_folder(folder, i + 1, copy);
@@ -429,7 +454,8 @@ int main(int argc, char** argv) {
       check_change(checks, kChanges[i], case_folder(folder, i + 1, Copy::kSettled), Copy::kSettled);
     }
   }
-  services_bytes = false;
+  services_bytes = &kNoServicesBytes;
+  services_kind = 0;
   check_holder(checks, folder, 0);
   check_holder(checks, folder, FILE_SHARE_READ);
   check_future_time(checks, folder);

@@ -9,6 +9,8 @@
 //     two seconds of a change, while the copy is young and the folder's notification is checked
 //     at each message;
 //   - the same at 10 MiB against 10 KiB (taken in turn, block by block);
+//   - a clean message right after the module's own write (a warning counted), against the floor
+//     also right after a write; and one on a store whose last-write time lies 8 hours ahead;
 //   - the first message after a hand edit (one byte of a warning count rewritten in place, as
 //     an editor saves) against one read of the whole file into a fresh buffer.
 // Run under Wine from a folder that holds only this program and the qunguan.dll to measure
@@ -131,6 +133,24 @@ double now_us() {
   return static_cast<double>(count.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
 }
 
+// Sets the last-write time of the file at `path` `hours` ahead of now, as an archive made in
+// another time zone leaves it.
+void set_last_write_ahead(const std::string& path, int hours) {
+  const HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail("opening the store for its times");
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ahead;
+  ahead.LowPart = now.dwLowDateTime;
+  ahead.HighPart = now.dwHighDateTime;
+  ahead.QuadPart += static_cast<ULONGLONG>(hours) * 3600 * 10000000;
+  const FILETIME time = {ahead.LowPart, ahead.HighPart};
+  const bool set = ::SetFileTime(file, nullptr, nullptr, &time) != 0;
+  ::CloseHandle(file);
+  if (!set) fail("setting the store's last-write time");
+}
+
 double median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   return values[values.size() / 2];
@@ -234,6 +254,52 @@ int main(int argc, char** argv) {
   in_turn(messages, clean, floor, message_us, floor_us);
   rows.push_back(Row{"1", "clean message, full list, 1 MiB store unchanged for a while", message_us,
                      floor_us, "<= 5x GetFileAttributesExA + scan of the message", 5});
+
+  // Right after the module's own write: one warning written, by a member never warned before (so
+  // nobody reaches the removal), then the clean message; the floor is taken right after the same
+  // write too, since the write leaves the processor's caches holding the file's bytes.
+  {
+    const std::string offence =
+        "这里有" + level1_character(0) + level1_character(11) + "出现";  // the list's first
+    int next_member = 50000000;
+    const auto offend = [&] {
+      const std::string member = std::to_string(++next_member);
+      const char* reply = monitor(offence.c_str(), "", kGroup, member.c_str(), "");
+      if (reply == nullptr || *reply == '\0') fail("an offence (it was not answered)");
+    };
+    write_whole(store, medium);
+    settle();
+    std::vector<double> after, after_floor;
+    for (int i = 0; i < (quick ? 30 : 150); ++i) {
+      offend();
+      double start = now_us();
+      clean();
+      after.push_back(now_us() - start);
+      offend();
+      start = now_us();
+      floor();
+      after_floor.push_back(now_us() - start);
+    }
+    rows.push_back(Row{"1",
+                       "clean message right after the module's own write, 1 MiB store (floor: "
+                       "also right after a write)",
+                       median(after), median(after_floor), "", 0});
+  }
+
+  // A last-write time 8 hours ahead: once seen unchanged for two seconds the copy settles like
+  // any other.
+  {
+    write_whole(store, medium);
+    set_last_write_ahead(store, 8);
+    settle();
+    double future_us = 0, future_floor_us = 0;
+    in_turn(messages, clean, floor, future_us, future_floor_us);
+    rows.push_back(Row{"1",
+                       "clean message, 1 MiB store with a last-write time 8 hours ahead, "
+                       "unchanged for a while",
+                       future_us, future_floor_us,
+                       "<= 5x GetFileAttributesExA + scan of the message", 5});
+  }
 
   // 10 MiB against 10 KiB, block by block in turn (one store path per process).
   std::vector<double> small_us, large_us;

@@ -2,9 +2,10 @@
 // Wine): it loads qunguan.dll from its own folder, which is therefore the host's home and holds
 // 群管.ini, and calls the command exports through stdcall pointers. What it was told to report
 // goes to standard output with WriteFile, unbuffered, so a kill loses nothing reported.
-//   store_wine_client add PREFIX COUNT GROUP
+//   store_wine_client add PREFIX COUNT GROUP [PAUSE]
 //       adds the keywords PREFIX0 ... PREFIX<COUNT-1> to GROUP as administrator 10001 and
-//       prints each keyword whose reply said it was added
+//       prints each keyword whose reply said it was added; with PAUSE, prints "paused" before
+//       the addition numbered PAUSE and waits for a line on standard input
 //   store_wine_client steps FIRST
 //       prints "ready", waits for a line on standard input, then makes the workload's steps
 //       FIRST, FIRST+1, ... for ever, printing each step's number once its reply acknowledged it
@@ -100,9 +101,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load qunguan.dll\n");
     return 2;
   }
-  if (mode == "add" && argc == 5) {
+  if (mode == "add" && (argc == 5 || argc == 6)) {
     const int count = std::atoi(argv[3]);
+    const int pause = argc == 6 ? std::atoi(argv[5]) : -1;
     for (int i = 0; i < count; ++i) {
+      if (i == pause) {
+        say("paused");
+        if (!wait_for_line()) ::ExitProcess(0);
+      }
       const std::string keyword = argv[2] + std::to_string(i);
       if (call(module, QUNGUAN_NAME_KEYWORD_ADMIN, "+" + keyword, argv[4], workload::kAdmin) ==
           "尊敬的管理员[name]，非法关键字已经添加成功了") {
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(stderr,
-               "usage: store_wine_client add PREFIX COUNT GROUP | steps FIRST | "
+               "usage: store_wine_client add PREFIX COUNT GROUP [PAUSE] | steps FIRST | "
                "run EXPORT CONTENT GROUP MEMBER... | hold\n");
   return 2;
 }

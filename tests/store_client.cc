@@ -1,9 +1,10 @@
 // A host process for the durability tests: it loads the module by path (its store lies in
 // QUNGUAN_HOME) and calls the command exports, writing what it was told to stdout with write(2),
 // unbuffered, so that a kill loses nothing that was reported.
-//   store_client MODULE add PREFIX COUNT GROUP
+//   store_client MODULE add PREFIX COUNT GROUP [PAUSE]
 //       adds the keywords PREFIX0 ... PREFIX<COUNT-1> to GROUP as administrator 10001 and
-//       prints each keyword whose reply said it was added
+//       prints each keyword whose reply said it was added; with PAUSE, prints "paused" before
+//       the addition numbered PAUSE and waits for a line on stdin
 //   store_client MODULE steps FIRST
 //       prints "ready", waits for a line on stdin, then makes the workload's steps FIRST, FIRST+1,
 //       ... for ever, printing each step's number once its reply acknowledged it
@@ -72,10 +73,16 @@ const char* export_named(const std::string& name) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[2] : "";
-  if (mode == "add" && argc == 6) {
+  if (mode == "add" && (argc == 6 || argc == 7)) {
     Module module(argv[1]);
     const int count = std::atoi(argv[4]);
+    const int pause = argc == 7 ? std::atoi(argv[6]) : -1;
     for (int i = 0; i < count; ++i) {
+      if (i == pause) {
+        say("paused");
+        char go = 0;
+        if (::read(STDIN_FILENO, &go, 1) != 1) finish(0);
+      }
       const std::string keyword = argv[3] + std::to_string(i);
       if (module.call(QUNGUAN_NAME_KEYWORD_ADMIN, "+" + keyword, argv[5], workload::kAdmin) ==
           "尊敬的管理员[name]，非法关键字已经添加成功了") {
@@ -113,7 +120,7 @@ int main(int argc, char** argv) {
     finish(0);
   }
   std::fprintf(stderr,
-               "usage: store_client MODULE add PREFIX COUNT GROUP | steps FIRST | "
+               "usage: store_client MODULE add PREFIX COUNT GROUP [PAUSE] | steps FIRST | "
                "run EXPORT CONTENT GROUP MEMBER...\n");
   return 2;
 }

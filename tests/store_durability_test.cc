@@ -185,6 +185,76 @@ TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
               acknowledged.size(), missing);
 }
 
+// Two hosts add 1,000 keywords each to groups of their own in one store that holds a byte left
+// to the system's profile services on Windows (0x80, "€" in code page 936). Halfway through,
+// both wait, their copies of the store settle, and the file is edited in place with its size
+// and last-write time kept: every acknowledged addition and the edit must be in the file at
+// the end (a copy that missed the edit would write the old line back).
+TEST(TwoHosts, AHandEditThatKeepsTheTimeSurvivesTheWritesAroundIt) {
+  StoreHome home("two_hosts_hand_edit");
+  std::ofstream(home.store(), std::ios::binary | std::ios::app)
+      << "[30001]\r\n关键字=手改前，\r\n[30002]\r\n关键字=\x80"
+         "5，\r\n";
+  constexpr int kEach = 1000;
+  const std::string pause = std::to_string(kEach / 2);
+  ChildProcess first(home.host({"add", "a", std::to_string(kEach), "20001", pause}));
+  ChildProcess second(home.host({"add", "b", std::to_string(kEach), "20002", pause}));
+  ASSERT_TRUE(first.started() && second.started());
+  std::map<std::string, std::vector<std::string>> acknowledged;
+  // Reads a host's acknowledged keywords up to its pause (or to its end).
+  auto read_acknowledged = [&](ChildProcess& host, const std::string& group) {
+    while (std::optional<std::string> line = host.read_line(120s)) {
+      if (*line == "paused") return true;
+      acknowledged[group].push_back(*line);
+    }
+    return false;
+  };
+  ASSERT_TRUE(read_acknowledged(first, "20001")) << first.errors();
+  ASSERT_TRUE(read_acknowledged(second, "20002")) << second.errors();
+  // Past the time after which a copy is trusted on the file's stamp alone.
+  std::this_thread::sleep_for(2500ms);
+  struct stat before {};
+  ASSERT_EQ(::stat(home.store().c_str(), &before), 0);
+  std::string bytes = store_file::read_bytes(home.store());
+  const std::string old_item = "手改前";
+  const std::size_t at = bytes.find(old_item);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, old_item.size(), "手改后");
+  {
+    std::fstream file(home.store(), std::ios::binary | std::ios::in | std::ios::out);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good());
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, home.store().c_str(), times, 0), 0);
+  first.write_line("go");
+  second.write_line("go");
+  EXPECT_FALSE(read_acknowledged(first, "20001"));
+  EXPECT_FALSE(read_acknowledged(second, "20002"));
+  EXPECT_EQ(first.wait(), 0) << first.errors();
+  EXPECT_EQ(second.wait(), 0) << second.errors();
+
+  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+  ASSERT_TRUE(parsed.whole) << parsed.problem;
+  for (const char* group : {"20001", "20002"}) {
+    EXPECT_EQ(acknowledged[group].size(), static_cast<std::size_t>(kEach)) << group;
+    const std::string* list = parsed.find(group, "关键字");
+    ASSERT_NE(list, nullptr) << group;
+    const std::set<std::string> stored = store_file::list_items(*list);
+    int missing = 0;
+    for (const std::string& keyword : acknowledged[group]) missing += stored.count(keyword) == 0;
+    EXPECT_EQ(missing, 0) << "acknowledged additions missing from group " << group;
+  }
+  const std::string* edited = parsed.find("30001", "关键字");
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(*edited, "手改后，") << "the hand edit was written over";
+  const std::string* kept = parsed.find("30002", "关键字");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept,
+            "\x80"
+            "5，");
+}
+
 // The path by which Wine reaches a Linux path through its Z: drive, which maps the root.
 std::string dos_path(const fs::path& path) {
   std::string dos = "Z:" + path.string();
