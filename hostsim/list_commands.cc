@@ -212,20 +212,28 @@ int import_list(const ListOptions& options) {
     write_err(say(Msg::kListCannotChange, {kind.name_utf8, options.group, result.failure}));
     return 1;
   }
-  // The lines the file could not give as text, and the items refused, in the order of the file.
-  std::vector<ListFileProblem> refused = file.problems;
-  refused.insert(refused.end(), result.refused.begin(), result.refused.end());
-  std::stable_sort(
-      refused.begin(), refused.end(),
-      [](const ListFileProblem& a, const ListFileProblem& b) { return a.line < b.line; });
-  for (const ListFileProblem& problem : refused) {
-    write_err(say(Msg::kListRefusedLine, {file_name, std::to_string(problem.line), problem.what}));
+  // The lines the file could not give as text, the items refused, and the first few already
+  // listed, in the order of the file.
+  std::vector<ListFileProblem> notes;
+  for (const ListFileProblem& problem : file.problems) {
+    notes.push_back({problem.line, say(Msg::kListRefusedLine,
+                                       {file_name, std::to_string(problem.line), problem.what})});
   }
+  for (const ListFileProblem& problem : result.refused) {
+    notes.push_back({problem.line, say(Msg::kListRefusedLine,
+                                       {file_name, std::to_string(problem.line), problem.what})});
+  }
+  const std::size_t refused = notes.size();
   for (std::size_t i = 0; i < result.present.size() && i < kLinesShown; ++i) {
     const ImportedItem& item = result.present[i];
-    write_err(say(Msg::kListPresentLine,
-                  {file_name, std::to_string(item.line), terminal_text(gbk_to_utf8(item.item))}));
+    notes.push_back(
+        {item.line, say(Msg::kListPresentLine, {file_name, std::to_string(item.line),
+                                                terminal_text(gbk_to_utf8(item.item))})});
   }
+  std::stable_sort(
+      notes.begin(), notes.end(),
+      [](const ListFileProblem& a, const ListFileProblem& b) { return a.line < b.line; });
+  for (const ListFileProblem& note : notes) write_err(note.what);
   if (result.present.size() > kLinesShown) {
     write_err(say(Msg::kListMorePresent,
                   {file_name, std::to_string(result.present.size() - kLinesShown)}));
@@ -239,11 +247,11 @@ int import_list(const ListOptions& options) {
     document.set(options.group, kind.key, result.value);
     if (!write_store(path, document)) return 2;
   }
-  write_out(
-      say(Msg::kListImported, {kind.name_utf8, options.group, std::to_string(result.added.size()),
-                               std::to_string(result.present.size()),
-                               std::to_string(refused.size()), std::to_string(now_items)}));
-  return refused.empty() ? 0 : 1;
+  write_out(say(
+      Msg::kListImported,
+      {kind.name_utf8, options.group, std::to_string(result.added.size()),
+       std::to_string(result.present.size()), std::to_string(refused), std::to_string(now_items)}));
+  return refused == 0 ? 0 : 1;
 }
 
 // Whether a key of a group's section is the live state of one member (a warning count, offence
@@ -283,7 +291,8 @@ int copy_lists(const ListOptions& options) {
   for (const KeyLine& key : from->keys) {
     if (!key.first || stays_with_group(key.name)) continue;
     document.set(options.to, key.name, written_form(key.value));
-    copied += (count++ == 0 ? "" : ", ") + terminal_text(gbk_to_utf8(key.name));
+    if (count++ > 0) copied += say(Msg::kKeySeparator);
+    copied += terminal_text(gbk_to_utf8(key.name));
   }
   if (options.dry_run) {
     write_out(say(Msg::kDryRun));

@@ -152,8 +152,8 @@ class ExportImportTest(ListToolCase):
                            if ": refused: " in line)
             self.assertEqual(named, refused, what + err)
             self.assertEqual(self.export("20001", what), after, what)
-        # The exception equal to a keyword is refused with the chat's own reason.
-        self.assertIn("items.txt:2: refused: the module refuses it:", err)
+        # A setting's item is refused with the chat's own reason.
+        self.assertIn("items.txt:2: refused: the chat's 设置# refuses it too: ", err)
 
     def test_dry_run_writes_nothing_and_replace_replaces(self):
         self.write("群管.ini", gbk_ini(STORE))
@@ -189,6 +189,27 @@ class ExportImportTest(ListToolCase):
                                          stdin="兼职刷单\n".encode("utf-8"))
         self.assertEqual(status, 0, err)
         self.assertIn("@30005你发送了非法内容：刷单已经被警告了1次", out)
+
+    @unittest.skipIf(WINDOWS, "the lock is a byte-range lock there; flock is POSIX")
+    def test_import_waits_for_the_store_lock(self):
+        import fcntl
+        import time
+        self.write("群管.ini", gbk_ini(STORE))
+        self.write("items.txt", "外挂\n".encode("utf-8"))
+        before = self.read("群管.ini")
+        # A module in the middle of a command holds the lock beside the store.
+        with open(self.path(".群管.ini.lock"), "a+b") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            importing = subprocess.Popen(tool() + ["lists", "import", "--group", "20001",
+                                                   "items.txt"], cwd=self.folder, env=self.env,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            time.sleep(0.5)
+            self.assertIsNone(importing.poll())
+            self.assertEqual(self.read("群管.ini"), before)
+            fcntl.flock(lock, fcntl.LOCK_UN)
+        out, err = importing.communicate(timeout=TIMEOUT)
+        self.assertEqual(importing.returncode, 0, err)
+        self.assertEqual(self.export("20001"), ["代练", "陪玩", "广告", "外挂"])
 
     def test_wrong_command_lines(self):
         self.write("群管.ini", gbk_ini(STORE))
