@@ -211,6 +211,24 @@ class ExportImportTest(ListToolCase):
         self.assertEqual(importing.returncode, 0, err)
         self.assertEqual(self.export("20001"), ["代练", "陪玩", "广告", "外挂"])
 
+    @unittest.skipIf(WINDOWS, "symbolic links and permission bits are POSIX")
+    def test_a_linked_store_stays_a_link_and_keeps_its_mode(self):
+        os.mkdir(self.path("real"))
+        real = self.path(os.path.join("real", "群管.ini"))
+        with open(real, "wb") as f:
+            f.write(gbk_ini(STORE))
+        os.chmod(real, 0o600)
+        os.symlink(os.path.join("real", "群管.ini"), self.path("群管.ini"))
+        self.write("items.txt", "外挂\n".encode("utf-8"))
+        for args in (["import", "--group", "20001", "items.txt"],
+                     ["copy", "--from", "20001", "--to", "20002"]):
+            status, out, err = self.run_tool("lists", *args)
+            self.assertEqual(status, 0, err)
+            self.assertTrue(os.path.islink(self.path("群管.ini")), args)
+            self.assertEqual(os.stat(real).st_mode & 0o777, 0o600, args)
+        self.assertEqual(self.export("20002"), ["代练", "陪玩", "广告", "外挂"])
+        self.assertEqual([n for n in os.listdir(self.path("real")) if n.endswith(".tmp")], [])
+
     def test_wrong_command_lines(self):
         self.write("群管.ini", gbk_ini(STORE))
         cases = [
