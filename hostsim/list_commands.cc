@@ -206,8 +206,9 @@ int import_list(const ListOptions& options) {
     }
   }
   const std::string_view current = as_read(document.find(options.group, kind.key));
+  const std::string_view shared = as_read(document.find(qunguan::kAdminSection, kind.key));
   ImportResult result =
-      import_items(kind, options.group, current, keywords, file.lines, options.replace);
+      import_items(kind, options.group, {current, shared, keywords}, file.lines, options.replace);
   if (!result.failure.empty()) {
     write_err(say(Msg::kListCannotChange, {kind.name_utf8, options.group, result.failure}));
     return 1;

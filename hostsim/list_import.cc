@@ -49,8 +49,8 @@ void add_administered(const ListKind& kind, const ListFileLine& line, ImportResu
 
 // One item through change_setting, the chat's "设置#名称#+项#", on a store that holds the list
 // as it stands and the group's keywords.
-void add_setting_item(const ListKind& kind, std::string_view group, std::string_view keywords,
-                      const ListFileLine& line, ImportResult& result) {
+void add_setting_item(const ListKind& kind, std::string_view group, std::string_view shared,
+                      std::string_view keywords, const ListFileLine& line, ImportResult& result) {
   // In the chat the item ends at the first "#": such an item cannot be added there.
   if (line.gbk.find('#') != std::string::npos) {
     result.refused.push_back({line.line, say(Msg::kListHash)});
@@ -58,6 +58,7 @@ void add_setting_item(const ListKind& kind, std::string_view group, std::string_
   }
   qunguan::MemoryStore store;
   store.set(group, kind.key, result.value);
+  store.set(qunguan::kAdminSection, kind.key, shared);
   store.set(group, qunguan::kKeywordKey, keywords);
   const std::string content =
       std::string(qunguan::kSetCommand) + std::string(kind.key) + "#+" + line.gbk + "#";
@@ -103,20 +104,20 @@ std::vector<std::string> stored_items(std::string_view value) {
   return items;
 }
 
-ImportResult import_items(const ListKind& kind, std::string_view group, std::string_view current,
-                          std::string_view keywords, const std::vector<ListFileLine>& lines,
-                          bool replace) {
+ImportResult import_items(const ListKind& kind, std::string_view group, const ListNow& now,
+                          const std::vector<ListFileLine>& lines, bool replace) {
   ImportResult result;
-  if (!replace && qunguan::value_may_be_cut(current)) {
+  if (!replace && qunguan::value_may_be_cut(now.own)) {
     result.failure = say(Msg::kListAtLimit, {std::to_string(qunguan::kStoreValueLimit)});
     return result;
   }
-  result.value = replace ? std::string() : std::string(current);
+  result.value = replace ? std::string() : std::string(now.own);
+  const std::string_view shared = replace ? std::string_view() : now.shared;
   for (const ListFileLine& line : lines) {
     if (kind.administered != nullptr) {
       add_administered(kind, line, result);
     } else {
-      add_setting_item(kind, group, keywords, line, result);
+      add_setting_item(kind, group, shared, now.keywords, line, result);
     }
   }
   return result;

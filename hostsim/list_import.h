@@ -46,14 +46,23 @@ struct ImportResult {
   std::string failure;                   // the list cannot be changed at all (UTF-8); "" otherwise
 };
 
-// The group's list after adding the items of `lines` one by one, each as the chat's add command
-// would: to `current`, the group's own stored value, or with `replace` to the empty list.
-// `keywords` are the keywords the group has (an exception equal to one is refused, as the chat
-// refuses it). A list whose current value may have been cut by the store's read limit is not
-// changed (failure), as the module does not change it.
-ImportResult import_items(const ListKind& kind, std::string_view group, std::string_view current,
-                          std::string_view keywords, const std::vector<ListFileLine>& lines,
-                          bool replace);
+// What an import starts from and checks against.
+struct ListNow {
+  std::string_view own;     // the group's own stored value of the list
+  std::string_view shared;  // the value of the same key in [群管]
+  // The keywords the group has, its own and the shared ones: an exception equal to one is
+  // refused, as the chat refuses it.
+  std::string_view keywords;
+};
+
+// The group's own list after adding the items of `lines` one by one, each as the chat's add
+// command would: to `now.own`, or with `replace` to the empty list. For a list setting, whose
+// [群管] value stands in for a group without one of its own, a group without its own list starts
+// from the [群管] one, as the chat's "设置#名称#+项#" does (with `replace`, from the empty list).
+// A list whose own value may have been cut by the store's read limit is not changed (failure),
+// as the module does not change it.
+ImportResult import_items(const ListKind& kind, std::string_view group, const ListNow& now,
+                          const std::vector<ListFileLine>& lines, bool replace);
 
 }  // namespace hostsim
 

@@ -108,7 +108,8 @@ TEST(ImportItemsTest, TakesWhatTheChatTakesForKeywordsAndWhitelist) {
           qunguan::administer_list(chat, *list, "+" + item, "20001", "1");
       const bool chat_took = std::string_view(reply) == list->added;
       taken += chat_took ? 1 : 0;
-      const ImportResult result = import_items(kind, "20001", "旧，", "", lines_of({item}), false);
+      const ImportResult result =
+          import_items(kind, "20001", {"旧，", "", ""}, lines_of({item}), false);
       EXPECT_EQ(result.added.size() == 1, chat_took) << item << " into " << list->key;
       EXPECT_EQ(result.refused.size() == 1, !chat_took) << item;
       if (chat_took) {
@@ -123,7 +124,7 @@ TEST(ImportItemsTest, TakesWhatTheChatTakesForKeywordsAndWhitelist) {
 TEST(ImportItemsTest, SkipsDuplicatesAndReplaces) {
   const ListKind& keywords = *find_list_kind("keywords");
   const std::vector<ListFileLine> lines = lines_of({"广告", "代练", "广告", "陪玩，x", "外挂"});
-  ImportResult added = import_items(keywords, "20001", "代练，", "", lines, false);
+  ImportResult added = import_items(keywords, "20001", {"代练，", "广告，", ""}, lines, false);
   EXPECT_EQ(added.value, "代练，广告，外挂，");
   ASSERT_EQ(added.present.size(), 2u);
   EXPECT_EQ(added.present[0].line, 2);
@@ -131,14 +132,14 @@ TEST(ImportItemsTest, SkipsDuplicatesAndReplaces) {
   ASSERT_EQ(added.refused.size(), 1u);
   EXPECT_EQ(added.refused[0].line, 4);
 
-  ImportResult replaced = import_items(keywords, "20001", "代练，旧词，", "", lines, true);
+  ImportResult replaced = import_items(keywords, "20001", {"代练，旧词，", "", ""}, lines, true);
   EXPECT_EQ(replaced.value, "广告，代练，外挂，");
   EXPECT_EQ(replaced.present.size(), 1u);
 
   // A list that reads back at the store's limit is left alone, as the chat leaves it.
   const std::string long_list(qunguan::kStoreValueLimit, 'a');
-  EXPECT_FALSE(import_items(keywords, "20001", long_list, "", lines, false).failure.empty());
-  EXPECT_TRUE(import_items(keywords, "20001", long_list, "", lines, true).failure.empty());
+  EXPECT_FALSE(import_items(keywords, "20001", {long_list, "", ""}, lines, false).failure.empty());
+  EXPECT_TRUE(import_items(keywords, "20001", {long_list, "", ""}, lines, true).failure.empty());
 }
 
 // The list settings go through the chat's own 设置# command: what it refuses is refused, with
@@ -147,33 +148,31 @@ TEST(ImportItemsTest, ListSettingsFollowTheSettingCommand) {
   struct Case {
     const char* what;
     std::vector<std::string> items;
-    std::string current;
+    std::string own;
+    std::string shared;  // in [群管]
     std::string keywords;
+    bool replace;
     std::string value;
     std::vector<int> refused;
     std::vector<int> present;
   };
+  // clang-format off
   const Case cases[] = {
-      {"例外词",
-       {"大麻烦", "代练", "a#b", "大麻烦", "小麻烦"},
-       "",
-       "代练，",
-       "大麻烦，小麻烦，",
-       {2, 3},
-       {4}},
-      {"例外词", {"新词"}, "旧词，", "", "旧词，新词，", {}, {}},
-      {"链接白名单",
-       {"qq.com", "QQ.COM", "com", "b.example.org"},
-       "",
-       "",
-       "qq.com，b.example.org，",
-       {3},
-       {2}},
+      {"例外词", {"大麻烦", "代练", "a#b", "大麻烦", "小麻烦"}, "", "", "代练，", false,
+       "大麻烦，小麻烦，", {2, 3}, {4}},
+      {"例外词", {"新词"}, "旧词，", "", "", false, "旧词，新词，", {}, {}},
+      // A group without a list of its own uses the [群管] one: it starts from that.
+      {"例外词", {"新词", "共用词"}, "", "共用词，", "", false, "共用词，新词，", {}, {2}},
+      {"例外词", {"新词"}, "", "共用词，", "", true, "新词，", {}, {}},
+      {"例外词", {"新词"}, "本群词，", "共用词，", "", false, "本群词，新词，", {}, {}},
+      {"链接白名单", {"qq.com", "QQ.COM", "com", "b.example.org"}, "", "", "", false,
+       "qq.com，b.example.org，", {3}, {2}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const ListKind& kind = *find_list_kind(c.what);
     const ImportResult result =
-        import_items(kind, "20001", c.current, c.keywords, lines_of(c.items), false);
+        import_items(kind, "20001", {c.own, c.shared, c.keywords}, lines_of(c.items), c.replace);
     EXPECT_EQ(result.value, c.value) << c.what;
     std::vector<int> refused, present;
     for (const ListFileProblem& p : result.refused) refused.push_back(p.line);
