@@ -168,7 +168,11 @@ int export_list(const ListOptions& options) {
     return 2;
   }
   const qunguan::IniDocument document(qunguan::make_text(bytes));
-  write_out(items_text(as_read(document.find(options.group, kind.key))));
+  const std::string_view value = as_read(document.find(options.group, kind.key));
+  write_out(items_text(value));
+  if (qunguan::value_may_be_cut(value)) {
+    write_err(say(Msg::kListExportAtLimit, {std::to_string(qunguan::kStoreValueLimit)}));
+  }
   return 0;
 }
 

@@ -98,7 +98,8 @@ const ListKind* find_list_kind(std::string_view what) {
 
 std::vector<std::string> stored_items(std::string_view value) {
   std::vector<std::string> items;
-  for (const qunguan::GbkText& item : qunguan::list_items(value)) {
+  for (const qunguan::GbkText& item :
+       qunguan::list_items(value, qunguan::value_may_be_cut(value))) {
     if (!item.empty()) items.emplace_back(item);
   }
   return items;

@@ -29,7 +29,9 @@ const std::vector<ListKind>& list_kinds();
 // The kind named by `what`: its store key in UTF-8 or GBK, or its English name. Null when none.
 const ListKind* find_list_kind(std::string_view what);
 
-// The items of a stored list value in order, without empty ones (GBK).
+// The items of a stored list value in order, without empty ones (GBK). A value that may have
+// been cut by the store's read limit (value_may_be_cut) leaves out a last item that no "，"
+// follows: it may be the front of a longer one.
 std::vector<std::string> stored_items(std::string_view value);
 
 // An item of the file, as it went into the list or was skipped (GBK).

@@ -536,6 +536,11 @@ const Entry kTable[] = {
      u8"qunguan-host：群管.ini 里没有 [{1}] 这一节\n"},
     {Msg::kListCopied, u8"copied {1} keys of [{2}] to [{3}]: {4}\n",
      u8"已把 [{2}] 的 {1} 个键复制到 [{3}]：{4}\n"},
+    {Msg::kListExportAtLimit,
+     u8"qunguan-host: note: the list reaches the store's limit of {1} bytes: the module reads no "
+     u8"more of it, and an item cut there is not shown\n",
+     u8"qunguan-host：注意：这个列表已到存储上限 {1} "
+     u8"字节，插件只读到这里，在这里被截断的一项不列出\n"},
 };
 
 bool locale_says_chinese(const char* value) {

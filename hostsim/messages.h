@@ -247,6 +247,7 @@ enum class Msg {
   kListImported,
   kListNoSection,
   kListCopied,
+  kListExportAtLimit,
   kCount,  // not a message: how many there are
 };
 

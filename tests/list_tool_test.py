@@ -115,6 +115,22 @@ class ExportImportTest(ListToolCase):
         self.assertIn("keywords.txt:2: already listed: 陪玩", err)
         self.assertEqual(self.read("群管.ini"), before)
 
+    def test_a_list_at_the_read_limit(self):
+        # Written by hand past what the module reads: export says so, import leaves it alone.
+        long_list = "，".join("词%04d" % i for i in range(2000)) + "，"
+        self.write("群管.ini", gbk_ini("[20001]\n关键字=" + long_list + "\n"))
+        self.write("items.txt", "外挂\n".encode("utf-8"))
+        status, out, err = self.run_tool("lists", "export", "--group", "20001")
+        self.assertEqual(status, 0, err)
+        self.assertIn("limit of 10239 bytes", err)
+        # 1279 items of 8 bytes with their "，" fit; the front of the next is not shown.
+        self.assertEqual(out.splitlines(), ["词%04d" % i for i in range(1279)])
+        before = self.read("群管.ini")
+        status, out, err = self.run_tool("lists", "import", "--group", "20001", "items.txt")
+        self.assertEqual(status, 1)
+        self.assertIn("was not changed", err)
+        self.assertEqual(self.read("群管.ini"), before)
+
     def test_gbk_and_utf8_files_give_the_same_list(self):
         files = {
             "gbk.txt": "外挂\r\n\r\n刷单\r\n代练\r\n".encode("gbk"),
