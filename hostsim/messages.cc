@@ -45,6 +45,18 @@ const Entry kTable[] = {
      u8"  report [--group N] [--since YYYY-MM-DD] [--html FILE]\n"
      u8"                          offences, removals, rules, groups and members of the record;\n"
      u8"                          --html writes the report page with charts to FILE\n"
+     u8"  lists export --group N [--what LIST]\n"
+     u8"                          the group's own items of LIST, one a line; LIST is 关键字\n"
+     u8"                          (keywords, the default), 白名单, 例外词 or 链接白名单; the\n"
+     u8"                          items every group shares from [群管] are not included\n"
+     u8"  lists import --group N FILE [--what LIST] [--replace] [--dry-run]\n"
+     u8"                          add the items of FILE (UTF-8 or GBK, one a line), skipping\n"
+     u8"                          those listed and refusing, by line, those the module refuses;\n"
+     u8"                          --replace makes FILE the whole list, --dry-run shows the\n"
+     u8"                          list it would make; exit status 1 when a line was refused\n"
+     u8"  lists copy --from A --to B [--dry-run]\n"
+     u8"                          copy group A's lists and settings (every key of [A] but\n"
+     u8"                          warning counts, offence times and 原值) into [B]\n"
      u8"chat and replay (without --dry-run) change the home's 群管.ini and write its record\n"
      u8"(群管日志), as a host does\n"
      u8"--home DIR: the folder of 群管.ini (default: the current folder)\n"
@@ -75,6 +87,16 @@ const Entry kTable[] = {
      u8"  report [--group 群号] [--since 年-月-日] [--html 文件]\n"
      u8"                          统计记录里的违规、踢出、规则、群和成员；--html 写出带图表的"
      u8"网页\n"
+     u8"  lists export --group 群号 [--what 列表]\n"
+     u8"                          逐行列出本群自己的列表项；列表是 关键字（默认）、白名单、\n"
+     u8"                          例外词 或 链接白名单；[群管] 里各群共用的项不列出\n"
+     u8"  lists import --group 群号 文件 [--what 列表] [--replace] [--dry-run]\n"
+     u8"                          把文件（UTF-8 或 GBK，每行一项）里的项加进列表，已有的跳过，\n"
+     u8"                          插件不收的按行号报出；--replace 用文件替换整个列表，\n"
+     u8"                          --dry-run 只显示结果；有不收的行时退出状态为 1\n"
+     u8"  lists copy --from 群A --to 群B [--dry-run]\n"
+     u8"                          把群A的列表和设置（[群A] 里除警告次数、警告时间和原值以外的\n"
+     u8"                          每个键）复制到 [群B]\n"
      u8"chat 和 replay（不加 --dry-run 时）像真的机器人一样修改 --home 里的 群管.ini 并写"
      u8"管理记录（群管日志）\n"
      u8"--home 文件夹：群管.ini 所在的文件夹（默认：当前文件夹）\n"
@@ -462,6 +484,63 @@ const Entry kTable[] = {
      u8"加载器没有给出插件的信息"},
     {Msg::kClockNoSymbols, u8"the module has no symbol table", u8"插件没有符号表"},
     {Msg::kClockNoImport, u8"the module imports no {1}", u8"插件没有导入 {1}"},
+    {Msg::kListUnknownAction, u8"lists takes export, import or copy, not \"{1}\"",
+     u8"lists 后面要跟 export、import 或 copy，不能是“{1}”"},
+    {Msg::kListNeeds, u8"{1} needs {2}", u8"{1} 需要 {2}"},
+    {Msg::kListSameGroup, u8"--from and --to name the same group", u8"--from 和 --to 是同一个群"},
+    {Msg::kListUnknownWhat,
+     u8"--what takes 关键字, 白名单, 例外词 or 链接白名单 (or keywords, whitelist, exceptions, "
+     u8"link-whitelist), not \"{1}\"",
+     u8"--what 要跟 关键字、白名单、例外词 或 链接白名单（也可写 keywords、whitelist、exceptions、"
+     u8"link-whitelist），“{1}”不是"},
+    {Msg::kListFileUtf16, u8"it is saved as UTF-16: save it as UTF-8 or GBK (ANSI)",
+     u8"它存成了 UTF-16：请另存为 UTF-8 或 GBK（ANSI）"},
+    {Msg::kListLineNotGbk, u8"not GBK text", u8"不是 GBK 文字"},
+    {Msg::kListLineNoGbkForm,
+     u8"holds a character GBK lacks (an emoji, say), which the module cannot store",
+     u8"含有 GBK 里没有的字符（例如表情符号），插件存不下"},
+    {Msg::kListNotQq, u8"not a QQ number (1 to 12 digits): the chat's 白名单+ refuses it too",
+     u8"不是 QQ 号（1 到 12 位数字）：群里的 白名单+ 也不收"},
+    {Msg::kListNotKeyword,
+     u8"holds a full-width comma \"，\", a control character or bytes that are no GBK, or ends "
+     u8"in half a character: the chat's #关键字+ refuses it too",
+     u8"含有全角逗号“，”、控制字符或不是 GBK 的字节，或以半个汉字结尾：群里的 #关键字+ 也不收"},
+    {Msg::kListFull, u8"the list would grow past the store's limit of {1} bytes",
+     u8"加上它列表会超过存储上限 {1} 字节"},
+    {Msg::kListHash,
+     u8"holds \"#\", where the chat's 设置# command ends the item: the module cannot take it",
+     u8"含有“#”，群里的 设置# 命令在“#”处就结束了这一项：插件收不了它"},
+    {Msg::kListRefusedBecause, u8"the chat's 设置# refuses it too: {1}",
+     u8"群里的 设置# 也不收：{1}"},
+    {Msg::kListAtLimit,
+     u8"it already reaches the store's limit of {1} bytes and may have been cut, so the module "
+     u8"does not change it either: edit it in 群管.ini by hand, or use --replace",
+     u8"它已到存储上限 {1} 字节，可能被截断了，插件也不会再改它：请在 群管.ini 里手工修改，"
+     u8"或用 --replace"},
+    {Msg::kListFileFailure, u8"qunguan-host: cannot read {1} as a list: {2}\n",
+     u8"qunguan-host：{1} 不能当列表读取：{2}\n"},
+    {Msg::kListCannotChange, u8"qunguan-host: the {1} of group {2} was not changed: {3}\n",
+     u8"qunguan-host：群 {2} 的{1}没有改动：{3}\n"},
+    {Msg::kListRefusedLine, u8"{1}:{2}: refused: {3}\n", u8"{1}:{2}：不收：{3}\n"},
+    {Msg::kListPresentLine, u8"{1}:{2}: already listed: {3}\n", u8"{1}:{2}：已经有了：{3}\n"},
+    {Msg::kListMorePresent, u8"{1}: {2} more lines already listed, not named one by one\n",
+     u8"{1}：另有 {2} 行已经有了，不再逐行列出\n"},
+    {Msg::kListDryRun,
+     u8"(dry run: 群管.ini was not changed; the list would be, one item a line:)\n",
+     u8"（试运行：群管.ini 没有改动；列表将会是，每行一项：）\n"},
+    {Msg::kListImported,
+     u8"{1} of group {2}: {3} added, {4} already listed, {5} lines refused; the list has {6} "
+     u8"items\n",
+     u8"群 {2} 的{1}：新加 {3} 项，已有 {4} 项，不收 {5} 行；列表共 {6} 项\n"},
+    {Msg::kListNoSection, u8"qunguan-host: 群管.ini has no section [{1}]\n",
+     u8"qunguan-host：群管.ini 里没有 [{1}] 这一节\n"},
+    {Msg::kListCopied, u8"copied {1} keys of [{2}] to [{3}]: {4}\n",
+     u8"已把 [{2}] 的 {1} 个键复制到 [{3}]：{4}\n"},
+    {Msg::kListExportAtLimit,
+     u8"qunguan-host: note: the list reaches the store's limit of {1} bytes: the module reads no "
+     u8"more of it, and an item cut there is not shown\n",
+     u8"qunguan-host：注意：这个列表已到存储上限 {1} "
+     u8"字节，插件只读到这里，在这里被截断的一项不列出\n"},
 };
 
 bool locale_says_chinese(const char* value) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "hostsim/store_write_back.h"
+#include "store/file_replace_posix.h"
 
 namespace hostsim {
 namespace {
@@ -44,15 +46,22 @@ class PosixStoreFiles final : public StoreFiles {
     return all.str();
   }
 
+  // As the module replaces its store (store/file_replace_posix.h): the new file keeps the old
+  // one's permission bits and owner, a symbolic link stays a link and the file it leads to is
+  // replaced, and the temporary file is one that the module's clean-up after a crash knows. A
+  // file the process may not write is left as it is, as the module leaves it.
   bool replace(const std::string& path, std::string_view bytes) override {
-    const std::string temporary = path + ".qunguan-host." + std::to_string(::getpid()) + ".tmp";
-    ::unlink(temporary.c_str());
-    if (!write_new(temporary, bytes)) return false;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-      ::unlink(temporary.c_str());
+    const qunguan::GbkText name = qunguan::make_text(path);
+    std::optional<qunguan::FileKeeping> keeping;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+      if (!S_ISREG(status.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
+      keeping = qunguan::FileKeeping{status.st_mode, status.st_uid, status.st_gid};
+    } else if (errno != ENOENT) {
       return false;
     }
-    return true;
+    const std::optional<qunguan::GbkText> target = qunguan::write_target(name);
+    return target && qunguan::replace_file(*target, bytes, keeping).has_value();
   }
 
   bool create_new(const std::string& path, std::string_view bytes) override {

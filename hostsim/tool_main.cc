@@ -23,6 +23,7 @@
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/line_editor.h"
+#include "hostsim/list_commands.h"
 #include "hostsim/log_time.h"
 #include "hostsim/messages.h"
 #include "hostsim/module_clock.h"
@@ -367,6 +368,7 @@ int main(int argc, char** argv) {
   using hostsim::say;
   if (argc == 5 && std::string(argv[1]) == "play") return play(argc, argv);
   if (int status = 0; hostsim::run_record_command(argc, argv, status)) return status;
+  if (int status = 0; hostsim::run_list_command(argc, argv, status)) return status;
   const Options options = parse_options(argc, argv);
   if (options.help) {
     hostsim::write_out(say(Msg::kUsage));

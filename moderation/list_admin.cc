@@ -59,7 +59,23 @@ bool has_control_byte(std::string_view item) {
   return false;
 }
 
+// The item of a delete: the text without the ASCII white space at its ends (for a list of
+// numbers, with full-width digits as 0-9).
+GbkText deleted_item(const AdministeredList& list, std::string_view text) {
+  return list.numbers ? with_ascii_digits(trim_ascii_space(text))
+                      : make_text(trim_ascii_space(text));
+}
+
 }  // namespace
+
+std::optional<GbkText> item_to_add(const AdministeredList& list, std::string_view text) {
+  GbkText item = deleted_item(list, text);
+  if (!is_storable_item(item) || has_control_byte(item) || !is_valid_gbk(item) ||
+      (list.numbers && !is_qq_number(item))) {
+    return std::nullopt;
+  }
+  return item;
+}
 
 GbkText administer_list(ModerationStore& store, const AdministeredList& list,
                         std::string_view content, std::string_view group, std::string_view member) {
@@ -89,13 +105,10 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   // store would drop around the whole value: as the list's first entry it would read back
   // without it.
   const GbkText unsigned_content = txt_replace(content, adding ? "+" : "-", "", 1, -1, true);
-  const GbkText item_text = list.numbers ? with_ascii_digits(trim_ascii_space(unsigned_content))
-                                         : make_text(trim_ascii_space(unsigned_content));
+  const GbkText item_text = adding ? item_to_add(list, unsigned_content).value_or(GbkText())
+                                   : deleted_item(list, unsigned_content);
   const std::string_view item = item_text;
-  if (!is_storable_item(item) || (adding && has_control_byte(item)) ||
-      (adding && !is_valid_gbk(item)) || (adding && list.numbers && !is_qq_number(item))) {
-    return make_text(list.bad_format);
-  }
+  if (!is_storable_item(item)) return make_text(list.bad_format);
 
   // A list that may have been cut by the read is left alone: writing it back would lose its end.
   // Lists are never grown into that length, so one that reads back so long was written by hand.

@@ -4,6 +4,7 @@
 #ifndef QUNGUAN_MODERATION_LIST_ADMIN_H_
 #define QUNGUAN_MODERATION_LIST_ADMIN_H_
 
+#include <optional>
 #include <string_view>
 
 #include "moderation/reply_style.h"
@@ -32,6 +33,14 @@ struct AdministeredList {
 
 extern const AdministeredList kKeywordList;
 extern const AdministeredList kWhitelist;
+
+// The item as administer_list adds it to `list`: `item` without the ASCII white space at its
+// ends (for a list of numbers, with full-width digits as 0-9); nothing when an add of it gets
+// the format reply (see below). An item taken here may still be refused as already listed or
+// as one that would fill the list past the store's limit.
+//   item_to_add(kWhitelist, " ３０００8 ") == "30008"; item_to_add(kKeywordList, "a，b") ==
+//   nothing.
+std::optional<GbkText> item_to_add(const AdministeredList& list, std::string_view item);
 
 // Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
 // returns the reply. The item is the content without its signs and without the ASCII white space

@@ -599,6 +599,12 @@ class GuideCommandsTest(HabitCase):
         log = [b for b in guide_blocks("text") if b[0].startswith("20001\t30001\t")][0]
         self.write("昨天.log", "\n".join(log) + "\n")
         record = [b for b in guide_blocks("text") if b[0].startswith("时间,群号")][0]
+        # The files the examples read, as the guide shows them: a `名字.txt` named in the line
+        # just before a text block holds the block's lines.
+        with open(GUIDE, encoding="utf-8") as f:
+            for name, body in re.findall(r"`([^`\s/]+\.txt)`[^\n`]*\n\n```text\n(.*?)\n```$",
+                                         f.read(), re.M | re.S):
+                self.write(name, body + "\n")
         os.mkdir(os.path.join(self.folder, "群管日志"))
         self.write(os.path.join("群管日志", "2026-12.csv"),
                    ("\r\n".join(record) + "\r\n").encode("gbk"))
@@ -639,8 +645,11 @@ class GuideCommandsTest(HabitCase):
                 with self.subTest(command=command):
                     status, out = self.run_shown(command, stdin)
                     self.assertNotIn("用法见", out)
-                    self.assertEqual(status, 1 if command.startswith("qunguan-host check") else 0,
-                                     out)
+                    # check finds problems in its example; an import shown refusing a line
+                    # says so by its status too.
+                    refuses = command.startswith("qunguan-host check") or any(
+                        "：不收：" in line for line in shown)
+                    self.assertEqual(status, 1 if refuses else 0, out)
                     self.assertInOrder(out, [l.replace(".\\", "./") for l in shown])
                 if stdin is not None:
                     self.write("群管.ini", example)
