@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 4> kWayWords = {"原文", "宽松", "谐�
 
 // Beyond this many cells the texts are not laid against each other (a keyword of kilobytes): the
 // way is told from what the match holds.
-constexpr std::size_t kMostCells = std::size_t{1} << 22;
+constexpr std::size_t kMostCells = std::size_t{1} << 20;
 
 // No way to lay the rest (a value above every way).
 constexpr std::uint8_t kNoWay = 0xFF;
