@@ -191,8 +191,10 @@ TEST(RecordedExplanations, EachHitSaysWhatMatchedAndHow) {
                            std::string_view member) {
     return std::string(keyword_monitor(store, host, matchers, record, content, group, member));
   };
-  EXPECT_NE(monitor(kGroup, "测试#带练#", "111"), "");
-  EXPECT_EQ(monitor("10002", "测试#dai练#", "111").substr(0, 10), "测试结果");
+  EXPECT_EQ(monitor(kGroup, "测试#带练#", "111"),
+            "测试结果：会警告，命中关键字“代练”（谐音：带练）");
+  EXPECT_EQ(monitor("10002", "测试#dai练#", "111"),
+            "测试结果：只记录，不警告不计数，命中关键字“代练”（拼音：dai练），本群同音处理=记录");
   EXPECT_TRUE(record.lines.empty());
   EXPECT_EQ(store.writes, 0);
   monitor(kGroup, "代练", "30001");
@@ -202,11 +204,9 @@ TEST(RecordedExplanations, EachHitSaysWhatMatchedAndHow) {
   monitor(kGroup, "看 http://example.com/x", "30005");
   EXPECT_EQ(monitor("10002", "找带练", "30006"), "");
   const std::vector<std::string> expected = {
-      "警告|代练|1||",
-      "警告|代练|1|谐音|带练",
-      "警告|代练|1|拼音|DAI练",
-      "警告|代练|1|宽松|代\r\n练",
-      "警告|链接|1|域名|example.com",
+      "警告|代练|1||代练",  // as written: the record adds nothing
+      "警告|代练|1|谐音|带练",     "警告|代练|1|拼音|DAI练",
+      "警告|代练|1|宽松|代\r\n练", "警告|链接|1|域名|example.com",
       "只记录|代练||谐音|带练",
   };
   EXPECT_EQ(record.lines, expected);
