@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kWayWords = {"原文", "宽松", "谐音", "拼音"};
 
-// Beyond this many cells the texts are not laid against each other (a keyword of kilobytes): the
-// way is told from what the match holds.
-constexpr std::size_t kMostCells = std::size_t{1} << 20;
+// Beyond this many cells the texts are not laid against each other (a keyword of a few hundred
+// characters and its match): the way is told from what the match holds. At the limit a laying
+// costs about 10 ms, once per hit.
+constexpr std::size_t kMostCells = std::size_t{1} << 18;
 
 // No way to lay the rest (a value above every way).
 constexpr std::uint8_t kNoWay = 0xFF;
