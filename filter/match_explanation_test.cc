@@ -62,6 +62,21 @@ TEST(ClassifyMatch, NamesTheFarthestStepOfThePlainestLaying) {
   }
 }
 
+// A keyword and match too long to lay out are named by what the match holds.
+TEST(ClassifyMatch, LongTextsAreNamedByWhatTheyHold) {
+  std::string keyword, sound, spelled, loose;
+  for (int i = 0; i < 600; ++i) {
+    keyword += "代";
+    sound += "带";
+    spelled += i % 2 ? "dai" : "代";
+    loose += "代 ";
+  }
+  EXPECT_EQ(classify_match(MatchMode::kPinyin, keyword, keyword), MatchWay::kAsWritten);
+  EXPECT_EQ(classify_match(MatchMode::kPinyin, keyword, sound), MatchWay::kBySound);
+  EXPECT_EQ(classify_match(MatchMode::kPinyin, keyword, spelled), MatchWay::kSpelled);
+  EXPECT_EQ(classify_match(MatchMode::kLoose, keyword, loose), MatchWay::kLoose);
+}
+
 struct HitCase {
   const char* list;
   const char* exceptions;

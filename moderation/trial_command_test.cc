@@ -6,6 +6,7 @@
 
 #include "moderation/command_reader.h"
 #include "policy/moderation_policy.h"
+#include "record/record_line.h"
 #include "store/group_settings.h"
 #include "store/memory_store.h"
 
@@ -133,6 +134,26 @@ TEST(KeywordOffence, HomophonesNotedOnlyWhereTheGroupSaysSo) {
       keyword_offence(GroupSettings(store, "7001"), matchers, "找带练");
   ASSERT_TRUE(offence.has_value());
   EXPECT_TRUE(offence->noted_only);
+}
+
+// Every word the matcher names a way with, and the link's, is one the record reads back.
+TEST(MatchWayWords, TheRecordReadsEachBack) {
+  for (MatchWay way :
+       {MatchWay::kAsWritten, MatchWay::kLoose, MatchWay::kBySound, MatchWay::kSpelled}) {
+    const Offence offence{OffenceKind::kKeyword, make_text("代练"), make_text("x"), way};
+    const std::string how(way == MatchWay::kAsWritten ? match_way_word(way) : offence_how(offence));
+    RecordEntry entry{
+        "2026-12-12 18:00:05", "1", "2", std::string(kActionWarning), "代练", "1", "c"};
+    entry.how = how;
+    entry.matched = "x";
+    const std::string line = format_record_line(entry);
+    const std::optional<RecordEntry> back = parse_record_line(line.substr(0, line.size() - 2));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->how, how);
+    EXPECT_EQ(back->rule, "代练");
+  }
+  const Offence link{OffenceKind::kLink, GbkText(), make_text("a.com")};
+  EXPECT_EQ(offence_how(link), "域名");
 }
 
 }  // namespace
