@@ -70,6 +70,30 @@ GbkText KeywordMatchers::first_keyword(std::string_view list, std::string_view c
   return make_text(std::get<PhraseAutomaton>(entry.automaton).first_keyword(content, scratch_));
 }
 
+std::optional<KeywordHit> KeywordMatchers::first_hit(std::string_view list,
+                                                     std::string_view content,
+                                                     bool drop_unterminated_last,
+                                                     const MatchSettings& settings) {
+  if (list.empty() || content.empty()) return std::nullopt;
+  const std::lock_guard<std::mutex> hold(mutex_);
+  const Compiled& entry =
+      compiled(Key{list, drop_unterminated_last, settings.mode, settings.exceptions});
+  if (const auto* exact = std::get_if<KeywordAutomaton>(&entry.automaton)) {
+    const std::string_view keyword = exact->first_keyword(content);
+    if (keyword.empty()) return std::nullopt;
+    // The exact mode matches the keyword's bytes where they first begin at a character start.
+    const std::size_t begin = static_cast<std::size_t>(txt_find(content, keyword) - 1);
+    return KeywordHit{make_text(keyword), begin, begin + keyword.size(), MatchWay::kAsWritten};
+  }
+  const std::string_view keyword =
+      std::get<PhraseAutomaton>(entry.automaton).first_keyword(content, scratch_);
+  if (keyword.empty()) return std::nullopt;
+  const std::size_t begin = scratch_.found.begin;
+  const std::size_t end = scratch_.found.end;
+  return KeywordHit{make_text(keyword), begin, end,
+                    classify_match(settings.mode, keyword, content.substr(begin, end - begin))};
+}
+
 bool KeywordMatchers::is_cached(std::string_view list, bool drop_unterminated_last,
                                 const MatchSettings& settings) const {
   const std::lock_guard<std::mutex> hold(mutex_);

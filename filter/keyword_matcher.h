@@ -7,11 +7,13 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 
 #include "filter/keyword_automaton.h"
+#include "filter/match_explanation.h"
 #include "filter/match_settings.h"
 #include "filter/phrase_automaton.h"
 #include "text/gbk_text.h"
@@ -55,6 +57,12 @@ class KeywordMatchers {
   // been cut (value_may_be_cut).
   GbkText first_keyword(std::string_view list, std::string_view content,
                         bool drop_unterminated_last, const MatchSettings& settings);
+
+  // The same keyword as first_keyword with match settings, with the message's bytes of its
+  // match and the way it matched (match_explanation.h); nothing when no keyword matches. Costs
+  // what first_keyword costs, and on a hit the comparison of the match with the keyword.
+  std::optional<KeywordHit> first_hit(std::string_view list, std::string_view content,
+                                      bool drop_unterminated_last, const MatchSettings& settings);
 
   // What the cache holds now: the number of compiled lists, the bytes charged for them, and
   // whether one list is among them (for tests and measurements).

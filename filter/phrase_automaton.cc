@@ -581,8 +581,9 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
         scratch.hits.push_back({begin, end, r.id});
-      } else {
-        best = std::min(best, r.id);
+      } else if (r.id < best) {
+        best = r.id;
+        scratch.found = {begin, end, r.id};
       }
     }
     pending.clear();
@@ -723,7 +724,10 @@ std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch
   }
   std::uint32_t best = kNone;
   for (std::size_t h = 0; h < hits.size(); ++h) {
-    if (!covered[h]) best = std::min(best, hits[h].id);
+    if (!covered[h] && hits[h].id < best) {
+      best = hits[h].id;
+      scratch.found = hits[h];
+    }
   }
   return best;
 }

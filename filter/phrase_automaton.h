@@ -53,6 +53,9 @@ class PhraseAutomaton {
     std::vector<std::uint32_t> unit_begin;  // the byte where each unit read so far begins
     std::vector<std::uint32_t> fillers;     // loose mode: the units that are fillers
     std::vector<Span> hits, shields;
+    // After first_keyword(): the match of the keyword it returned (the first one the walk
+    // settled, or the first no shield covers); unset when it returned none.
+    Span found{};
     std::vector<std::uint8_t> covered;  // by hit
     std::vector<std::uint32_t> tree;    // shields' earliest beginnings by end, as a tree
     ThreadSetCache cache;

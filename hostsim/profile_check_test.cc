@@ -201,6 +201,17 @@ TEST(ProfileCheckTest, AGroupSettingsFixNamesTheChatCommand) {
   EXPECT_NE(findings[2].fix.find("设置#刷屏限制##"), std::string::npos) << findings[2].fix;
 }
 
+// 同音处理 with the module's own rules: in [群管] or a group, 警告 or 记录, nothing else.
+TEST(ProfileCheckTest, TheHomophoneSettingIsKnown) {
+  const std::vector<Finding> findings =
+      check_profile(std::string(kAdmins) +
+                    "同音处理=记录\r\n[20001]\r\n同音处理=警告\r\n"
+                    "[20002]\r\n同音处理=只记\r\n");
+  ASSERT_EQ(where(findings), (std::vector<Where>{{7, "20002", "同音处理"}}));
+  EXPECT_NE(findings[0].problem.find("记录"), std::string::npos) << findings[0].problem;
+  EXPECT_NE(findings[0].fix.find("设置#同音处理#"), std::string::npos) << findings[0].fix;
+}
+
 // A public suffix among the allowed links, written by hand, would allow every site under it: the
 // check names it, in any letter case, and passes a site registered under one.
 TEST(ProfileCheckTest, APublicSuffixAmongAllowedLinksIsNamed) {

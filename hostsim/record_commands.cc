@@ -132,11 +132,18 @@ int show_log(const RecordOptions& options) {
       out += std::string(first ? "\n" : ",\n") + "  {\"time\": " + json_string(e.time) +
              ", \"group\": " + json_string(e.group) + ", \"member\": " + json_string(e.member) +
              ", \"action\": " + json_string(e.action) + ", \"rule\": " + json_string(e.rule) +
-             ", \"count\": " + json_string(e.count) + ", \"content\": " + json_string(e.content) +
-             "}";
+             ", \"count\": " + json_string(e.count) + ", \"content\": " + json_string(e.content);
+      // Only a line that says how its hit matched has the two keys.
+      if (!e.how.empty()) {
+        out += ", \"how\": " + json_string(e.how) + ", \"matched\": " + json_string(e.matched);
+      }
+      out += "}";
     } else {
+      // The rule with what matched and how, as the month file writes it ("代练，谐音：带练").
+      const std::string rule =
+          e.how.empty() ? e.rule : e.rule + u8"，" + e.how + u8"：" + e.matched;
       out += csv_column(e.time) + "," + csv_column(e.group) + "," + csv_column(e.member) + "," +
-             csv_column(e.action) + "," + csv_column(e.rule) + "," + csv_column(e.count) + "," +
+             csv_column(e.action) + "," + csv_column(rule) + "," + csv_column(e.count) + "," +
              csv_column(e.content) + "\n";
     }
     first = false;

@@ -31,7 +31,9 @@ qunguan::RecordEntry to_utf8(const qunguan::RecordEntry& gbk) {
           gbk_to_utf8(gbk.action),
           gbk_to_utf8(gbk.rule),
           gbk.count,
-          gbk_to_utf8(gbk.content)};
+          gbk_to_utf8(gbk.content),
+          gbk_to_utf8(gbk.how),
+          gbk_to_utf8(gbk.matched)};
 }
 
 bool is_sound_entry(const qunguan::RecordEntry& entry) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "moderation/chat_admin.h"
+#include "moderation/trial_command.h"
 #include "record/warning_query.h"
 #include "text/command_text.h"
 #include "text/primitives.h"
@@ -229,6 +230,8 @@ CommandReading read_command(std::string_view content) {
     kind = CommandKind::kQuery;
   } else if (is_chat_admin_command(text)) {
     kind = CommandKind::kChatAdmin;
+  } else if (is_trial_command(text)) {
+    kind = CommandKind::kTrial;
   }
   if (kind == CommandKind::kNone) return reading;
   return {kind, std::move(text), CommandList::kKeywords, admin_only};

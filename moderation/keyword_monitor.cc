@@ -9,6 +9,7 @@
 #include "moderation/list_admin.h"
 #include "moderation/replies.h"
 #include "moderation/reply_style.h"
+#include "moderation/trial_command.h"
 #include "policy/moderation_policy.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
@@ -97,6 +98,8 @@ struct Decision {
     kList,         // an administrator's change of the keyword list or the whitelist
     kRefuseClear,  // a clear-warnings command from anyone else, without an offence
     kRefuseList,   // a list change from anyone else, without an offence
+    kTrial,        // an administrator's trial of a text: answered, nothing written
+    kRefuseTrial,  // a trial from anyone else, without an offence
     kOffence,      // `offence` found: the count rises
     kUnavailable,  // a command of an administrator seen before, and the store cannot be read
   };
@@ -138,6 +141,8 @@ Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatcher
         return {Decision::Action::kChatAdmin, {}};
       case CommandKind::kList:
         return {Decision::Action::kList, {}};
+      case CommandKind::kTrial:
+        return {Decision::Action::kTrial, {}};
       case CommandKind::kNone:
         break;
     }
@@ -152,12 +157,14 @@ Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatcher
   if (command.admin_only) return {};
   if (command.kind == CommandKind::kClear) return {Decision::Action::kRefuseClear, {}};
   if (command.kind == CommandKind::kList) return {Decision::Action::kRefuseList, {}};
+  if (command.kind == CommandKind::kTrial) return {Decision::Action::kRefuseTrial, {}};
   return {};
 }
 
 bool is_command_action(Decision::Action action) {
   return action == Decision::Action::kClear || action == Decision::Action::kQuery ||
-         action == Decision::Action::kChatAdmin || action == Decision::Action::kList;
+         action == Decision::Action::kChatAdmin || action == Decision::Action::kList ||
+         action == Decision::Action::kTrial;
 }
 
 const AdministeredList& changed_list(const CommandReading& command) {
@@ -199,10 +206,13 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
                                 content, *group, *member);
   if (first.action == Decision::Action::kNothing) return GbkText();
   if (first.action == Decision::Action::kUnavailable) return make_text(kReplyStoreUnavailable);
-  // A query changes nothing: it needs no lock (群管.ini is only ever replaced whole).
+  // A query or a trial changes nothing: it needs no lock (群管.ini is only ever replaced whole).
   if (first.action == Decision::Action::kQuery) {
     return answer_query(unlocked_store, locks.unsaved(), record, command.text, *group,
                         moment.now_ms);
+  }
+  if (first.action == Decision::Action::kTrial) {
+    return answer_trial(unlocked_store, matchers, command.text, *group);
   }
 
   // Under the locks, from a store made after they were taken, the decision is made again: the
@@ -228,6 +238,9 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
       case Decision::Action::kQuery:
         held.unlock();
         return answer_query(store, locks.unsaved(), record, command.text, *group, moment.now_ms);
+      case Decision::Action::kTrial:
+        held.unlock();
+        return answer_trial(store, matchers, command.text, *group);
       case Decision::Action::kChatAdmin:
         return answer_chat_admin(store, record, moment.now_ms / 1000, command.text, *group,
                                  *member);
@@ -237,6 +250,8 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
         return make_text(refusal_for(store, *group, kReplyClearRefused));
       case Decision::Action::kRefuseList:
         return make_text(refusal_for(store, *group, changed_list(command).not_admin));
+      case Decision::Action::kRefuseTrial:
+        return make_text(refusal_for(store, *group, kReplyTrialRefused));
       case Decision::Action::kUnavailable:
         return make_text(kReplyStoreUnavailable);
       case Decision::Action::kOffence:

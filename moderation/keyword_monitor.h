@@ -48,7 +48,9 @@ namespace qunguan {
 // store and the record (warning_query.h). A non-administrator's query is checked like any
 // message. So are the commands of chat_admin.h (a look at a list or the settings, a change of a
 // setting, a warning taken back): an administrator's is answered under the locks, anyone
-// else's is checked like any message and gets no command reply.
+// else's is checked like any message and gets no command reply. An administrator's trial
+// "测试#文本#" (trial_command.h) is answered without any lock and writes nothing; anyone
+// else's is checked like any message and, without an offence, refused.
 GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
                         ModerationRecord& record, MessageMoment moment, std::string_view content,
                         std::string_view group, std::string_view member);

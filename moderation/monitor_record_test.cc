@@ -162,5 +162,56 @@ TEST_F(RecordedActionsTest, WarningQuery) {
   EXPECT_EQ(*store.find(kGroup, "30003警告记录"), "2") << "a query changes no count";
 }
 
+// How each hit matched is handed over beside its rule; an administrator's trial hands over
+// nothing and writes nothing.
+TEST(RecordedExplanations, EachHitSaysWhatMatchedAndHow) {
+  struct HowRecord final : ModerationRecord {
+    void record(const RecordedAction& a) override {
+      lines.push_back(std::string(a.action) + "|" + std::string(a.rule) + "|" +
+                      std::string(a.count) + "|" + std::string(a.how) + "|" +
+                      std::string(a.matched));
+    }
+    std::optional<RecordEntry> last_of(std::string_view, std::string_view) override {
+      return std::nullopt;
+    }
+    std::vector<std::string> lines;
+  };
+  MemoryStore store;
+  store.set_admins("111，");
+  store.set(kGroup, "关键字", "代练，");
+  store.set(kGroup, "匹配方式", "拼音");
+  store.set(kGroup, "禁止链接", "1");
+  store.set("10002", "关键字", "代练，");
+  store.set("10002", "匹配方式", "拼音");
+  store.set("10002", "同音处理", "记录");
+  RecordingHost host;
+  KeywordMatchers matchers;
+  HowRecord record;
+  const auto monitor = [&](std::string_view group, std::string_view content,
+                           std::string_view member) {
+    return std::string(keyword_monitor(store, host, matchers, record, content, group, member));
+  };
+  EXPECT_EQ(monitor(kGroup, "测试#带练#", "111"),
+            "测试结果：会警告，命中关键字“代练”（谐音：带练）");
+  EXPECT_EQ(monitor("10002", "测试#dai练#", "111"),
+            "测试结果：只记录，不警告不计数，命中关键字“代练”（拼音：dai练），本群同音处理=记录");
+  EXPECT_TRUE(record.lines.empty());
+  EXPECT_EQ(store.writes, 0);
+  monitor(kGroup, "代练", "30001");
+  monitor(kGroup, "找带练", "30002");
+  monitor(kGroup, "DAI练", "30003");
+  monitor(kGroup, "代\r\n练", "30004");
+  monitor(kGroup, "看 http://example.com/x", "30005");
+  EXPECT_EQ(monitor("10002", "找带练", "30006"), "");
+  const std::vector<std::string> expected = {
+      "警告|代练|1||代练",  // as written: the record adds nothing
+      "警告|代练|1|谐音|带练",     "警告|代练|1|拼音|DAI练",
+      "警告|代练|1|宽松|代\r\n练", "警告|链接|1|域名|example.com",
+      "只记录|代练||谐音|带练",
+  };
+  EXPECT_EQ(record.lines, expected);
+  EXPECT_EQ(store.find("10002", "30006警告记录"), nullptr);
+}
+
 }  // namespace
 }  // namespace qunguan

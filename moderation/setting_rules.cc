@@ -48,6 +48,11 @@ std::optional<std::string> taken_link_whitelist(std::string_view value) {
   return list;
 }
 
+std::optional<std::string> taken_homophone_handling(std::string_view value) {
+  if (!parse_homophones_noted_only(value)) return std::nullopt;
+  return std::string(value);
+}
+
 std::optional<std::string> taken_reply_style(std::string_view value) {
   if (!reply_style_problem(value).empty()) return std::nullopt;
   return std::string(value);
@@ -90,6 +95,10 @@ const SettingRule kSettingRules[] = {
     {kReplyStyleKey, SettingPlace::kGroupOrDefault, reply_style_problem,
      "回复用语要写文明（有礼貌的说法）或原样（原来的说法）", taken_reply_style, kPlainReplies,
      false, InvalidValue::kDefaultApplies, false},
+    // A trial of the pinyin mode's homophones; groups without it are shown nothing new.
+    {kHomophoneHandlingKey, SettingPlace::kGroupOrDefault, homophone_handling_problem,
+     "同音处理要写警告（照常警告）或记录（只记录，不警告不计数）", taken_homophone_handling,
+     kHomophonesWarned, false, InvalidValue::kDefaultApplies, false},
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
 };
 

@@ -55,7 +55,8 @@ struct SettingRule {
 };
 
 // Every setting the module reads, one rule each; the group settings come in the order
-// 匹配方式, 例外词, 警告上限, 警告有效天数, 刷屏限制, 复读限制, 禁止链接, 链接白名单, 回复用语.
+// 匹配方式, 例外词, 警告上限, 警告有效天数, 刷屏限制, 复读限制, 禁止链接, 链接白名单, 回复用语,
+// 同音处理.
 // Ends with a rule whose key is empty.
 extern const SettingRule kSettingRules[];
 

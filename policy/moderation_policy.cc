@@ -25,18 +25,23 @@ constexpr std::string_view kWarningEnd = "次后将被踢出本群";
 
 GbkText warning_key(std::string_view member) { return txt_join({member, kWarningKeySuffix}); }
 
-bool has_forbidden_link(const GroupSettings& settings, std::string_view content, bool loose) {
+}  // namespace
+
+std::optional<GbkText> forbidden_link_host(const GroupSettings& settings, std::string_view content,
+                                           bool loose) {
   const std::vector<GbkText> hosts =
       find_link_hosts(content, loose ? &fold_full_width_for_links : nullptr);
-  if (hosts.empty()) return false;
+  if (hosts.empty()) return std::nullopt;
   const std::vector<GbkText> allowed = read_link_whitelist(settings);
   for (const GbkText& host : hosts) {
     bool within = false;
     for (const GbkText& domain : allowed) within = within || host_within_domain(host, domain);
-    if (!within) return true;
+    if (!within) return host;
   }
-  return false;
+  return std::nullopt;
 }
+
+namespace {
 
 // Writes the count (and, with an expiry, the times beside it in the same save). A count that
 // cannot be saved still counts: it is kept in `unsaved` (the member's next offence starts from
@@ -105,19 +110,20 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
                                      limits.repeat);
   }
 
-  std::optional<Offence> offence;
-  const GbkText& keywords = settings.keywords();
-  GbkText keyword = keywords.empty()
-                        ? GbkText()
-                        : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
-                                                 read_match_settings(settings));
-  if (!keyword.empty()) {
-    offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
-  } else if (limits.forbid_links && has_forbidden_link(settings, content, limits.loose)) {
-    offence = Offence{OffenceKind::kLink, GbkText()};
-  } else if (windows.repeat) {
+  std::optional<Offence> offence = keyword_offence(settings, matchers, content);
+  std::optional<Offence> noted;
+  if (offence && offence->noted_only) {
+    noted = std::move(offence);
+    offence.reset();
+  }
+  if (!offence && limits.forbid_links) {
+    if (std::optional<GbkText> host = forbidden_link_host(settings, content, limits.loose)) {
+      offence = Offence{OffenceKind::kLink, GbkText(), std::move(*host)};
+    }
+  }
+  if (!offence && windows.repeat) {
     offence = Offence{OffenceKind::kRepeat, GbkText()};
-  } else if (windows.flood) {
+  } else if (!offence && windows.flood) {
     offence = Offence{OffenceKind::kFlood, GbkText()};
   }
   if (offence && (offence->kind == OffenceKind::kRepeat || offence->kind == OffenceKind::kFlood)) {
@@ -126,13 +132,43 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
     moment.windows->restart_after_offence(group, member, moment.window_ms(), limits.flood,
                                           offence->kind == OffenceKind::kRepeat);
   }
-  return offence;
+  // A hit set apart by 同音处理=记录 is recorded where nothing else in the message counts.
+  return offence ? offence : noted;
+}
+
+std::optional<Offence> keyword_offence(const GroupSettings& settings, KeywordMatchers& matchers,
+                                       std::string_view content) {
+  const GbkText& keywords = settings.keywords();
+  if (keywords.empty()) return std::nullopt;
+  const bool cut = value_may_be_cut(keywords);
+  const MatchSettings match = read_match_settings(settings);
+  std::optional<KeywordHit> hit = matchers.first_hit(keywords, content, cut, match);
+  if (!hit) return std::nullopt;
+  const auto offence_of = [&](const KeywordHit& h, bool noted_only) {
+    return Offence{OffenceKind::kKeyword, h.keyword,
+                   make_text(content.substr(h.begin, h.end - h.begin)), h.way, noted_only};
+  };
+  if (!needs_homophone(hit->way) || !homophones_noted_only(settings)) {
+    return offence_of(*hit, false);
+  }
+  // Only what the loose mode finds counts; the homophone hit is recorded when nothing does.
+  MatchSettings loose = match;
+  loose.mode = MatchMode::kLoose;
+  if (const std::optional<KeywordHit> counted = matchers.first_hit(keywords, content, cut, loose)) {
+    return offence_of(*counted, false);
+  }
+  return offence_of(*hit, true);
 }
 
 GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
                        ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
                        std::string_view content, std::string_view group, std::string_view member) {
   const GbkText rule_text = offence_rule(offence);
+  const std::string_view how = offence_how(offence);
+  if (offence.noted_only) {
+    record.record({kActionNotedOnly, group, member, rule_text, "", content, how, offence.matched});
+    return GbkText();
+  }
   MonitorLocks& locks = *held.mutex();
   const CountingRules rules = read_counting_rules(GroupSettings(store, group));
   // A count that could not be saved before is the member's count, whatever the file says.
@@ -151,7 +187,8 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
 
   if (raised.number >= rules.threshold) {
     // The removal is recorded while the store lock is held, before the host is called.
-    record.record({kActionRemoval, group, member, rule_text, raised.count, content});
+    record.record(
+        {kActionRemoval, group, member, rule_text, raised.count, content, how, offence.matched});
     // No lock is held while the host removes: it may call any export meanwhile.
     const RemovalsUnderway::Mark removing(locks.removals(), group, member);
     held.unlock();
@@ -162,7 +199,7 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
     return make_text(kReplyRemoved);
   }
   record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,
-                 content});
+                 content, how, offence.matched});
   const std::string_view rule = offence.kind == OffenceKind::kKeyword
                                     ? std::string_view(offence.keyword)
                                     : std::string_view();

@@ -43,13 +43,26 @@ struct MessageMoment {
 
 // The message's offence, checking in this order: a keyword of the group's list, a link the
 // group forbids (禁止链接=1, a host not within 链接白名单), the repeat limit, the flood limit.
-// The first that hits is the offence; nothing for a clean message. Every message is recorded in
-// the member's windows, and a repeat or flood offence starts them again. `settings` are those of
-// `group`, read from the store for this message.
-// REQUIRES: the member is not on the group's whitelist.
+// The first that hits is the offence; nothing for a clean message. A keyword hit that
+// 同音处理=记录 sets apart (noted_only) is returned only when none of the others hits. Every
+// message is recorded in the member's windows, and a repeat or flood offence starts them again.
+// `settings` are those of `group`, read from the store for this message. REQUIRES: the member is
+// not on the group's whitelist.
 std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatchers& matchers,
                                     MessageMoment moment, std::string_view content,
                                     std::string_view group, std::string_view member);
+
+// The first keyword of the group's list in `content` as an offence, with its match and way;
+// nothing when none matches. With 同音处理=记录 (homophones_noted_only) a hit that needs a
+// homophone or a spelled syllable counts only where the loose mode finds a keyword too (the
+// offence is then the loose mode's); otherwise it comes back `noted_only`.
+std::optional<Offence> keyword_offence(const GroupSettings& settings, KeywordMatchers& matchers,
+                                       std::string_view content);
+
+// The first host of a link in `content` that the group's 链接白名单 does not allow, `loose`
+// reading full-width letters as ASCII; nothing when every link is allowed or there is none.
+std::optional<GbkText> forbidden_link_host(const GroupSettings& settings, std::string_view content,
+                                           bool loose);
 
 // Counts `offence` for `member` and returns the reply: a warning that names the count and the
 // threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence the
@@ -61,8 +74,9 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
 // for the call of `host` (marked in the locks' removals under way), takes them again and
 // empties the count in a store made after that. The warning, the removal (written before the
 // host is called, under the locks) or the count that could not be saved goes to `record`,
-// naming offence_rule and `content`. REQUIRES: `held` holds the locks and `store` is the locks'
-// fresh_store() made under them.
+// naming offence_rule, offence_how with the offence's matched text, and `content`. An offence
+// that is noted_only is only recorded (只记录, no count), and the reply is empty. REQUIRES: `held`
+// holds the locks and `store` is the locks' fresh_store() made under them.
 GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
                        ModerationRecord& record, const Offence& offence, std::int64_t now_ms,
                        std::string_view content, std::string_view group, std::string_view member);

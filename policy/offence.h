@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "filter/match_explanation.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -21,7 +22,22 @@ enum class OffenceKind {
 struct Offence {
   OffenceKind kind;
   GbkText keyword;  // empty unless kind is kKeyword
+  // What in the message broke the rule: a keyword's match (with `way`), or a link's host; empty
+  // for a repeat or a flood.
+  GbkText matched = {};
+  MatchWay way = MatchWay::kAsWritten;
+  // A keyword hit that 同音处理=记录 sets apart: recorded, neither warned nor counted.
+  bool noted_only = false;
 };
+
+// How the record and the trial command say what matched (record/record_line.h's words): the
+// match way of a keyword that did not match as written, "域名" for a link; the empty text where
+// there is nothing to say (a keyword as written, a repeat, a flood).
+inline std::string_view offence_how(const Offence& offence) {
+  if (offence.kind == OffenceKind::kLink) return offence.matched.empty() ? "" : "域名";
+  if (offence.kind != OffenceKind::kKeyword || offence.way == MatchWay::kAsWritten) return "";
+  return match_way_word(offence.way);
+}
 
 // The rule an offence broke, as a log or a reply names it: the keyword as listed, or
 // "链接", "复读", "刷屏".  offence_rule({OffenceKind::kFlood, {}}) == "刷屏".

@@ -51,6 +51,12 @@ std::optional<bool> parse_forbid_links(std::string_view value) {
   return std::nullopt;
 }
 
+std::optional<bool> parse_homophones_noted_only(std::string_view value) {
+  if (value == kHomophonesNoted) return true;
+  if (value == kHomophonesWarned) return false;
+  return std::nullopt;
+}
+
 std::optional<std::vector<GbkText>> parse_link_whitelist(std::string_view value) {
   std::vector<GbkText> domains;
   for (const GbkText& item : list_items(value)) {
@@ -81,6 +87,11 @@ std::string repeat_limit_problem(std::string_view value) {
 }
 std::string forbid_links_problem(std::string_view value) {
   return problem_unless(parse_forbid_links(value).has_value(), "应为 1（禁止）或 0（允许）");
+}
+
+std::string homophone_handling_problem(std::string_view value) {
+  return problem_unless(parse_homophones_noted_only(value).has_value(),
+                        "应为 警告（照常警告）或 记录（只记录，不警告不计数）；其他值按 警告 处理");
 }
 
 std::optional<GbkText> public_suffix_item(std::string_view value) {
@@ -121,6 +132,10 @@ MessageLimits read_message_limits(const GroupSettings& settings) {
   limits.forbid_links = settings.parsed(kForbidLinksKey, parse_forbid_links).value_or(false);
   if (limits.forbid_links) limits.loose = matches_loosely(settings.value(kMatchModeKey));
   return limits;
+}
+
+bool homophones_noted_only(const GroupSettings& settings) {
+  return settings.parsed(kHomophoneHandlingKey, parse_homophones_noted_only).value_or(false);
 }
 
 CountingRules read_counting_rules(const GroupSettings& settings) {

@@ -37,6 +37,9 @@ std::optional<int> parse_expiry_days(std::string_view value);         // 1-36500
 std::optional<FloodLimit> parse_flood_limit(std::string_view value);  // "5/10"
 std::optional<int> parse_repeat_limit(std::string_view value);        // 2 or more
 std::optional<bool> parse_forbid_links(std::string_view value);       // "1" or "0"
+// 同音处理: "记录" (true) records a hit that needs a homophone or a spelled syllable without a
+// warning or a count; "警告" (false, the built-in behaviour) warns it like any other hit.
+std::optional<bool> parse_homophones_noted_only(std::string_view value);
 // The domains of a 链接白名单 list ("qq.com，Example.ORG，淘宝.com，"), ASCII letters in lower
 // case. Each item must be a domain as parse_link_domain reads it: labels of letters, digits and
 // "-", or of Chinese characters, joined by single dots, and no public suffix ("com.cn" would allow
@@ -59,6 +62,10 @@ std::string flood_limit_problem(std::string_view value);
 std::string repeat_limit_problem(std::string_view value);
 std::string forbid_links_problem(std::string_view value);
 std::string link_whitelist_problem(std::string_view value);
+std::string homophone_handling_problem(std::string_view value);
+
+inline constexpr std::string_view kHomophonesWarned = "警告";
+inline constexpr std::string_view kHomophonesNoted = "记录";
 
 // The settings that every message of a group needs (links, flood, repeat, loose matching).
 struct MessageLimits {
@@ -75,6 +82,9 @@ struct CountingRules {
   std::optional<int> expiry_days;
 };
 CountingRules read_counting_rules(const GroupSettings& settings);
+
+// Whether the group's 同音处理 (or the [群管] one) says 记录.
+bool homophones_noted_only(const GroupSettings& settings);
 
 // The group's allowed link domains (empty when absent or invalid).
 std::vector<GbkText> read_link_whitelist(const GroupSettings& settings);

@@ -78,10 +78,10 @@ GbkText setting(const ModerationStore& store, std::string_view key) {
 void FileRecord::record(const RecordedAction& action) {
   if (!record_enabled(store_)) return;
   const LocalDateTime now = local_date_time_now();
-  const std::string line = format_record_line(
-      RecordEntry{date_time_text(now), std::string(action.group), std::string(action.member),
-                  std::string(action.action), std::string(action.rule), std::string(action.count),
-                  std::string(action.content)});
+  const std::string line = format_record_line(RecordEntry{
+      date_time_text(now), std::string(action.group), std::string(action.member),
+      std::string(action.action), std::string(action.rule), std::string(action.count),
+      std::string(action.content), std::string(action.how), std::string(action.matched)});
   const std::string name = record_file_name(now.year, now.month);
   if (const std::optional<std::string> failure =
           append_record(folder_, name, kRecordHeader, line)) {

@@ -37,6 +37,10 @@ struct RecordedAction {
   std::string_view rule;
   std::string_view count;  // the warning count after the action, "" where there is none
   std::string_view content;
+  // A hit's explanation (record_line.h): how it matched (a kHowWords word, "" for none: a
+  // keyword as written, or a rule that names no text) and the message's text that matched.
+  std::string_view how = {};
+  std::string_view matched = {};
 };
 
 // Where the moderation operations write their lines and the query command reads them.

@@ -85,6 +85,40 @@ std::optional<std::vector<std::string>> split_columns(std::string_view line) {
   return columns;
 }
 
+constexpr std::string_view kHowSeparator = "，";
+constexpr std::string_view kHowEnd = "：";
+
+bool is_hit_action(std::string_view action) {
+  return action == kActionWarning || action == kActionRemoval || action == kActionSaveFailed ||
+         action == kActionNotedOnly;
+}
+
+// The byte where the first `mark` begins at a character start of `text`, or npos.
+std::size_t find_at_character(std::string_view text, std::string_view mark) {
+  for (std::size_t i = 0; i < text.size(); i += is_lead_byte(text[i]) ? 2 : 1) {
+    if (text.compare(i, mark.size(), mark) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Splits a hit's 规则 into the rule, how and what matched, where it says so.
+void split_explanation(RecordEntry& entry) {
+  if (!is_hit_action(entry.action)) return;
+  const std::size_t comma = find_at_character(entry.rule, kHowSeparator);
+  if (comma == std::string_view::npos) return;
+  const std::string_view rest = std::string_view(entry.rule).substr(comma + kHowSeparator.size());
+  for (std::string_view word : kHowWords) {
+    if (rest.substr(0, word.size()) != word ||
+        rest.substr(word.size(), kHowEnd.size()) != kHowEnd) {
+      continue;
+    }
+    entry.how = std::string(word);
+    entry.matched = std::string(rest.substr(word.size() + kHowEnd.size()));
+    entry.rule.resize(comma);
+    return;
+  }
+}
+
 }  // namespace
 
 std::string_view cut_at_character(std::string_view text, std::size_t limit) {
@@ -115,7 +149,14 @@ std::string format_record_line(const RecordEntry& entry) {
     line += *column;
     line += ',';
   }
-  append_quoted(line, formula_safe_cell(without_line_breaks(entry.rule)));
+  std::string rule = without_line_breaks(entry.rule);
+  if (!entry.how.empty()) {
+    rule += kHowSeparator;
+    rule += entry.how;
+    rule += kHowEnd;
+    rule += cut_at_character(without_line_breaks(entry.matched), kRecordContentLimit);
+  }
+  append_quoted(line, formula_safe_cell(rule));
   line += ',';
   line += entry.count;
   line += ',';
@@ -130,8 +171,10 @@ std::optional<RecordEntry> parse_record_line(std::string_view line) {
   if (!columns || columns->size() != 7) return std::nullopt;
   const std::vector<std::string>& c = *columns;
   if (!has_form(c[0], "dddd-dd-dd dd:dd:dd")) return std::nullopt;
-  return RecordEntry{
+  RecordEntry entry{
       c[0], c[1], c[2], c[3], std::string(cell_text(c[4])), c[5], std::string(cell_text(c[6]))};
+  split_explanation(entry);
+  return entry;
 }
 
 std::string record_file_name(int year, int month) {

@@ -7,6 +7,13 @@
 // bytes start at 0x40, above the comma, the quote and the line ends, so quoting byte by byte
 // never splits a character.
 //
+// A keyword hit that did not match as written, and a link, say in 规则 what matched and how,
+// after the rule and a full-width comma (which no listed keyword holds): "代练，谐音：带练" is the
+// keyword 代练 matched by 带练 in the message, "链接，域名：evil.example" a forbidden link. The
+// columns stay seven, so a reader that knows nothing of it reads the line, with the explanation
+// as part of the rule. A line without one (every line written before there were any) is a
+// keyword that matched as written, or a rule that names no text.
+//
 // A spreadsheet takes a cell that starts with "=", "+", "-" or "@" (or a tab or a CR) for a
 // formula, and a member can write any of them: such a 规则 or 内容 cell is written with a "'" in
 // front ("=HYPERLINK(...)" is stored as "'=HYPERLINK(...)"), which a spreadsheet shows as text.
@@ -32,6 +39,12 @@ inline constexpr std::string_view kActionWhitelistDeleted = "删除白名单";
 inline constexpr std::string_view kActionSetting = "设置";
 inline constexpr std::string_view kActionTakeBack = "撤销警告";
 inline constexpr std::string_view kActionSaveFailed = "保存失败";
+// A hit that 同音处理=记录 records without a warning or a count.
+inline constexpr std::string_view kActionNotedOnly = "只记录";
+
+// The words that say in 规则 how a hit matched: the match ways (filter/match_explanation.h) and,
+// for a link, the domain.
+inline constexpr std::string_view kHowWords[] = {"原文", "宽松", "谐音", "拼音", "域名"};
 
 // The header row with its line end.
 inline constexpr std::string_view kRecordHeader = "时间,群号,QQ号,动作,规则,次数,内容\r\n";
@@ -48,12 +61,17 @@ struct RecordEntry {
   std::string rule;
   std::string count;
   std::string content;
+  // What matched and how, on a hit's line that says (a kHowWords word); both empty otherwise.
+  std::string how = {};
+  std::string matched = {};
 };
 
-// The line for `entry`, ending in CR LF. Every CR or LF byte of 规则 and 内容 becomes a space
-// (a CR LF pair becomes one space), then 内容 is cut to kRecordContentLimit bytes at a
-// character start (a two-byte character that would straddle the limit is left out whole), then
-// each of the two gets its "'" in front where a spreadsheet would read a formula.
+// The line for `entry`, ending in CR LF. 规则 is the rule followed, where `how` is not empty,
+// by "，", `how`, "：" and `matched`. Every CR or LF byte of the rule, `matched` and 内容
+// becomes a space (a CR LF pair becomes one space), then `matched` and 内容 are each cut to
+// kRecordContentLimit bytes at a character start (a two-byte character that would straddle the
+// limit is left out whole), then each of the two gets its "'" in front where a spreadsheet would
+// read a formula.
 //   format_record_line({"2026-12-12 18:00:05", "20001", "30003", "警告", "代练", "1", "a\"b"})
 //     == "2026-12-12 18:00:05,20001,30003,警告,\"代练\",1,\"a\"\"b\"\r\n"
 std::string format_record_line(const RecordEntry& entry);
@@ -61,7 +79,9 @@ std::string format_record_line(const RecordEntry& entry);
 // The columns of one line of a month file, given without its line end; nothing when it does
 // not have seven columns, a quoted column is not closed, or the time is not of the form
 // "YYYY-MM-DD HH:MM:SS" (the header row among others). 规则 and 内容 come without the "'" that
-// format_record_line put in front of them.
+// format_record_line put in front of them. On a line of a hit (警告, 踢出, 保存失败, 只记录), a
+// 规则 whose first "，" is followed by a kHowWords word and "：" gives the rule before the comma,
+// `how` and `matched`; any other 规则 is the rule whole.
 std::optional<RecordEntry> parse_record_line(std::string_view line);
 
 // `text` as a spreadsheet cell that is never read as a formula: with a "'" in front when it

@@ -132,3 +132,58 @@ TEST(RecordLineTest, MonthFileNames) {
 
 }  // namespace
 }  // namespace qunguan
+
+namespace qunguan {
+namespace {
+
+// A hit's explanation rides in 规则 after "，": written and read back; lines without one, old
+// ones among them, read as before; a rule cell of any other shape is the rule whole.
+TEST(RecordLineTest, ExplanationInTheRuleColumn) {
+  struct Case {
+    const char* action;
+    const char* cell;  // 规则 as the file holds it, unquoted
+    const char* rule;
+    const char* how;
+    const char* matched;
+  };
+  const Case cases[] = {
+      {"警告", "代练，谐音：带练", "代练", "谐音", "带练"},
+      {"踢出", "代练，拼音：dai练", "代练", "拼音", "dai练"},
+      {"只记录", "赌博，谐音：读博", "赌博", "谐音", "读博"},
+      {"保存失败", "代练，宽松：代 , 练", "代练", "宽松", "代 , 练"},
+      {"警告", "链接，域名：evil.example", "链接", "域名", "evil.example"},
+      // The matched text may hold the separators itself.
+      {"警告", "代练，宽松：代，：练", "代练", "宽松", "代，：练"},
+      // Old lines, and cells that only look alike.
+      {"警告", "代练", "代练", "", ""},
+      {"警告", "代练，同音：带练", "代练，同音：带练", "", ""},
+      {"警告", "代练，谐音带练", "代练，谐音带练", "", ""},
+      {"添加关键字", "甲，谐音：乙", "甲，谐音：乙", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string line =
+        std::string("2026-12-12 18:00:05,20001,30003,") + c.action + ",\"" + c.cell + "\",1,\"x\"";
+    const std::optional<RecordEntry> read = parse_record_line(line);
+    ASSERT_TRUE(read.has_value()) << c.cell;
+    EXPECT_EQ(read->rule, c.rule) << c.cell;
+    EXPECT_EQ(read->how, c.how) << c.cell;
+    EXPECT_EQ(read->matched, c.matched) << c.cell;
+    EXPECT_EQ(format_record_line(*read), line + "\r\n") << c.cell;
+  }
+}
+
+TEST(RecordLineTest, ExplanationIsOneLineCutAndFormulaSafe) {
+  RecordEntry entry{"2026-12-12 18:00:05", "20001", "30003", "警告", "=x", "1", "c"};
+  entry.how = "宽松";
+  entry.matched = "=a\r\nb" + std::string(300, 'y');
+  const std::string line = format_record_line(entry);
+  EXPECT_EQ(line, "2026-12-12 18:00:05,20001,30003,警告,\"'=x，宽松：=a b" +
+                      std::string(200 - 4, 'y') + "\",1,\"c\"\r\n");
+  const std::optional<RecordEntry> back = parse_record_line(line.substr(0, line.size() - 2));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->rule, "=x");
+  EXPECT_EQ(back->matched, "=a b" + std::string(200 - 4, 'y'));
+}
+
+}  // namespace
+}  // namespace qunguan

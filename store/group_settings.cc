@@ -11,7 +11,7 @@ namespace {
 // The settings that may stand in a group's section, in the order of GroupSettings' arrays.
 constexpr std::array<std::string_view, kGroupSettingCount> kGroupSettingKeys = {
     kMatchModeKey,   kExceptionsKey,  kThresholdKey,     kExpiryDaysKey, kFloodLimitKey,
-    kRepeatLimitKey, kForbidLinksKey, kLinkWhitelistKey, kReplyStyleKey,
+    kRepeatLimitKey, kForbidLinksKey, kLinkWhitelistKey, kReplyStyleKey, kHomophoneHandlingKey,
 };
 
 // What is read of the group's own section: its settings, then its two lists.

@@ -29,10 +29,12 @@ inline constexpr std::string_view kForbidLinksKey = "禁止链接";
 inline constexpr std::string_view kLinkWhitelistKey = "链接白名单";
 // How the refusals to non-administrators are worded (moderation/reply_style.h).
 inline constexpr std::string_view kReplyStyleKey = "回复用语";
+// What a hit that needs a homophone or a spelled syllable costs (policy/policy_settings.h).
+inline constexpr std::string_view kHomophoneHandlingKey = "同音处理";
 
 // How many settings may stand in a group's section as well as in [群管] (the rules below with
 // SettingPlace::kGroupOrDefault).
-inline constexpr std::size_t kGroupSettingCount = 9;
+inline constexpr std::size_t kGroupSettingCount = 10;
 
 // What a message needs of its group, as the store holds it at one moment: the group's whitelist
 // and keyword list, and each setting that may stand in a group's section or in [群管]; read

@@ -213,6 +213,48 @@ class ReportTest(RecordToolCase):
             shutil.rmtree(profile, ignore_errors=True)
 
 
+class ExplainedHitTest(RecordToolCase):
+    """Lines that say how their hit matched, beside older lines that do not."""
+
+    LINES = [
+        '2026-12-01 08:00:00,20001,30003,警告,"代练",1,"找代练"',
+        '2026-12-01 08:01:00,20001,30004,警告,"代练，谐音：带练",1,"找带练"',
+        '2026-12-01 08:02:00,20001,30005,只记录,"代练，拼音：dai练",,"dai练"',
+        '2026-12-01 08:03:00,20001,30006,踢出,"链接，域名：evil.example",3,"看 http://evil.example"',
+        '2026-12-01 08:04:00,20001,10001,添加关键字,"甲，谐音：乙",,"\'+甲，谐音：乙"',
+    ]
+
+    def write_explained(self):
+        os.makedirs(self.path(FOLDER))
+        with open(self.path(FOLDER, "2026-12.csv"), "wb") as f:
+            f.write(month_file(self.LINES))
+
+    def test_log_shows_how_each_hit_matched(self):
+        self.write_explained()
+        status, out, err = self.run_tool("log")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.splitlines()[1:], [
+            "2026-12-01 08:00:00,20001,30003,警告,代练,1,找代练",
+            "2026-12-01 08:01:00,20001,30004,警告,代练，谐音：带练,1,找带练",
+            "2026-12-01 08:02:00,20001,30005,只记录,代练，拼音：dai练,,dai练",
+            "2026-12-01 08:03:00,20001,30006,踢出,链接，域名：evil.example,3,看 http://evil.example",
+            "2026-12-01 08:04:00,20001,10001,添加关键字,甲，谐音：乙,,'+甲，谐音：乙",
+        ])
+        status, out, err = self.run_tool("log", "--json")
+        lines = json.loads(out)
+        self.assertEqual([(l["rule"], l.get("how"), l.get("matched")) for l in lines], [
+            ("代练", None, None), ("代练", "谐音", "带练"), ("代练", "拼音", "dai练"),
+            ("链接", "域名", "evil.example"), ("甲，谐音：乙", None, None)])
+
+    def test_report_counts_by_the_rule_alone(self):
+        self.write_explained()
+        status, out, err = self.run_tool("report")
+        self.assertEqual(status, 0, err)
+        # The noted hit is no offence; the two warnings and the removal count by their rule.
+        self.assertIn("offences: 3", out)
+        self.assertIn("offences per rule:\n  2  代练\n  1  链接", out)
+
+
 class ReplayTest(RecordToolCase):
     def setUp(self):
         super().setUp()
