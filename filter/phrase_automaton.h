@@ -29,6 +29,7 @@
 
 #include "filter/match_settings.h"
 #include "filter/phrase_thread.h"
+#include "filter/sound_veto.h"
 #include "filter/thread_set_cache.h"
 #include "text/gbk_text.h"
 
@@ -142,12 +143,13 @@ class PhraseAutomaton {
   // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
   // (keywords only when listed before `best`, unless shielding).
   template <MatchMode kMode>
-  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, std::uint32_t best,
-             bool shielding, std::vector<PhraseReach>& reached) const;
+  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, bool gapped,
+             std::uint32_t best, bool shielding, std::vector<PhraseReach>& reached) const;
   // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
   // characters or a letter (pinyin_units.h); always true in the other modes.
   bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
               std::uint32_t end) const;
+  std::basic_string_view<std::uint16_t> own_of(const Phrase& phrase) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
@@ -156,6 +158,7 @@ class PhraseAutomaton {
   std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
   std::vector<std::uint16_t> chars_;
+  ListedPairs listed_pairs_;  // pinyin mode: the words that never veto (sound_veto.h)
   // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).
   struct PhraseEnd {
     std::uint32_t id;
