@@ -514,8 +514,8 @@ template <MatchMode kMode>
 }
 
 template <MatchMode kMode>
-void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end,
-                            bool gapped, std::uint32_t best, bool shielding,
+void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end, bool gapped,
+                            std::uint32_t best, bool shielding,
                             std::vector<PhraseReach>& reached) const {
   if constexpr (kMode == MatchMode::kPinyin) {
     for (std::uint32_t e = end_first_[node]; e < end_first_[node + 1]; ++e) {

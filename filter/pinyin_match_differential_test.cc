@@ -100,10 +100,12 @@ const std::vector<std::string> kWideNodeWords = {"代练", "代加", "代微", "
 // substituted characters, its vetoes at a match's edges and inside a match of two characters,
 // and the pairs inside a longer match that do not veto.
 const std::vector<std::string> kCommonWordPieces = {
-    "大", "家", "加", "群", "增", "代", "带", "练", "习", "传", "消", "销", "息", "威", "微",
-    "信", "中", "终", "将", "奖", "年", "jia", "dai", " ", "，", "家", "带", "消", "终", "威"};
+    "大", "家", "加", "群", "增", "代", "带", "练", "习", "传", "消", "销", "息", "威", "微", "信",
+    "中", "终", "将", "奖", "年", "jia", "dai", " ", "，",
+    // the homophones more often than the rest
+    "家", "带", "消", "终", "威", "家", "带", "dai", "jia"};
 const std::vector<std::string> kCommonWordWords = {"加群", "代练", "带练习", "传销", "加微信",
-                                                   "中奖", "大家", "消息", "中将"};
+                                                   "中奖", "大家", "消息",   "中将"};
 
 class CaseMaker {
  public:

@@ -59,7 +59,8 @@ bool sound_match_counts(const SoundMatch& match, std::basic_string_view<std::uin
   if (exception || match.gapped) return false;
   const std::uint16_t before =
       match.before == std::string_view::npos ? 0 : folded_at(match.content, match.before);
-  const std::uint16_t after = match.end < match.content.size() ? folded_at(match.content, match.end) : 0;
+  const std::uint16_t after =
+      match.end < match.content.size() ? folded_at(match.content, match.end) : 0;
   if (vetoing_word(before, first, listed) || vetoing_word(last, after, listed)) return false;
   return !(characters == 2 && vetoing_word(first, last, listed));
 }

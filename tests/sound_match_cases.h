@@ -17,8 +17,9 @@ struct Setting {
 // 7201: the spam list by pinyin. 7202 and 7203: one keyword each, with an exception that sounds
 // like it. 7204: 7201's list in the loose mode. 7205: 7201 with exceptions for ordinary words
 // that the table of common words lacks.
-#define SOUND_CASES_KEYWORDS                                                                    \
-  "代练，刷单，兼职，返利，加群，广告，赌博，红包，中奖，彩票，贷款，套现，办证，发票，外挂，传销，" \
+#define SOUND_CASES_KEYWORDS                                                                                                                      \
+  "代练，刷单，兼职，返利，加群，广告，赌博，红包，中奖，彩票，贷款，套现，办证，发票，外挂，传销" \
+  "，"                                                                                                                                           \
   "微商，加微信，二维码，理财，大麻，冰毒，开房，"
 
 inline constexpr Setting kSettings[] = {
