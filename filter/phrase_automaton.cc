@@ -533,6 +533,28 @@ void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_
   if (n.exception != kNone) reached.push_back({n.exception, offset, false, word_end, false});
 }
 
+bool PhraseAutomaton::sound_counts(const PhraseReach& r, std::uint32_t unit, std::uint32_t begin,
+                                   std::uint32_t end, std::string_view content,
+                                   Scratch& scratch) const {
+  const Phrase& phrase = r.keyword ? keywords_[r.id] : exceptions_[r.id];
+  if (!counts(phrase, content, begin, end)) return false;
+  const std::uint32_t first = unit - r.offset;
+  const std::uint32_t* unit_begin = scratch.unit_begin.data();
+  const auto folded_at = [&](std::uint32_t pos) {
+    return fold_gbk_character(character_at(content, pos).code);
+  };
+  const SoundMatch match{
+      scratch.substitutes.holds_substitute(r.keyword ? r.id : keywords_.size() + r.id,
+                                           own_of(phrase), content, unit_begin, first, unit),
+      r.gapped,
+      unit - first + 1,
+      first == 0 ? std::uint16_t{0} : folded_at(unit_begin[first - 1]),
+      folded_at(begin),
+      folded_at(unit_begin[unit]),
+      end < content.size() ? folded_at(end) : std::uint16_t{0}};
+  return sound_match_counts(match, !r.keyword, listed_pairs_);
+}
+
 std::basic_string_view<std::uint16_t> PhraseAutomaton::own_of(const Phrase& phrase) const {
   return std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin,
                                                phrase.chars_size);
@@ -579,6 +601,7 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   scratch.shields.clear();
   scratch.cache.clear();
   scratch.spellings.clear();
+  if (pinyin) scratch.substitutes.start_walk(keywords_.size() + exceptions_.size());
 
   std::uint32_t best = kNone;  // without exceptions: the best keyword found
   // The phrases reached with the unit before, kept until the unit after them is known.
@@ -586,18 +609,8 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   const auto settle = [&](std::uint32_t unit, std::uint32_t end, bool alnum_after) {
     for (const PhraseReach& r : pending) {
       if (r.word_end && alnum_after) continue;
-      const std::uint32_t first = unit - r.offset;
-      const std::uint32_t begin = scratch.unit_begin[first];
-      if (pinyin) {
-        const Phrase& phrase = r.keyword ? keywords_[r.id] : exceptions_[r.id];
-        const SoundMatch match{content,
-                               first == 0 ? std::string_view::npos : scratch.unit_begin[first - 1],
-                               begin, end, r.gapped};
-        if (!counts(phrase, content, begin, end) ||
-            !sound_match_counts(match, own_of(phrase), !r.keyword, listed_pairs_)) {
-          continue;
-        }
-      }
+      const std::uint32_t begin = scratch.unit_begin[unit - r.offset];
+      if (pinyin && !sound_counts(r, unit, begin, end, content, scratch)) continue;
       if (!r.keyword) {
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
@@ -759,7 +772,8 @@ std::size_t PhraseAutomaton::memory_bytes() const {
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +
          chain_starts_.capacity() * sizeof(ChainStart) +
          root_targets_.capacity() * sizeof(std::uint32_t) + ends_.capacity() +
-         row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow);
+         row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow) +
+         listed_pairs_.memory_bytes();
 }
 
 }  // namespace qunguan

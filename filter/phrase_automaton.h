@@ -72,6 +72,7 @@ class PhraseAutomaton {
     };
     std::vector<Spelling> spellings;
     std::vector<PhraseThread> arrivals;
+    SubstituteScan substitutes;  // pinyin mode: where the matches hold substituted characters
   };
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
@@ -150,6 +151,10 @@ class PhraseAutomaton {
   bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
               std::uint32_t end) const;
   std::basic_string_view<std::uint16_t> own_of(const Phrase& phrase) const;
+  // Pinyin mode: whether the match `r`, over units up to `unit` and bytes [begin, end), counts
+  // (counts() and the rule on substituted characters, sound_veto.h).
+  bool sound_counts(const PhraseReach& r, std::uint32_t unit, std::uint32_t begin,
+                    std::uint32_t end, std::string_view content, Scratch& scratch) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
