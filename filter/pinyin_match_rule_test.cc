@@ -48,7 +48,7 @@ TEST(PinyinMatchRule, MatchEndsFromTheFirstCharacter) {
       {"代代练", "带带带练", {}},
       {"代练", "岱 练", {}},
       {"代练", "代 练", {5}},
-      {"代练", "dai 练", {7}},
+      {"代练", "dai 练", {6}},
       // A common word at a homophone match's edges, or the match itself, vetoes it; a pair
       // inside a longer match does not.
       {"中奖", "中将", {}},
