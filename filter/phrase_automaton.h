@@ -10,12 +10,15 @@
 // is when the unit is a filler or a repeat of the character just matched (at most kMaxGap in a
 // row); a repeat that is also the next character is taken, so the staying thread no longer
 // stands for the phrases that go on with it. Each thread thus follows the rule exactly, and
-// threads in the same state are one, kept with the earliest start. A walk over n units costs
+// threads in the same state are one, kept with the earliest start (in the pinyin mode, threads
+// that have let a filler or repeat pass are kept one per start: whether their match counts
+// depends on the characters from their start, sound_veto.h). A walk over n units costs
 // O(n) steps of the thread sets; sets met again (long runs of one character or pattern) are
 // stepped from a cache in one look-up (thread_set_cache.h), so even the worst lists stay
 // linear in the message. In the pinyin mode a phrase enters the trie once per variant
 // (pinyin_units.h), and a syllable spelled in letters is a second way from the threads before its
-// first letter to those after its last (pinyin_match_rule.h). Without exceptions, threads that can
+// first letter to those after its last (pinyin_match_rule.h); what a thread reaches counts once
+// the rule on substituted characters (sound_veto.h) lets it, checked when it is settled. Without exceptions, threads that can
 // only reach keywords listed after the best one found are dropped, and the walk ends at the first
 // listed keyword.
 #ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
