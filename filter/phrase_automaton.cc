@@ -7,6 +7,7 @@
 #include "filter/edge_layout.h"
 #include "filter/match_rule.h"
 #include "filter/pinyin_units.h"
+#include "filter/sound_veto.h"
 #include "pinyin/syllable_speller.h"
 #include "text/gbk_fold.h"
 #include "text/list_text.h"
@@ -53,7 +54,7 @@ template <bool kLoose>
   };
   if (threads.size() == 2) {
     if (order(threads[1], threads[0])) std::swap(threads[0], threads[1]);
-    if (threads[0].same_state(threads[1])) threads.pop_back();
+    if (threads[0].merges_with(threads[1])) threads.pop_back();
     return;
   }
   if (!std::is_sorted(threads.begin(), threads.end(), order)) {
@@ -61,7 +62,7 @@ template <bool kLoose>
   }
   threads.erase(
       std::unique(threads.begin(), threads.end(),
-                  [](const PhraseThread& a, const PhraseThread& b) { return a.same_state(b); }),
+                  [](const PhraseThread& a, const PhraseThread& b) { return a.merges_with(b); }),
       threads.end());
 }
 
@@ -127,6 +128,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   std::vector<Variant> variants;
   for (const GbkText& item : list_items(list, drop_unterminated_last)) {
     const std::vector<PinyinUnits> units = variants_of(item);
+    if (mode == MatchMode::kPinyin) listed_pairs_.add(item);
     const auto place = static_cast<std::uint32_t>(keywords_.size());
     keywords_.push_back(add_phrase(item, true, units[0]));
     for (std::size_t v = 1; v < units.size(); ++v) {
@@ -136,6 +138,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   for (const GbkText& item : list_items(exceptions, drop_unterminated_last_exception)) {
     if (item.empty()) continue;
     const std::vector<PinyinUnits> units = variants_of(item);
+    if (mode == MatchMode::kPinyin) listed_pairs_.add(item);
     const auto index = static_cast<std::uint32_t>(exceptions_.size());
     exceptions_.push_back(add_phrase(item, false, units[0]));
     for (std::size_t v = 1; v < units.size(); ++v) {
@@ -143,6 +146,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
     }
   }
 
+  listed_pairs_.finish();
   // The shared phrases sorted by their units, so that the trie is built in one walk and each
   // node's edges come out sorted (as in KeywordAutomaton); keywords before exceptions, by place.
   // The phrases holding a filler get chains of their own after them.
@@ -355,13 +359,13 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
     return every_node || nodes_[node].lowest_below < best;
   };
   const std::uint32_t to = child(kRoot, code);
-  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0});
+  if (to != kNone && wanted(to)) next.push_back({to, offset, 0, 0, 0, 0});
   if (chain_starts_.empty()) return;
   const auto [first, last] =
       std::equal_range(chain_starts_.begin(), chain_starts_.end(), ChainStart{code, 0},
                        [](const ChainStart& a, const ChainStart& b) { return a.code < b.code; });
   for (auto it = first; it != last; ++it) {
-    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, 0});
+    if (wanted(it->node)) next.push_back({it->node, offset, 0, 0, 0, 0});
   }
 }
 
@@ -399,12 +403,14 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
       const Node& n = nodes_[t.node];
       if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
       const std::uint32_t to = child(t.node, code);
-      if (to != kNone && wanted(to)) arrivals.push_back({to, t.offset + length, 0, 0, 0});
+      if (to != kNone && wanted(to)) {
+        arrivals.push_back({to, t.offset + length, 0, 0, t.gapped, 0});
+      }
     }
     // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
-      reach<MatchMode::kPinyin>(arrivals[i].node, arrivals[i].offset, true, best, shielding,
-                                scratch.pending);
+      reach<MatchMode::kPinyin>(arrivals[i].node, arrivals[i].offset, true, arrivals[i].gapped,
+                                best, shielding, scratch.pending);
     }
   }
   if (arrivals.empty()) return;
@@ -458,7 +464,7 @@ template <MatchMode kMode>
       for (std::uint8_t k = 0; k < (kTwo ? 2 : 1); ++k) {
         if (t.barred_from(n.label, codes.code[k])) continue;
         const std::uint32_t to = child(t.node, codes.code[k]);
-        if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, 0});
+        if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, t.gapped, 0});
       }
       // A filler stays inside the match unless it is one of the phrase's own characters (only
       // phrases on chains of their own hold fillers).
@@ -468,8 +474,12 @@ template <MatchMode kMode>
         const bool barred = t.barred || (repeat && n.double_child);
         // A thread barred from its node's only edge has nowhere left to go.
         if (!(barred && n.double_child && n.edge_count == 1)) {
-          PhraseThread stay{t.node, t.offset + 1, static_cast<std::uint8_t>(t.gap + 1),
-                            static_cast<std::uint8_t>(barred), t.also};
+          PhraseThread stay{t.node,
+                            t.offset + 1,
+                            static_cast<std::uint8_t>(t.gap + 1),
+                            barred,
+                            kMode == MatchMode::kPinyin,
+                            t.also};
           bool kept = true;
           if (kTwo && repeat) {
             // A repeat of a character of two readings: its other reading, which the thread
@@ -498,37 +508,62 @@ template <MatchMode kMode>
   for (const PhraseThread& t : next) {
     if (t.gap != 0 || ends_[t.node] == 0) continue;
     const Node& n = nodes_[t.node];
-    reach<kMode>(t.node, t.offset, kLoose && is_ascii_alnum_code(n.label), input.best, shielding,
-                 reached);
+    reach<kMode>(t.node, t.offset, kLoose && is_ascii_alnum_code(n.label), t.gapped, input.best,
+                 shielding, reached);
   }
 }
 
 template <MatchMode kMode>
-void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end,
+void PhraseAutomaton::reach(std::uint32_t node, std::uint32_t offset, bool word_end, bool gapped,
                             std::uint32_t best, bool shielding,
                             std::vector<PhraseReach>& reached) const {
   if constexpr (kMode == MatchMode::kPinyin) {
     for (std::uint32_t e = end_first_[node]; e < end_first_[node + 1]; ++e) {
       const PhraseEnd& p = end_phrases_[e];
       if (!p.keyword || shielding || p.id < best) {
-        reached.push_back({p.id, offset, p.keyword, word_end});
+        reached.push_back({p.id, offset, p.keyword, word_end, gapped});
       }
     }
     return;
   }
   const Node& n = nodes_[node];
   if (n.keyword != kNone && (shielding || n.keyword < best)) {
-    reached.push_back({n.keyword, offset, true, word_end});
+    reached.push_back({n.keyword, offset, true, word_end, false});
   }
-  if (n.exception != kNone) reached.push_back({n.exception, offset, false, word_end});
+  if (n.exception != kNone) reached.push_back({n.exception, offset, false, word_end, false});
+}
+
+bool PhraseAutomaton::sound_counts(const PhraseReach& r, std::uint32_t unit, std::uint32_t begin,
+                                   std::uint32_t end, std::string_view content,
+                                   Scratch& scratch) const {
+  const Phrase& phrase = r.keyword ? keywords_[r.id] : exceptions_[r.id];
+  if (!counts(phrase, content, begin, end)) return false;
+  const std::uint32_t first = unit - r.offset;
+  const std::uint32_t* unit_begin = scratch.unit_begin.data();
+  const auto folded_at = [&](std::uint32_t pos) {
+    return fold_gbk_character(character_at(content, pos).code);
+  };
+  const SoundMatch match{
+      scratch.substitutes.holds_substitute(r.keyword ? r.id : keywords_.size() + r.id,
+                                           own_of(phrase), content, unit_begin, first, unit),
+      r.gapped,
+      unit - first + 1,
+      first == 0 ? std::uint16_t{0} : folded_at(unit_begin[first - 1]),
+      folded_at(begin),
+      folded_at(unit_begin[unit]),
+      end < content.size() ? folded_at(end) : std::uint16_t{0}};
+  return sound_match_counts(match, !r.keyword, listed_pairs_);
+}
+
+std::basic_string_view<std::uint16_t> PhraseAutomaton::own_of(const Phrase& phrase) const {
+  return std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin,
+                                               phrase.chars_size);
 }
 
 bool PhraseAutomaton::counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
                              std::uint32_t end) const {
   if (mode_ != MatchMode::kPinyin) return true;
-  return holds_own_character(
-      content.substr(begin, end - begin),
-      std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin, phrase.chars_size));
+  return holds_own_character(content.substr(begin, end - begin), own_of(phrase));
 }
 
 std::string_view PhraseAutomaton::text_of(std::uint32_t place) const {
@@ -566,6 +601,7 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   scratch.shields.clear();
   scratch.cache.clear();
   scratch.spellings.clear();
+  if (pinyin) scratch.substitutes.start_walk(keywords_.size() + exceptions_.size());
 
   std::uint32_t best = kNone;  // without exceptions: the best keyword found
   // The phrases reached with the unit before, kept until the unit after them is known.
@@ -574,9 +610,7 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
     for (const PhraseReach& r : pending) {
       if (r.word_end && alnum_after) continue;
       const std::uint32_t begin = scratch.unit_begin[unit - r.offset];
-      if (pinyin && !counts(r.keyword ? keywords_[r.id] : exceptions_[r.id], content, begin, end)) {
-        continue;
-      }
+      if (pinyin && !sound_counts(r, unit, begin, end, content, scratch)) continue;
       if (!r.keyword) {
         scratch.shields.push_back({begin, end, r.id});
       } else if (shielding) {
@@ -742,7 +776,8 @@ std::size_t PhraseAutomaton::memory_bytes() const {
          targets_.capacity() * sizeof(std::uint32_t) + owners_.capacity() * sizeof(Owner) +
          chain_starts_.capacity() * sizeof(ChainStart) +
          root_targets_.capacity() * sizeof(std::uint32_t) + ends_.capacity() +
-         row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow);
+         row_of_.capacity() * sizeof(std::uint32_t) + rows_.capacity() * sizeof(SyllableRow) +
+         listed_pairs_.memory_bytes();
 }
 
 }  // namespace qunguan

@@ -10,12 +10,15 @@
 // is when the unit is a filler or a repeat of the character just matched (at most kMaxGap in a
 // row); a repeat that is also the next character is taken, so the staying thread no longer
 // stands for the phrases that go on with it. Each thread thus follows the rule exactly, and
-// threads in the same state are one, kept with the earliest start. A walk over n units costs
+// threads in the same state are one, kept with the earliest start (in the pinyin mode, threads
+// that have let a filler or repeat pass are kept one per start: whether their match counts
+// depends on the characters from their start, sound_veto.h). A walk over n units costs
 // O(n) steps of the thread sets; sets met again (long runs of one character or pattern) are
 // stepped from a cache in one look-up (thread_set_cache.h), so even the worst lists stay
 // linear in the message. In the pinyin mode a phrase enters the trie once per variant
 // (pinyin_units.h), and a syllable spelled in letters is a second way from the threads before its
-// first letter to those after its last (pinyin_match_rule.h). Without exceptions, threads that can
+// first letter to those after its last (pinyin_match_rule.h); what a thread reaches counts once
+// the rule on substituted characters (sound_veto.h) lets it, checked when it is settled. Without exceptions, threads that can
 // only reach keywords listed after the best one found are dropped, and the walk ends at the first
 // listed keyword.
 #ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
@@ -29,6 +32,7 @@
 
 #include "filter/match_settings.h"
 #include "filter/phrase_thread.h"
+#include "filter/sound_veto.h"
 #include "filter/thread_set_cache.h"
 #include "text/gbk_text.h"
 
@@ -74,6 +78,7 @@ class PhraseAutomaton {
     };
     std::vector<Spelling> spellings;
     std::vector<PhraseThread> arrivals;
+    SubstituteScan substitutes;  // pinyin mode: where the matches hold substituted characters
   };
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
@@ -145,12 +150,17 @@ class PhraseAutomaton {
   // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
   // (keywords only when listed before `best`, unless shielding).
   template <MatchMode kMode>
-  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, std::uint32_t best,
-             bool shielding, std::vector<PhraseReach>& reached) const;
+  void reach(std::uint32_t node, std::uint32_t offset, bool word_end, bool gapped,
+             std::uint32_t best, bool shielding, std::vector<PhraseReach>& reached) const;
   // Pinyin mode: whether the message's bytes [begin, end) hold one of the phrase's own
   // characters or a letter (pinyin_units.h); always true in the other modes.
   bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
               std::uint32_t end) const;
+  std::basic_string_view<std::uint16_t> own_of(const Phrase& phrase) const;
+  // Pinyin mode: whether the match `r`, over units up to `unit` and bytes [begin, end), counts
+  // (counts() and the rule on substituted characters, sound_veto.h).
+  bool sound_counts(const PhraseReach& r, std::uint32_t unit, std::uint32_t begin,
+                    std::uint32_t end, std::string_view content, Scratch& scratch) const;
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
@@ -159,6 +169,7 @@ class PhraseAutomaton {
   std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
   std::vector<std::uint16_t> chars_;
+  ListedPairs listed_pairs_;  // pinyin mode: the words that never veto (sound_veto.h)
   // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).
   struct PhraseEnd {
     std::uint32_t id;

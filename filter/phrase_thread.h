@@ -17,18 +17,23 @@ namespace qunguan {
 // phrases through the node's child of that reading would have taken it too, so the thread is
 // barred from `also` as well (0 for none). The rule allows one such second reading in a run of
 // repeats (pinyin_match_rule.h), which keeps a thread at 12 bytes in every mode.
+// `gapped` (pinyin mode) marks a thread that has let a filler or repeat pass at all: its match may
+// hold no substituted character. Such threads are kept one per start as well, since which of
+// their starts count depends on the phrase, not on the state.
 struct PhraseThread {
   std::uint32_t node;
   std::uint32_t offset;
   std::uint8_t gap;
-  std::uint8_t barred;
+  std::uint8_t barred : 1;
+  std::uint8_t gapped : 1;
   std::uint16_t also;
 
   // Threads in the same state follow the same way from here on: the order that sorts them
   // together, and the test for one state.
   // The state but the node as one number, in the order of (gap, barred, also).
   std::uint32_t at_node() const {
-    return std::uint32_t{gap} << 24 | std::uint32_t{barred} << 16 | also;
+    return std::uint32_t{gap} << 24 | std::uint32_t{gapped} << 17 | std::uint32_t{barred} << 16 |
+           also;
   }
   bool operator<(const PhraseThread& other) const {
     return node != other.node ? node < other.node : at_node() < other.at_node();
@@ -39,6 +44,10 @@ struct PhraseThread {
   // True when the thread may not take its node's child of `code`.
   bool barred_from(std::uint16_t label, std::uint16_t code) const {
     return (barred && code == label) || (also != 0 && code == also);
+  }
+  // Threads that stand for one: in the same state and, when gapped, of the same start.
+  bool merges_with(const PhraseThread& other) const {
+    return same_state(other) && (!gapped || offset == other.offset);
   }
   bool operator==(const PhraseThread& other) const {
     return same_state(other) && offset == other.offset;
@@ -52,6 +61,7 @@ struct PhraseReach {
   std::uint32_t offset;
   bool keyword;
   bool word_end;  // its last character is an ASCII letter or digit: no such may follow it
+  bool gapped;    // pinyin mode: fillers or repeats stand inside it
 };
 
 // A run of values held elsewhere (the language level has no span yet).

@@ -95,6 +95,18 @@ const std::vector<std::string> kWideNodeWords = {"代练", "代加", "代微", "
                                                  "代红", "代开", "代兼", "代返", "代高",
                                                  "代成", "代下", "代地", "带的", "代弟"};
 
+// Homophones beside characters with which they form common words (大家, 练习, 消息, 年终, 中将,
+// 威信) and the keywords they sound like, some of those words listed themselves: the rule on
+// substituted characters, its vetoes at a match's edges and inside a match of two characters,
+// and the pairs inside a longer match that do not veto.
+const std::vector<std::string> kCommonWordPieces = {
+    "大", "家", "加", "群", "增", "代", "带", "练", "习", "传", "消", "销", "息", "威", "微", "信",
+    "中", "终", "将", "奖", "年", "jia", "dai", " ", "，",
+    // the homophones more often than the rest
+    "家", "带", "消", "终", "威", "家", "带", "dai", "jia"};
+const std::vector<std::string> kCommonWordWords = {"加群", "代练", "带练习", "传销", "加微信",
+                                                   "中奖", "大家", "消息",   "中将"};
+
 class CaseMaker {
  public:
   CaseMaker(std::uint64_t seed, const std::vector<std::string>& pieces,
@@ -222,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PieceSet{"shared_readings", &kSharedReadingPieces, &kSharedReadingWords,
                              QUNGUAN_DIFFERENTIAL_CASES / 5, 6},
                     PieceSet{"wide_nodes", &kWideNodePieces, &kWideNodeWords,
-                             QUNGUAN_DIFFERENTIAL_CASES / 10, 60}),
+                             QUNGUAN_DIFFERENTIAL_CASES / 10, 60},
+                    PieceSet{"common_words", &kCommonWordPieces, &kCommonWordWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5, 6}),
     [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
 
 }  // namespace

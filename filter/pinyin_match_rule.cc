@@ -4,6 +4,7 @@
 
 #include "filter/match_rule.h"
 #include "filter/pinyin_units.h"
+#include "pinyin/common_words.h"
 #include "pinyin/syllable_speller.h"
 #include "text/gbk_fold.h"
 #include "text/list_text.h"
@@ -49,60 +50,110 @@ Message read_message(std::string_view text) {
   return m;
 }
 
-// Every end of the match of units `k` whose units before `j` are taken, the next unit of the
-// message being `pos`, after `gap` fillers and repeats, whose second reading is `other` (0 for
-// none); `alnum_last`: the last unit taken is an ASCII letter or digit or a spelled syllable.
+// A way a phrase matches: the unit after its last, and whether it skipped fillers or repeats.
+struct Way {
+  std::size_t after;
+  bool gapped;
+};
+
+// Every way of the match of units `k` whose units before `j` are taken, the next unit of the
+// message being `pos`, after `gap` fillers and repeats in a row (`gapped`: any so far), whose
+// second reading is `other` (0 for none); `alnum_last`: the last unit taken is an ASCII letter
+// or digit or a spelled syllable.
 void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t pos, int gap,
-            std::uint16_t other, bool alnum_last, std::vector<std::size_t>& ends) {
+            bool gapped, std::uint16_t other, bool alnum_last, std::vector<Way>& ways) {
   if (j == k.size()) {
     if (alnum_last && pos < m.units.size() && is_ascii_alnum_code(m.units[pos].folded)) return;
-    ends.push_back(m.units[pos - 1].end);
+    ways.push_back({pos, gapped});
     return;
   }
   if (pos == m.units.size()) return;
   for (const Spelled& s : m.spelled_from[pos]) {
-    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, 0, true, ends);
+    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, gapped, 0, true, ways);
   }
   const Unit& u = m.units[pos];
   if (u.codes.holds(k[j])) {
-    extend(k, m, j + 1, pos + 1, 0, 0, is_ascii_alnum_code(k[j]), ends);
+    extend(k, m, j + 1, pos + 1, 0, gapped, 0, is_ascii_alnum_code(k[j]), ways);
     return;
   }
   if (j == 0 || gap == kMaxGap) return;
   const bool own = k.find(u.folded) != PinyinUnits::npos;
   if (is_filler_character(u.folded) && !own) {
-    extend(k, m, j, pos + 1, gap + 1, other, alnum_last, ends);
+    extend(k, m, j, pos + 1, gap + 1, true, other, alnum_last, ways);
   } else if (u.codes.holds(k[j - 1])) {
     // A repeat; one second reading at most among the repeats in a row.
     const std::uint16_t second =
         u.codes.size < 2 ? 0 : (u.codes.code[0] == k[j - 1] ? u.codes.code[1] : u.codes.code[0]);
     if (second == 0 || other == 0 || other == second) {
-      extend(k, m, j, pos + 1, gap + 1, second != 0 ? second : other, alnum_last, ends);
+      extend(k, m, j, pos + 1, gap + 1, true, second != 0 ? second : other, alnum_last, ways);
     }
   }
 }
 
+// The group's two-character keywords and exceptions, folded.
+using Pairs = std::vector<PinyinUnits>;
+
+// The rule on substituted characters for the way of a phrase with own characters `own` over
+// units [i, after): a character with a reading that is none of the phrase's own stands for one
+// of its characters by sound. Such a way skips nothing, and no common word but a listed one
+// stands at its edges (its first unit with the one before, its last with the one after) or, when
+// it is two characters long, is the way itself. An exception never shields by sound.
+bool counts_by_sound(const Message& m, std::size_t i, const Way& way, const PinyinUnits& own,
+                     bool exception, const Pairs& listed) {
+  bool substituted = false;
+  for (std::size_t u = i; u < way.after; ++u) {
+    substituted |= is_syllable_code(m.units[u].codes.code[0]) &&
+                   own.find(m.units[u].folded) == PinyinUnits::npos;
+  }
+  if (!substituted) return true;
+  if (exception || way.gapped) return false;
+  const auto word = [&](std::size_t a, std::size_t b) {
+    const std::uint16_t x = m.units[a].folded;
+    const std::uint16_t y = m.units[b].folded;
+    if (x <= 0xFF || y <= 0xFF || !is_common_word(x, y)) return false;
+    return std::find(listed.begin(), listed.end(), PinyinUnits{x, y}) == listed.end();
+  };
+  if (i > 0 && word(i - 1, i)) return false;
+  if (way.after < m.units.size() && word(way.after - 1, way.after)) return false;
+  return !(way.after - i == 2 && word(i, i + 1));
+}
+
 std::vector<std::size_t> match_ends(std::string_view phrase,
                                     const std::vector<PinyinUnits>& variants,
-                                    std::string_view content, const Message& m, std::size_t i) {
+                                    std::string_view content, const Message& m, std::size_t i,
+                                    bool exception, const Pairs& listed) {
   std::vector<std::size_t> ends;
   if (i > 0 && is_ascii_alnum_code(m.units[i - 1].folded) &&
       is_ascii_alnum_code(m.units[i].folded)) {
     return ends;
   }
+  std::vector<Way> ways;
   for (const PinyinUnits& k : variants) {
-    if (!k.empty()) extend(k, m, 0, i, 0, 0, false, ends);
+    if (!k.empty()) extend(k, m, 0, i, 0, false, 0, false, ways);
+  }
+  const PinyinUnits own = own_characters(phrase);
+  const std::size_t begin = m.units[i].begin;
+  for (const Way& way : ways) {
+    const std::size_t end = m.units[way.after - 1].end;
+    if (holds_own_character(content.substr(begin, end - begin), own) &&
+        counts_by_sound(m, i, way, own, exception, listed)) {
+      ends.push_back(end);
+    }
   }
   std::sort(ends.begin(), ends.end());
   ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-  const PinyinUnits own = own_characters(phrase);
-  const std::size_t begin = m.units[i].begin;
-  ends.erase(std::remove_if(ends.begin(), ends.end(),
-                            [&](std::size_t end) {
-                              return !holds_own_character(content.substr(begin, end - begin), own);
-                            }),
-             ends.end());
   return ends;
+}
+
+// The folded characters of `phrase` when it has two, else nothing.
+void add_pair(std::string_view phrase, Pairs& pairs) {
+  PinyinUnits folded;
+  for (std::size_t pos = 0; pos < phrase.size();) {
+    const GbkCharacter c = character_at(phrase, pos);
+    folded.push_back(fold_gbk_character(c.code));
+    pos += c.size;
+  }
+  if (folded.size() == 2) pairs.push_back(folded);
 }
 
 bool holds_folded(std::string_view phrase, std::uint16_t folded) {
@@ -122,7 +173,9 @@ std::vector<std::size_t> pinyin_match_ends(std::string_view phrase, std::string_
   std::size_t i = 0;
   while (i < m.units.size() && m.units[i].begin != start) ++i;
   if (i == m.units.size()) return {};
-  return match_ends(phrase, pinyin_variants(phrase), content, m, i);
+  Pairs listed;
+  add_pair(phrase, listed);
+  return match_ends(phrase, pinyin_variants(phrase), content, m, i, false, listed);
 }
 
 GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exceptions,
@@ -130,6 +183,10 @@ GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exc
                                      bool drop_unterminated_last_exception) {
   const Message m = read_message(content);
   const TextArray shields = list_items(exceptions, drop_unterminated_last_exception);
+  TextArray keywords = list_items(list, drop_unterminated_last);
+  Pairs listed;
+  for (const GbkText& item : keywords) add_pair(item, listed);
+  for (const GbkText& item : shields) add_pair(item, listed);
   // A filler that is not one of the exception's own characters, from the keyword's end up to
   // the exception's end.
   const auto filler_after = [&](std::string_view shield, std::size_t end, std::size_t shield_end) {
@@ -144,18 +201,19 @@ GbkText first_keyword_by_pinyin_rule(std::string_view list, std::string_view exc
       if (shield.empty()) continue;
       const std::vector<PinyinUnits> variants = pinyin_variants(shield);
       for (std::size_t i = 0; i < m.units.size() && m.units[i].begin <= begin; ++i) {
-        for (const std::size_t shield_end : match_ends(shield, variants, content, m, i)) {
+        for (const std::size_t shield_end :
+             match_ends(shield, variants, content, m, i, true, listed)) {
           if (shield_end >= end && !filler_after(shield, end, shield_end)) return true;
         }
       }
     }
     return false;
   };
-  for (GbkText& keyword : list_items(list, drop_unterminated_last)) {
+  for (GbkText& keyword : keywords) {
     if (keyword.empty()) continue;
     const std::vector<PinyinUnits> variants = pinyin_variants(keyword);
     for (std::size_t i = 0; i < m.units.size(); ++i) {
-      for (const std::size_t end : match_ends(keyword, variants, content, m, i)) {
+      for (const std::size_t end : match_ends(keyword, variants, content, m, i, false, listed)) {
         if (!shielded(m.units[i].begin, end)) return std::move(keyword);
       }
     }

@@ -22,7 +22,16 @@
 // where the message's text from the start to that end holds one of the phrase's own characters
 // (folded) or an ASCII letter (pinyin_units.h): homophones stand in for some of a phrase's
 // characters, never for all of them.
-// Exceptions shield as in the loose mode (match_rule.h), through any of their matches.
+// A substituted character is a character of a match that has a reading and is none of the
+// phrase's own characters: it stands for one of them by sound. A way that takes one counts only
+// when it skips no filler and no repeat, and when no common two-character word
+// (pinyin/common_words.h) that is neither a keyword nor an exception of the group stands at its
+// edges: its first character with the one before it, its last with the one after it, or, for a
+// way of two characters, the way itself ("年终奖" holds no 中奖, "中将" none, "开放" no 开房,
+// while "加威信" holds 加微信: 威信 lies inside it).
+// Exceptions shield as in the loose mode (match_rule.h), through any of their matches that holds
+// no substituted character: an exception written with other characters shields nothing ("读博"
+// does not shield "来赌博", "带练习" not "找代练嘻嘻").
 #ifndef QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_
 #define QUNGUAN_FILTER_PINYIN_MATCH_RULE_H_
 

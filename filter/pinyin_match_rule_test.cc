@@ -39,12 +39,24 @@ TEST(PinyinMatchRule, MatchEndsFromTheFirstCharacter) {
       {"地弟", "的弟", {4}},  // 地 reads de and di
       {"地弟", "弟弟", {4}},
       {"的弟", "地弟", {4}},
-      {"的弟", "的地", {4}},  // 地 stands for 弟 by its other reading
-      {"地", "弟", {}},       // wholly other characters: another word
+      {"的弟弟", "的地弟", {6}},  // 地 stands for 弟 by its other reading
+      {"地", "弟", {}},           // wholly other characters: another word
       {"枪支", "强制", {}},
       {"代练", "岱链", {}},
-      {"代代练", "带带带练", {8}},  // a repeat, itself a homophone
-      {"加v", "加V", {3}},          // ASCII keyword characters as in the loose mode
+      {"代代练", "代代代练", {8}},  // a repeat
+      // A match that takes a homophone skips no filler and no repeat.
+      {"代代练", "带带带练", {}},
+      {"代练", "岱 练", {}},
+      {"代练", "代 练", {5}},
+      {"代练", "dai 练", {6}},
+      // A common word at a homophone match's edges, or the match itself, vetoes it; a pair
+      // inside a longer match does not.
+      {"中奖", "中将", {}},
+      {"中奖", "终奖", {4}},
+      {"加群", "家群", {4}},
+      {"加微信", "加威信", {6}},
+      {"加微信", "加威信息", {}},
+      {"加v", "加V", {3}},  // ASCII keyword characters as in the loose mode
       {"xian", "xian", {4}},
       {"西安", "xian", {4}},  // one run, two syllables
       {"先", "xian", {4}},
@@ -75,6 +87,17 @@ TEST(PinyinMatchRule, FirstKeywordWithExceptions) {
       {"代练，", "带练习，", "记得带练习册", ""},     // the homophone shielded
       {"代练，", "带练习，", "dai练习", ""},          // the exception matched in the same mode
       {"代练，", "带练习，", "带练，习", "代练"},     // set apart from the exception's rest
+      {"中奖，", "", "年终奖", ""},                   // 年终 at the match's edge
+      {"中奖，", "", "年终中奖", "中奖"},             // the keyword written as it is
+      {"中奖，中将，", "", "中将", "中奖"},           // a listed word vetoes nothing
+      {"中奖，", "中将，", "他是中将", ""},
+      {"加群，", "", "大家群", ""},
+      {"加群，", "", "家群号", "加群"},
+      // An exception shields only through a match written with its own characters.
+      {"赌博，", "读博，", "来赌博", "赌博"},
+      {"赌博，", "读博，", "我在读博", ""},
+      {"代练，", "带练习，", "找代练嘻嘻", "代练"},
+      {"代练，", "带练习，", "代练习", "代练"},
       {"ass，", "", "class", ""},
       {"ass，", "", "ASS!", "ass"},
   };

@@ -54,6 +54,20 @@ GbkText take_name(qunguan_fuzz::FuzzInput& input) {
   return input.text(24);
 }
 
+// In the pinyin mode, now and then: keywords, exceptions and a message made of pieces that
+// sound like the keywords and form common words with their neighbours (大家 beside 加群, 练习
+// beside 代练, 年终 beside 中奖), so that the rule on substituted characters and its vetoes are
+// met far more often than random bytes meet them.
+GbkText sound_pieces(qunguan_fuzz::FuzzInput& input, int count) {
+  static const char* const kPieces[] = {"大", "家", "加",  "群",  "代", "带", "练",
+                                        "习", "终", "年",  "中",  "将", "奖", "威",
+                                        "微", "信", "dai", "jia", " ",  "，"};
+  constexpr int kCount = static_cast<int>(sizeof(kPieces) / sizeof(kPieces[0]));
+  GbkText text;
+  for (int i = 0; i < count; ++i) text += kPieces[input.choice(kCount)];
+  return text;
+}
+
 // The store's entries, read through find so that nothing is counted as a read.
 std::map<MemoryStore::Key, std::string> entries_of(const MemoryStore& store,
                                                    const std::vector<MemoryStore::Key>& keys) {
@@ -171,8 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     seed("10001", "例外词", value);
   }
+  const bool sounds = mode == 4 && input.choice(2) == 0;
+  if (sounds) {
+    seed("10001", "关键字", GbkText("代练，加群，中奖，加微信，") + sound_pieces(input, 2) + "，");
+    if (exceptions != 0) seed("10001", "例外词", sound_pieces(input, 3) + "，带练习，");
+  }
   const bool routed_to_keywords = input.choice(2) == 0;
-  const GbkText content = input.rest();
+  const GbkText content = sounds ? sound_pieces(input, 1 + input.choice(12)) : input.rest();
 
   const auto before = entries_of(store, keys);
   MemoryStore::Key changed_list;

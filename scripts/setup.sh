@@ -18,7 +18,10 @@ fi
 # detector's list of ordinary texts (scripts/make_link_false_positives.py); opencc and
 # libopencc-data are the data of the fold table's regeneration test, unicode-data that of the
 # pinyin reading table (scripts/make_pinyin_table.py); manpages-zh is the ordinary Chinese text
-# of the pinyin mode's false-positive count (scripts/make_pinyin_false_positives.py).
+# of the pinyin mode's false-positive count (scripts/make_chinese_sentences.py), and the zh_CN
+# message catalogues of git ... iso-codes its second corpus (scripts/make_catalogue_sentences.py);
+# python3-jieba's dictionary is the data of the pinyin mode's table of common words
+# (scripts/make_common_words.py).
 # libedit-dev gives qunguan-host's chat prompt its line editing (history, cursor keys).
 # clang and libclang-rt-14-dev (libFuzzer and clang's sanitizer runtimes, only recommended by
 # clang, so named here) are for the linux-fuzz preset; the other builds use gcc.
@@ -30,7 +33,10 @@ for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
          g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 qemu-user-static \
          wine wine32:i386 locales libcurl4-openssl-dev python3 file valgrind \
          clang libclang-rt-14-dev faketime publicsuffix media-types wamerican chromium \
-         fonts-wqy-zenhei opencc libopencc-data libedit-dev unicode-data manpages-zh; do
+         fonts-wqy-zenhei opencc libopencc-data libedit-dev unicode-data manpages-zh python3-jieba \
+         git gnupg-l10n coreutils libgtk-3-common libgtk2.0-common libc-l10n libglib2.0-data \
+         dpkg binutils-common xkb-data apt gettext bash tar diffutils findutils grep sed wget \
+         make shared-mime-info psmisc procps iso-codes; do
   have "$p" || need+=("$p")
 done
 

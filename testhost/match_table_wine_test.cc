@@ -15,6 +15,7 @@
 #include "testhost/module_calls.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
+#include "tests/sound_match_cases.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   if (table == "pinyin") {
     return run_table(pinyin_match_cases::kSettings, pinyin_match_cases::kCases);
   }
-  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin\n");
+  if (table == "sound") return run_table(sound_match_cases::kSettings, sound_match_cases::kCases);
+  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin|sound\n");
   return 2;
 }
