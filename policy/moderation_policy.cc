@@ -9,6 +9,7 @@
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
 #include "policy/repeat_text.h"
+#include "policy/shared_lists.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -59,6 +60,7 @@ bool write_count(ModerationStore& store, UnsavedCounts& unsaved, std::string_vie
 std::string_view warning_start(OffenceKind kind) {
   switch (kind) {
     case OffenceKind::kKeyword:
+    case OffenceKind::kByHand:
       return kKeywordWarning;
     case OffenceKind::kLink:
       return kLinkWarning;
@@ -106,13 +108,22 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
   }
 
   std::optional<Offence> offence;
-  const GbkText& keywords = settings.keywords();
-  GbkText keyword = keywords.empty()
-                        ? GbkText()
-                        : matchers.first_keyword(keywords, content, value_may_be_cut(keywords),
-                                                 read_match_settings(settings));
+  // A keyword that removes at once outweighs any other in the same message.
+  const KeywordList instant = instant_keywords(settings);
+  const KeywordList keywords = monitored_keywords(settings);
+  GbkText keyword;
+  bool at_once = false;
+  if (!instant.list.empty()) {
+    keyword = matchers.first_keyword(instant.list, content, instant.drop_unterminated_last,
+                                     read_match_settings(settings));
+    at_once = !keyword.empty();
+  }
+  if (keyword.empty() && !keywords.list.empty()) {
+    keyword = matchers.first_keyword(keywords.list, content, keywords.drop_unterminated_last,
+                                     read_match_settings(settings));
+  }
   if (!keyword.empty()) {
-    offence = Offence{OffenceKind::kKeyword, std::move(keyword)};
+    offence = Offence{OffenceKind::kKeyword, std::move(keyword), at_once};
   } else if (limits.forbid_links && has_forbidden_link(settings, content, limits.loose)) {
     offence = Offence{OffenceKind::kLink, GbkText()};
   } else if (windows.repeat) {
@@ -149,7 +160,7 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
   // The file can be written again: counts that earlier saves could not write follow.
   if (saved && !locks.unsaved().empty()) locks.unsaved().write_to(store);
 
-  if (raised.number >= rules.threshold) {
+  if (raised.number >= rules.threshold || offence.instant) {
     // The removal is recorded while the store lock is held, before the host is called.
     record.record({kActionRemoval, group, member, rule_text, raised.count, content});
     // No lock is held while the host removes: it may call any export meanwhile.
@@ -163,9 +174,10 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
   }
   record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,
                  content});
-  const std::string_view rule = offence.kind == OffenceKind::kKeyword
-                                    ? std::string_view(offence.keyword)
-                                    : std::string_view();
+  const std::string_view rule =
+      offence.kind == OffenceKind::kKeyword || offence.kind == OffenceKind::kByHand
+          ? std::string_view(offence.keyword)
+          : std::string_view();
   return txt_join({warning_start(offence.kind), rule, kWarningMiddle, raised.count,
                    kWarningCountEnd, threshold_numeral(rules.threshold), kWarningEnd});
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/gbk_text.h"
+#include "text/primitives.h"
 
 namespace qunguan {
 
@@ -15,19 +16,25 @@ enum class OffenceKind {
   kLink,     // a link to a domain the group does not allow
   kRepeat,   // the same text too many times in a row
   kFlood,    // too many messages too fast
+  kByHand,   // an administrator's warning ("警告#QQ号#理由#"), counted as a keyword would be
 };
 
 // One offence: its kind and, for a keyword, the keyword as the group's list holds it.
 struct Offence {
   OffenceKind kind;
-  GbkText keyword;  // empty unless kind is kKeyword
+  GbkText keyword;  // the keyword; for kByHand the administrator's reason; else empty
+  // A keyword of 立即踢出: the first offence removes the member, whatever the count.
+  bool instant = false;
 };
 
-// The rule an offence broke, as a log or a reply names it: the keyword as listed, or
-// "链接", "复读", "刷屏".  offence_rule({OffenceKind::kFlood, {}}) == "刷屏".
+// The rule an offence broke, as a log or a record names it: the keyword as listed (a keyword
+// that removes at once as "立即踢出：" and the keyword), the administrator's reason, or "链接",
+// "复读", "刷屏".  offence_rule({OffenceKind::kFlood, {}}) == "刷屏".
 inline GbkText offence_rule(const Offence& offence) {
   switch (offence.kind) {
     case OffenceKind::kKeyword:
+      return offence.instant ? txt_join({"立即踢出：", offence.keyword}) : offence.keyword;
+    case OffenceKind::kByHand:
       return offence.keyword;
     case OffenceKind::kLink:
       return make_text("链接");
