@@ -258,6 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_REQUIRE(key.second == list->key);
       const auto old = before.find(key);
       check_list_change(old == before.end() ? std::string() : old->second, value, added);
+    } else if (reply.rfind("尊敬的管理员[name]，", 0) == 0) {
+      // Several items at once: at most the one list written, in one write.
+      FUZZ_REQUIRE(store.written.size() <= 1);
+      for (const auto& [key, value] : store.written) FUZZ_REQUIRE(key.second == list->key);
     } else {
       FUZZ_REQUIRE(store.written.empty());
     }

@@ -222,20 +222,22 @@ class Checker {
   // A list whose items are the runs of digits in it, every other character a separator. What
   // an operator writes between numbers (blanks, commas, semicolons) is fine; an entry written
   // in full-width digits, or with no digit or with letters among its digits, is not what it
-  // looks like.
-  void check_number_runs(int line, std::string_view key, std::string_view value) {
+  // looks like. The lists of [群管] name administrators of every group, a group's 管理员 those
+  // of that group only.
+  void check_number_runs(int line, std::string_view section, std::string_view key,
+                         std::string_view value) {
     for (const std::string& token : separated_tokens(value)) {
       const std::string_view entry = token;
       if (is_number(entry)) continue;
       if (has_full_width_digit(entry)) {
-        add(Kind::kAdminFullWidth, line, qunguan::kAdminSection, key,
+        add(Kind::kAdminFullWidth, line, section, key,
             say_gbk(Msg::kCheckAdminFullWidth, {quoted(entry)}),
             say_gbk(Msg::kFixDigits, {half_width(entry)}));
         continue;
       }
       const std::vector<std::string> runs = digit_runs(entry);
       if (runs.empty()) {
-        add(Kind::kAdminNotNumber, line, qunguan::kAdminSection, key,
+        add(Kind::kAdminNotNumber, line, section, key,
             say_gbk(Msg::kCheckAdminNotNumber, {quoted(entry)}), say_gbk(Msg::kFixAdminNumber));
         continue;
       }
@@ -243,7 +245,7 @@ class Checker {
       for (const std::string& run : runs) {
         read_as += (read_as.empty() ? std::string() : say_gbk(Msg::kAnd)) + run;
       }
-      add(Kind::kAdminNotPlain, line, qunguan::kAdminSection, key,
+      add(Kind::kAdminNotPlain, line, section, key,
           say_gbk(Msg::kCheckAdminNotPlain, {quoted(entry), read_as}),
           say_gbk(Msg::kFixOnlyNumbers));
     }
@@ -546,6 +548,7 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
       admins[std::move(number)] = list;
     }
   }
+  bool group_admins = false;  // a group's section names administrators of its own
   for (const SectionLines& section : lines.sections) {
     if (!section.first) {
       checker.add(Kind::kSectionAgain, section.line, section.name, "",
@@ -593,7 +596,8 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
         checker.check_setting(key.line, section.name, is_admin_section, key.name, *rule, value);
       } else if (list != nullptr) {
         if (list->format == qunguan::ListFormat::kNumbersAnySeparator) {
-          checker.check_number_runs(key.line, key.name, value);
+          checker.check_number_runs(key.line, section.name, key.name, value);
+          if (!is_admin_section && !trim(value).empty()) group_admins = true;
         } else {
           checker.check_list(key.line, section.name, key.name, value, list->numbers);
         }
@@ -631,7 +635,7 @@ std::vector<Finding> check_profile(std::string_view bytes, const CheckRules& rul
     checker.add(0, qunguan::kAdminSection, "", say_gbk(Msg::kCheckNoAdminSection),
                 say_gbk(Msg::kFixNoAdminSection));
   } else if (trim(admin_value(qunguan::kAdminKey)).empty() &&
-             trim(admin_value(qunguan::kSuperAdminKey)).empty()) {
+             trim(admin_value(qunguan::kSuperAdminKey)).empty() && !group_admins) {
     checker.add(0, qunguan::kAdminSection, "", say_gbk(Msg::kCheckNoAdmins),
                 say_gbk(Msg::kFixNoAdmins));
   }

@@ -35,6 +35,22 @@ const qunguan::SettingRule kRules[] = {
 
 constexpr const char* kAdmins = "[群管]\r\n管理员=10001，\r\n";
 
+// The lists [群管] holds for every group, a group's own administrators and the keywords that
+// remove at once are keys the module reads, checked as the lists they are.
+TEST(ProfileCheckTest, SharedListsGroupAdministratorsAndInstantRemovals) {
+  const std::string good =
+      "[群管]\r\n管理员=10001，\r\n关键字=赌博，\r\n白名单=50000，\r\n立即踢出=诈骗，\r\n"
+      "[20001]\r\n管理员=33333，\r\n立即踢出=卖号，\r\n";
+  EXPECT_EQ(where(check_profile(good)), std::vector<Where>());
+  const std::string bad =
+      "[群管]\r\n管理员=10001，\r\n白名单=abc，\r\n"  // 3: no QQ number
+      "[20001]\r\n管理员=３３３３３\r\n";             // 5: full-width digits
+  const std::vector<Where> expected = {{3, "群管", "白名单"}, {5, "20001", "管理员"}};
+  EXPECT_EQ(where(check_profile(bad)), expected);
+  // Administrators of one group only are administrators: the store is not without any.
+  EXPECT_EQ(where(check_profile("[群管]\r\n[20001]\r\n管理员=33333，\r\n")), std::vector<Where>());
+}
+
 // Counts as the module reads them, at the group's threshold: a count beyond the range of int is
 // no small number, and the offence times beside a count are the module's own keys.
 TEST(ProfileCheckTest, CountsAndTimesAsTheModuleReadsThem) {

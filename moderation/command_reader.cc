@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "moderation/chat_admin.h"
+#include "moderation/manual_warning.h"
 #include "moderation/trial_command.h"
 #include "record/warning_query.h"
 #include "text/command_text.h"
@@ -224,6 +225,10 @@ CommandReading read_command(std::string_view content) {
     admin_only = true;
   }
   CommandKind kind = CommandKind::kNone;
+  if (is_manual_warning(text)) {
+    // Only an administrator's: anyone else's is a message like any other, refused nothing.
+    return {CommandKind::kWarn, std::move(text), CommandList::kKeywords, true};
+  }
   if (txt_find(text, kClearCommand) != -1) {
     kind = CommandKind::kClear;
   } else if (is_warning_query(text)) {

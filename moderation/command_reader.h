@@ -20,6 +20,7 @@ enum class CommandKind {
   kChatAdmin,  // a look, a setting, a take-back (chat_admin.h)
   kList,       // a change of the keyword list or the whitelist: "关键字+词", "#白名单-QQ号"
   kTrial,      // "测试#文本#" (trial_command.h)
+  kWarn,       // "警告#QQ号#理由#" at the message's start (manual_warning.h); admin_only
 };
 
 // The list a kList command changes.
@@ -39,9 +40,9 @@ struct CommandReading {
 };
 
 // What `content` is as a command. In this order: a list change at the message's start, then
-// (on command_form, and completed_command where it applies) the clear-warnings command, the
-// warning query, the chat's administration commands, the trial, and "#关键字"/"#白名单" without
-// a sign.
+// (on command_form, and completed_command where it applies) a warning by hand at the start, the
+// clear-warnings command, the warning query, the chat's administration commands, the trial, and
+// "#关键字"/"#白名单" without a sign.
 //   read_command("查看设置＃").kind == kChatAdmin, text "查看设置#";
 //   read_command("关键字＋陪玩").kind == kList, text "+陪玩";
 //   read_command("查询警告40031").kind == kQuery, text "查询警告#40031#", admin_only.

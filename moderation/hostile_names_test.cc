@@ -148,7 +148,7 @@ TEST_F(HostileNamesInAFile, FileKeepsEveryByte) {
   }
   EXPECT_EQ(contents(), before);
   EXPECT_TRUE(host.kicks.empty());
-  EXPECT_FALSE(store.store_is_admin("999"));
+  EXPECT_FALSE(store.store_is_admin(kGroup, "999"));
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "moderation/chat_admin.h"
 #include "moderation/command_reader.h"
 #include "moderation/list_admin.h"
+#include "moderation/manual_warning.h"
 #include "moderation/replies.h"
 #include "moderation/reply_style.h"
 #include "moderation/trial_command.h"
 #include "policy/moderation_policy.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
+#include "policy/shared_lists.h"
 #include "record/warning_query.h"
 #include "text/ascii_trim.h"
 #include "text/command_text.h"
@@ -57,34 +59,53 @@ GbkText clear_warnings(ModerationStore& store, UnsavedCounts& unsaved, Moderatio
   return make_text(kReplyCleared);
 }
 
-// An administrator's warning query. The count is the one the member's next offence would start
-// from: offences older than 警告有效天数 are not counted. The record is read after every lock is
-// let go (the caller holds none): month files may be large, and no other thread or host
-// waits for them.
+// A warning query about `target`: an administrator's about any member, a member's about
+// themselves. The count is the one the member's next offence would start from: offences older
+// than 警告有效天数 are not counted. The record is read after every lock is let go (the caller
+// holds none): month files may be large, and no other thread or host waits for them.
 // A count that could not be saved yet is the member's count.
+GbkText answer_query_about(const ModerationStore& store, const UnsavedCounts& unsaved,
+                           ModerationRecord& record, std::string_view target,
+                           std::string_view group, std::int64_t now_ms) {
+  const CountingRules rules = read_counting_rules(GroupSettings(store, group));
+  const std::optional<UnsavedCounts::Count> kept = unsaved.find(group, target);
+  const GbkText stored_count = kept ? kept->count : store.store_read(group, warning_key(target));
+  const GbkText stored_times = !rules.expiry_days ? GbkText()
+                               : kept             ? kept->times.value_or(GbkText())
+                                      : store.store_read(group, offence_times_key(target));
+  const int count = live_count(stored_count, stored_times, now_ms / 1000, rules.expiry_days);
+  return warning_query_reply(record, group, target, count);
+}
+
+// An administrator's warning query, the member named in the command.
 GbkText answer_query(const ModerationStore& store, const UnsavedCounts& unsaved,
                      ModerationRecord& record, std::string_view content, std::string_view group,
                      std::int64_t now_ms) {
   const std::optional<GbkText> target = warning_query_target(content);
   if (!target) return warning_query_format_reply();
-  const CountingRules rules = read_counting_rules(GroupSettings(store, group));
-  const std::optional<UnsavedCounts::Count> kept = unsaved.find(group, *target);
-  const GbkText stored_count = kept ? kept->count : store.store_read(group, warning_key(*target));
-  const GbkText stored_times = !rules.expiry_days ? GbkText()
-                               : kept             ? kept->times.value_or(GbkText())
-                                      : store.store_read(group, offence_times_key(*target));
-  const int count = live_count(stored_count, stored_times, now_ms / 1000, rules.expiry_days);
-  return warning_query_reply(record, group, *target, count);
+  return answer_query_about(store, unsaved, record, *target, group, now_ms);
 }
 
-// A list that may have been cut by the store's limit only counts an item that a separator
-// follows: the last one may be the front of a longer stored item.
-bool is_whitelisted(std::string_view whitelist, std::string_view member) {
-  for (const GbkText& entry : list_items(whitelist, value_may_be_cut(whitelist))) {
-    const std::string_view number = trim_spaces_and_tabs(entry);
-    if (!number.empty() && number == member) return true;
-  }
-  return false;
+// True when a query names no member ("查询警告#", "查询警告##"): from a member who is no
+// administrator, a question about their own count.
+bool is_own_query(std::string_view text) {
+  const std::string_view query = trim_ascii_space(text);
+  return query == "查询警告#" || query == "查询警告##";
+}
+
+// An administrator's warning by hand: one offence for the member named, counted exactly as a
+// keyword's, with the member's number where the warning and the removal text name the sender
+// (the host would fill "[name]" with the administrator's name). REQUIRES: `held` holds the
+// locks and `store` was made under them.
+GbkText warn_by_hand(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
+                     ModerationRecord& record, const ManualWarning& warning, std::int64_t now_ms,
+                     std::string_view content, std::string_view group, std::string_view admin) {
+  // The record names the administrator who gave the warning in front of the command.
+  const GbkText by = txt_join({"管理员", admin, "：", content});
+  const GbkText reply =
+      punish_offence(held, store, host, record, Offence{OffenceKind::kByHand, warning.reason},
+                     now_ms, by, group, warning.member);
+  return txt_replace(reply, "[name]", warning.member, 1, -1, true);
 }
 
 // What a message calls for, decided from the store's values (and the windows of recent
@@ -96,6 +117,8 @@ struct Decision {
     kQuery,        // an administrator's warning query
     kChatAdmin,    // an administrator's look at a list or the settings, a setting, a take-back
     kList,         // an administrator's change of the keyword list or the whitelist
+    kWarn,         // an administrator's warning by hand
+    kOwnQuery,     // a member's query about their own count, without an offence
     kRefuseClear,  // a clear-warnings command from anyone else, without an offence
     kRefuseList,   // a list change from anyone else, without an offence
     kTrial,        // an administrator's trial of a text: answered, nothing written
@@ -111,14 +134,15 @@ struct Decision {
 // while the store can be read; when it cannot, one remembered is told so (kUnavailable) rather
 // than taken for anyone else.
 enum class Admin { kYes, kNo, kStoreUnavailable };
-Admin check_admin(const ModerationStore& store, KnownAdmins& known, std::string_view member) {
-  if (store.store_is_admin(member)) {
-    known.saw_admin(member);
+Admin check_admin(const ModerationStore& store, KnownAdmins& known, std::string_view group,
+                  std::string_view member) {
+  if (store.store_is_admin(group, member)) {
+    known.saw_admin(group, member);
     return Admin::kYes;
   }
-  if (!known.holds(member)) return Admin::kNo;
+  if (!known.holds(group, member)) return Admin::kNo;
   if (store.store_access() != ModerationStore::Access::kReadable) return Admin::kStoreUnavailable;
-  known.forget(member);
+  known.forget(group, member);
   return Admin::kNo;
 }
 
@@ -129,7 +153,7 @@ Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatcher
   // any message to pass a keyword. An administrator's command is never counted, nor kept in
   // the windows of recent messages.
   const Admin checked =
-      command.kind != CommandKind::kNone ? check_admin(store, known, member) : Admin::kNo;
+      command.kind != CommandKind::kNone ? check_admin(store, known, group, member) : Admin::kNo;
   if (checked == Admin::kStoreUnavailable) return {Decision::Action::kUnavailable, {}};
   if (checked == Admin::kYes) {
     switch (command.kind) {
@@ -143,15 +167,21 @@ Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatcher
         return {Decision::Action::kList, {}};
       case CommandKind::kTrial:
         return {Decision::Action::kTrial, {}};
+      case CommandKind::kWarn:
+        return {Decision::Action::kWarn, {}};
       case CommandKind::kNone:
         break;
     }
   }
   const GroupSettings settings(store, group);
-  if (!is_whitelisted(settings.whitelist(), member)) {
+  if (!is_whitelisted(settings, member)) {
     std::optional<Offence> offence =
         find_offence(settings, matchers, moment, content, group, member);
     if (offence) return {Decision::Action::kOffence, std::move(offence)};
+  }
+  // A member's question about their own count is answered, once the message is clean.
+  if (command.kind == CommandKind::kQuery && is_own_query(command.text)) {
+    return {Decision::Action::kOwnQuery, {}};
   }
   // A shape that is a command only from an administrator is refused nothing.
   if (command.admin_only) return {};
@@ -164,7 +194,7 @@ Decision decide(const ModerationStore& store, KnownAdmins& known, KeywordMatcher
 bool is_command_action(Decision::Action action) {
   return action == Decision::Action::kClear || action == Decision::Action::kQuery ||
          action == Decision::Action::kChatAdmin || action == Decision::Action::kList ||
-         action == Decision::Action::kTrial;
+         action == Decision::Action::kTrial || action == Decision::Action::kWarn;
 }
 
 const AdministeredList& changed_list(const CommandReading& command) {
@@ -183,7 +213,7 @@ Decision decide_again(const ModerationStore& store, KnownAdmins& known, KeywordM
                                           first.offence->kind == OffenceKind::kFlood);
   if (windowed && again.action != Decision::Action::kOffence && !is_command_action(again.action) &&
       again.action != Decision::Action::kUnavailable &&
-      !is_whitelisted(store.store_read(group, kWhitelistKey), member)) {
+      !is_whitelisted(GroupSettings(store, group), member)) {
     return first;
   }
   return again;
@@ -213,6 +243,10 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
   }
   if (first.action == Decision::Action::kTrial) {
     return answer_trial(unlocked_store, matchers, command.text, *group);
+  }
+  if (first.action == Decision::Action::kOwnQuery) {
+    return answer_query_about(unlocked_store, locks.unsaved(), record, *member, *group,
+                              moment.now_ms);
   }
 
   // Under the locks, from a store made after they were taken, the decision is made again: the
@@ -246,6 +280,22 @@ GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& mat
                                  *member);
       case Decision::Action::kList:
         return administer_list(store, record, changed_list(command), command.text, *group, *member);
+      case Decision::Action::kOwnQuery:
+        held.unlock();
+        return answer_query_about(store, locks.unsaved(), record, *member, *group, moment.now_ms);
+      case Decision::Action::kWarn: {
+        const std::optional<ManualWarning> warning = read_manual_warning(command.text);
+        if (!warning) return make_text(kReplyManualWarningFormat);
+        // Another thread is removing that member right now: this warning counts after it.
+        if (locks.removals().elsewhere(*group, warning->member)) {
+          held.unlock();
+          locks.removals().wait_elsewhere(*group, warning->member);
+          held.lock();
+          continue;
+        }
+        return warn_by_hand(held, store, host, record, *warning, moment.now_ms, command.text,
+                            *group, *member);
+      }
       case Decision::Action::kRefuseClear:
         return make_text(refusal_for(store, *group, kReplyClearRefused));
       case Decision::Action::kRefuseList:

@@ -27,7 +27,10 @@ namespace qunguan {
 // - An administrator's command, or a message that starts with a command's word but is
 //   malformed (it gets the command's hint), is never checked: it counts no offence and is kept
 //   in no window of recent messages.
-// - A sender on the group's whitelist is left alone.
+// - An administrator (store_is_admin of the group: [群管]'s, or the group's own 管理员) may give
+//   a warning by hand, "警告#<number>#<reason>#" at the start (manual_warning.h): one offence of
+//   that member, counted as a keyword's, the reply naming the member's number for "[name]".
+// - A sender on the group's whitelist or on the whitelist of [群管] is left alone.
 // - Otherwise the message is checked by the group's policy (moderation_policy.h): the first
 //   keyword of the group's list (in list order) found anywhere in the content, bytes compared
 //   exactly, then the link, repeat and flood limits the group sets. An offence raises the count
@@ -46,11 +49,12 @@ namespace qunguan {
 // Each action is written to `record` (warnings, removals, cleared counts, counts that could not
 // be saved), under the locks, and an administrator's "查询警告#<number>#" is answered from the
 // store and the record (warning_query.h). A non-administrator's query is checked like any
-// message. So are the commands of chat_admin.h (a look at a list or the settings, a change of a
-// setting, a warning taken back): an administrator's is answered under the locks, anyone
-// else's is checked like any message and gets no command reply. An administrator's trial
-// "测试#文本#" (trial_command.h) is answered without any lock and writes nothing; anyone
-// else's is checked like any message and, without an offence, refused.
+// message; one that names no number ("查询警告#"), when it holds no offence, is answered with
+// the sender's own count. So are the commands of chat_admin.h (a look at a list or the settings, a
+// change of a setting, a warning taken back): an administrator's is answered under the locks,
+// anyone else's is checked like any message and gets no command reply. An administrator's trial
+// "测试#文本#" (trial_command.h) is answered without any lock and writes nothing; anyone else's is
+// checked like any message and, without an offence, refused.
 GbkText keyword_monitor(MonitorLocks& locks, HostApi& host, KeywordMatchers& matchers,
                         ModerationRecord& record, MessageMoment moment, std::string_view content,
                         std::string_view group, std::string_view member);

@@ -1,10 +1,14 @@
 #include "moderation/list_admin.h"
 
+#include <string>
+#include <vector>
+
 #include "moderation/replies.h"
 #include "text/ascii_trim.h"
 #include "text/command_text.h"
 #include "text/list_text.h"
 #include "text/primitives.h"
+#include "text/shown_text.h"
 
 namespace qunguan {
 
@@ -18,6 +22,8 @@ const AdministeredList kKeywordList = {
     "该关键字不存在，不用删除",
     "尊敬的管理员[name]，非法关键字已经成功删除了",
     "关键字列表已满，无法添加",
+    "该关键字已在[群管]的全局关键字里，不用添加",
+    "该关键字是[群管]的全局关键字，只能在群管.ini的[群管]里删除",
     kActionKeywordAdded,
     kActionKeywordDeleted,
 };
@@ -32,6 +38,8 @@ const AdministeredList kWhitelist = {
     "该白名单成员不存在，不用删除",
     "尊敬的管理员[name]，该白名单已经成功删除了",
     "白名单已满，无法添加",
+    "该成员已在[群管]的全局白名单里，不用添加",
+    "该成员在[群管]的全局白名单里，只能在群管.ini的[群管]里删除",
     kActionWhitelistAdded,
     kActionWhitelistDeleted,
     true,
@@ -66,6 +74,118 @@ GbkText deleted_item(const AdministeredList& list, std::string_view text) {
                       : make_text(trim_ascii_space(text));
 }
 
+// Why an item of several was not added (deleted).
+enum class Refused { kFormat, kFull, kShared };
+
+// One item of several and what became of it.
+struct ItemOutcome {
+  GbkText item;
+  enum class Result { kChanged, kUnchanged, kRefused } result;
+  Refused why = Refused::kFormat;
+};
+
+// True when the item may be added to `list`: what a single item's add accepts.
+bool is_addable(const AdministeredList& list, std::string_view item) {
+  return item_to_add(list, item).has_value();
+}
+
+// The items of a change of several, in the order typed: split at "，" (for numbers also at
+// ","), without the ASCII white space at their ends, empty ones left out.
+TextArray typed_items(const AdministeredList& list, std::string_view items) {
+  const GbkText separated =
+      list.numbers ? txt_replace(with_ascii_digits(items), ",", kListSeparator, 1, -1, true)
+                   : make_text(items);
+  TextArray out;
+  for (const GbkText& typed : list_items(separated)) {
+    const std::string_view item = trim_ascii_space(typed);
+    if (!item.empty()) out.push_back(make_text(item));
+  }
+  return out;
+}
+
+// The reply to a change of several items.
+GbkText several_items_reply(const AdministeredList& list, bool adding,
+                            const std::vector<ItemOutcome>& outcomes) {
+  auto joined = [&](ItemOutcome::Result result, Refused why) {
+    std::string items;
+    for (const ItemOutcome& o : outcomes) {
+      if (o.result != result || (result == ItemOutcome::Result::kRefused && o.why != why)) continue;
+      items += shown_cut(o.item, 30);
+      items += kListSeparator;
+    }
+    return items;
+  };
+  const std::string name(list.key);
+  std::vector<std::string> parts;
+  const std::string changed = joined(ItemOutcome::Result::kChanged, Refused::kFormat);
+  parts.push_back(changed.empty() ? (adding ? "没有添加新的" : "没有删除任何") + name
+                                  : (adding ? "已添加" : "已删除") + name + "：" + changed);
+  const std::string unchanged = joined(ItemOutcome::Result::kUnchanged, Refused::kFormat);
+  if (!unchanged.empty()) parts.push_back((adding ? "已经存在：" : "本来就不存在：") + unchanged);
+  const std::string verb = adding ? "未添加" : "未删除";
+  const std::string format = joined(ItemOutcome::Result::kRefused, Refused::kFormat);
+  if (!format.empty()) parts.push_back(verb + "（格式不对）：" + format);
+  const std::string full = joined(ItemOutcome::Result::kRefused, Refused::kFull);
+  if (!full.empty()) parts.push_back(verb + "（列表已满）：" + full);
+  const std::string shared = joined(ItemOutcome::Result::kRefused, Refused::kShared);
+  if (!shared.empty()) {
+    parts.push_back(verb + "（[群管]的全局" + name + "，只能在群管.ini的[群管]里删除）：" + shared);
+  }
+  std::string reply = "尊敬的管理员[name]，";
+  for (std::size_t i = 0; i < parts.size(); ++i) reply += (i == 0 ? "" : "；") + parts[i];
+  return bounded_reply(make_text(reply));
+}
+
+// Adds or deletes several items in one write of the list. Items that only [群管] holds count as
+// already there for an add, and are refused for a delete.
+GbkText administer_items(ModerationStore& store, ModerationRecord& record,
+                         const AdministeredList& list, bool adding, const TextArray& items,
+                         std::string_view content, std::string_view group,
+                         std::string_view member) {
+  const GbkText current = store.store_read(group, list.key);
+  if (value_may_be_cut(current)) return make_text(list.full);
+  const GbkText shared = store.store_read(kAdminSection, list.key);
+  GbkText working = current;
+  std::vector<ItemOutcome> outcomes;
+  for (const GbkText& item : items) {
+    using Result = ItemOutcome::Result;
+    if (adding) {
+      if (!is_addable(list, item)) {
+        outcomes.push_back({item, Result::kRefused, Refused::kFormat});
+      } else if (list_has_item(working, item) || list_has_item(shared, item)) {
+        outcomes.push_back({item, Result::kUnchanged});
+      } else {
+        GbkText with = list_with_item(working, item);
+        if (value_may_be_cut(with)) {
+          outcomes.push_back({item, Result::kRefused, Refused::kFull});
+        } else {
+          working = std::move(with);
+          outcomes.push_back({item, Result::kChanged});
+        }
+      }
+    } else if (!is_storable_item(item)) {
+      outcomes.push_back({item, Result::kRefused, Refused::kFormat});
+    } else if (list_has_item(working, item)) {
+      working = list_without_item(working, item);
+      outcomes.push_back({item, Result::kChanged});
+    } else if (list_has_item(shared, item)) {
+      outcomes.push_back({item, Result::kRefused, Refused::kShared});
+    } else {
+      outcomes.push_back({item, Result::kUnchanged});
+    }
+  }
+  if (working != current) {
+    // One write for all the items: the list is saved with all of them or with none.
+    const bool saved = store.store_write(group, list.key, working);
+    const std::string_view action = adding ? list.added_action : list.deleted_action;
+    for (const ItemOutcome& o : outcomes) {
+      if (o.result != ItemOutcome::Result::kChanged) continue;
+      record.record({saved ? action : kActionSaveFailed, group, member, o.item, "", content});
+    }
+    if (!saved) return save_failed_reply(store, group, {list.key});
+  }
+  return several_items_reply(list, adding, outcomes);
+}
 }  // namespace
 
 std::optional<GbkText> item_to_add(const AdministeredList& list, std::string_view text) {
@@ -87,7 +207,7 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
                         const AdministeredList& list, std::string_view content,
                         std::string_view group_text, std::string_view member_text) {
   const std::optional<std::string_view> member = store_number(member_text);
-  if (!member || !store.store_is_admin(*member)) {
+  if (!member || !store.store_is_admin(store_number(group_text).value_or(""), *member)) {
     return make_text(refusal_for(store, group_text, list.not_admin));
   }
   // The group becomes a section name: anything but a number could add lines of its own.
@@ -108,6 +228,13 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   const GbkText item_text = adding ? item_to_add(list, unsigned_content).value_or(GbkText())
                                    : deleted_item(list, unsigned_content);
   const std::string_view item = item_text;
+  // Several items: "，" between them (for numbers also ","), which no single item holds.
+  if (txt_find(unsigned_content, kListSeparator) != -1 ||
+      (list.numbers && std::string_view(unsigned_content).find(',') != std::string_view::npos)) {
+    const TextArray items = typed_items(list, unsigned_content);
+    if (items.empty()) return make_text(list.bad_format);
+    return administer_items(store, record, list, adding, items, content, group, *member);
+  }
   if (!is_storable_item(item)) return make_text(list.bad_format);
 
   // A list that may have been cut by the read is left alone: writing it back would lose its end.
@@ -115,13 +242,18 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   const GbkText current = store.store_read(group, list.key);
   if (value_may_be_cut(current)) return make_text(list.full);
 
+  // An item of the [群管] list, which every group has, is not the group's to change.
+  const GbkText shared = store.store_read(kAdminSection, list.key);
   GbkText changed;
   if (adding) {
     if (list_has_item(current, item)) return make_text(list.present);
+    if (list_has_item(shared, item)) return make_text(list.shared_present);
     changed = list_with_item(current, item);
     if (value_may_be_cut(changed)) return make_text(list.full);
   } else {
-    if (!list_has_item(current, item)) return make_text(list.absent);
+    if (!list_has_item(current, item)) {
+      return make_text(list_has_item(shared, item) ? list.shared_refused : list.absent);
+    }
     changed = list_without_item(current, item);
   }
   const bool saved = store.store_write(group, list.key, changed);

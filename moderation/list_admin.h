@@ -24,7 +24,10 @@ struct AdministeredList {
   std::string_view added;
   std::string_view absent;  // delete: the item is not listed
   std::string_view deleted;
-  std::string_view full;            // the list is at the store's limit
+  std::string_view full;  // the list is at the store's limit
+  // The item is not in the group's list but in the list of [群管] that every group has.
+  std::string_view shared_present;  // add: already there for every group
+  std::string_view shared_refused;  // delete: only a hand edit of [群管] removes it
   std::string_view added_action;    // the moderation record's 动作 for an add
   std::string_view deleted_action;  // and for a delete
   // The items are QQ numbers: full-width digits "０" to "９" in an item are taken as 0 to 9.
@@ -42,8 +45,15 @@ extern const AdministeredList kWhitelist;
 //   nothing.
 std::optional<GbkText> item_to_add(const AdministeredList& list, std::string_view item);
 
-// Adds the item to, or deletes it from, `list` of `group` for an administrator `member`, and
-// returns the reply. The item is the content without its signs and without the ASCII white space
+// Adds the item to, or deletes it from, `list` of `group` for an administrator `member`
+// (store_is_admin of the group), and returns the reply. Only the group's own list changes: an
+// item that only the [群管] list holds is answered with `shared_present` or `shared_refused`.
+// Several items at once, separated by "，" (for a list of numbers also by ","), are each added
+// or deleted, in one write of the list, and the reply names what was added (deleted), what was
+// already there (not there) and what was refused and why:
+//   "+代肝，陪玩，广告，" with 广告 listed: "尊敬的管理员[name]，已添加关键字：代肝，陪玩，；
+//   已经存在：广告，". A single item is answered with the list's own replies below. The item is the
+//   content without its signs and without the ASCII white space
 // at its ends (for a list of numbers, with full-width digits as 0-9). An item to add that holds a
 // control byte (below 0x20, or 0x7F: the remains of a key pressed in a terminal) or bytes that
 // are not GBK, or to a list of numbers an item that is not a QQ number (is_qq_number), gets the

@@ -95,7 +95,9 @@ TEST(ListAdmin, SharedRulesForBothLists) {
       {"just +", "a，", "+", "111", Reply::kFormat, nullptr},
       {"just - with no list", nullptr, "-", "111", Reply::kFormat, nullptr},
       {"just - with a list", "a，", "-", "111", Reply::kFormat, nullptr},
-      {"an item with the separator", "", "+a，b", "111", Reply::kFormat, nullptr},
+      // Several items are separated by "，" (a list of their own below); separators alone are
+      // no item.
+      {"separators only", "", "+，，", "111", Reply::kFormat, nullptr},
       {"an item with a line break", "", "+a\r\nb", "111", Reply::kFormat, nullptr},
       {"an item with a lone LF", "", "-a\nb", "111", Reply::kFormat, nullptr},
       // A line break right after a first byte is no second byte to the file: it still ends the
@@ -263,6 +265,40 @@ TEST(ListAdmin, ControlBytesAreRefusedAndWhitelistDigitsMadeHalfWidth) {
   store.set_admins("111，");
   EXPECT_EQ(std::string(keyword_admin(store, "+加群１２３", kGroup, "111")), kKeywordList.added);
   EXPECT_EQ(*store.find(kGroup, "关键字"), "加群１２３，");
+}
+
+TEST(ListAdmin, SeveralItemsAreOneWriteOrNone) {
+  struct Case {
+    const char* name;
+    bool fail_writes;
+    const char* content;
+    const char* reply;
+    const char* after;  // the group's list afterwards
+  };
+  const Case cases[] = {
+      {"added, already there, shared", false, "+代肝，广告， 赌博 ，代肝",
+       "尊敬的管理员[name]，已添加关键字：代肝，；已经存在：广告，赌博，代肝，", "广告，代肝，"},
+      {"deleted, absent, shared refused", false, "-广告，没有，赌博",
+       "尊敬的管理员[name]，已删除关键字：广告，；本来就不存在：没有，；"
+       "未删除（[群管]的全局关键字，只能在群管.ini的[群管]里删除）：赌博，",
+       ""},
+      {"nothing to change writes nothing", false, "+广告，赌博",
+       "尊敬的管理员[name]，没有添加新的关键字；已经存在：广告，赌博，", "广告，"},
+      {"a failed save leaves every item out", true, "+甲，乙", "保存失败，请检查群管.ini是否可写",
+       "广告，"},
+  };
+  for (const Case& c : cases) {
+    MemoryStore store;
+    store.set_admins("111，");
+    store.set("群管", "关键字", "赌博，");
+    store.set(kGroup, "关键字", "广告，");
+    store.fail_writes = c.fail_writes;
+    const int writes_before = store.writes;
+    EXPECT_EQ(std::string(keyword_admin(store, c.content, kGroup, "111")), c.reply) << c.name;
+    EXPECT_EQ(*store.find(kGroup, "关键字"), c.after) << c.name;
+    EXPECT_EQ(*store.find("群管", "关键字"), "赌博，") << c.name << ": [群管] is never written";
+    EXPECT_LE(store.writes - writes_before, 1) << c.name << ": one write for all the items";
+  }
 }
 
 }  // namespace

@@ -20,17 +20,18 @@ GbkText list_message(MonitorLocks& locks, HostApi& host, KeywordMatchers& matche
                      ModerationRecord& record, MessageMoment moment, const AdministeredList& list,
                      std::string_view content, std::string_view group, std::string_view member) {
   const std::optional<std::string_view> number = store_number(member);
+  const std::string_view group_number = store_number(group).value_or("");
   if (number) {
     const ModerationStore& store = locks.fresh_store();
-    if (store.store_is_admin(*number)) {
-      locks.known_admins().saw_admin(*number);
+    if (store.store_is_admin(group_number, *number)) {
+      locks.known_admins().saw_admin(group_number, *number);
       const std::lock_guard<MonitorLocks> held(locks);
       const std::optional<GbkText> form = list_command_form(content);
       return administer_list(locks.fresh_store(), record, list,
                              form ? std::string_view(*form) : content, group, member);
     }
     // An administrator seen before whose change meets a store that cannot be read is told so.
-    if (has_list_command_shape(content) && locks.known_admins().holds(*number) &&
+    if (has_list_command_shape(content) && locks.known_admins().holds(group_number, *number) &&
         store.store_access() != ModerationStore::Access::kReadable) {
       return make_text(kReplyStoreUnavailable);
     }

@@ -9,6 +9,7 @@
 #include "text/ascii_trim.h"
 #include "text/command_text.h"
 #include "text/list_text.h"
+#include "text/primitives.h"
 #include "text/shown_text.h"
 
 namespace qunguan {
@@ -74,14 +75,42 @@ std::vector<std::string> pages_of(const TextArray& items) {
   return pages;
 }
 
+// The [群管] list that every group has besides its own, for the keywords and the whitelist.
+std::string_view shared_list(const GroupSettings& settings, const ViewedList& list) {
+  if (list.key == kKeywordKey) return settings.shared_keywords();
+  if (list.key == kWhitelistKey) return settings.shared_whitelist();
+  return {};
+}
+
+// The non-empty items of `value`.
+TextArray shown_items(std::string_view value) {
+  TextArray items;
+  for (GbkText& item : list_items(value, value_may_be_cut(value))) {
+    if (!trim_ascii_space(item).empty()) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// With a [群管] list beside the group's own: the group's items marked "（本群）", then those of
+// [群管] that the group does not list itself marked "（全局）".
+TextArray marked_items(const TextArray& own, std::string_view shared) {
+  TextArray items;
+  for (const GbkText& item : own) items.push_back(txt_join({item, "（本群）"}));
+  for (const GbkText& item : shown_items(shared)) {
+    bool listed = false;
+    for (const GbkText& mine : own) listed = listed || mine == item;
+    if (!listed) items.push_back(txt_join({item, "（全局）"}));
+  }
+  return items;
+}
+
 }  // namespace
 
 GbkText view_list(const GroupSettings& settings, const ViewedList& list, std::string_view content) {
   const UsedList used = used_list(settings, list);
-  TextArray items;
-  for (GbkText& item : list_items(used.value, value_may_be_cut(used.value))) {
-    if (!trim_ascii_space(item).empty()) items.push_back(std::move(item));
-  }
+  TextArray items = shown_items(used.value);
+  const std::string_view shared = shared_list(settings, list);
+  if (!trim_ascii_space(shared).empty()) items = marked_items(items, shared);
   const std::vector<std::string> pages = pages_of(items);
   const std::string name = "本群" + std::string(list.key);
   const std::string total = "共" + std::to_string(items.size()) + "个";

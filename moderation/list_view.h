@@ -28,11 +28,14 @@ inline constexpr std::size_t kListPageBytes = 1000;
 
 // The reply to a look at `list`: the items of the list the module uses for the group, in stored
 // order, each followed by "，" (empty items left out). A list that inherits shows the [群管]
-// value when the module takes that one, and says so. The page is the number between the
-// command and the next "#" (page 1 without one, or when it is not a number). A list longer than
-// kListPageBytes is cut into pages at item boundaries (an item longer than a page stands alone
-// on its page, cut with "…"). A page number is read without its leading zeros; one that does not
-// exist is named in the reply as a number, or its first bytes when it is none.
+// value when the module takes that one, and says so. The keywords and the whitelist, where [群管]
+// holds a list of them for every group, show the group's items marked "（本群）" and then the
+// other [群管] items marked "（全局）": "本群关键字（共2个）：代练（本群），赌（全局），". The page
+// is the number between the command and the next "#" (page 1 without one, or when it is not a
+// number). A list longer than kListPageBytes is cut into pages at item boundaries (an item longer
+// than a page stands alone on its page, cut with "…"). A page number is read without its leading
+// zeros; one that does not exist is named in the reply as a number, or its first bytes when it is
+// none.
 //   "本群关键字（共2个）：代练，广告，"          "本群关键字（共0个）"
 //   "本群例外词（共1个，全局设置）：大麻烦，"    "本群关键字（第1/3页，共57个）：…"
 //   "没有第4页，本群关键字共3页"

@@ -102,13 +102,20 @@ const SettingRule kSettingRules[] = {
     {std::string_view(), SettingPlace::kGroupOrDefault, nullptr},
 };
 
-// The administrator lists are read by store_is_admin (store/store.cc), the keyword list by the
-// keyword matcher, the whitelist by the keyword monitor.
+// The administrator lists are read by store_is_admin (store/store.cc): those of [群管] for every
+// group, a group's 管理员 for that group only. The keyword lists and 立即踢出 are read by the
+// keyword matcher, the whitelists by the keyword monitor; those of [群管] apply to every group
+// besides its own (policy/shared_lists.h).
 const ListRule kListRules[] = {
     {kAdminKey, true, ListFormat::kNumbersAnySeparator, true},
     {kSuperAdminKey, true, ListFormat::kNumbersAnySeparator, true},
+    {kAdminKey, false, ListFormat::kNumbersAnySeparator, true},
     {kKeywordKey, false, ListFormat::kItemsEachFollowedByComma, false},
     {kWhitelistKey, false, ListFormat::kItemsEachFollowedByComma, true},
+    {kKeywordKey, true, ListFormat::kItemsEachFollowedByComma, false},
+    {kWhitelistKey, true, ListFormat::kItemsEachFollowedByComma, true},
+    {kInstantRemovalKey, false, ListFormat::kItemsEachFollowedByComma, false},
+    {kInstantRemovalKey, true, ListFormat::kItemsEachFollowedByComma, false},
     {std::string_view(), false, ListFormat::kItemsEachFollowedByComma, false},
 };
 

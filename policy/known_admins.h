@@ -20,14 +20,18 @@ class KnownAdmins {
   KnownAdmins(const KnownAdmins&) = delete;
   KnownAdmins& operator=(const KnownAdmins&) = delete;
 
-  // The store, readable, named `member` an administrator.
-  void saw_admin(std::string_view member);
-  // The store, readable, no longer names `member` an administrator.
-  void forget(std::string_view member);
-  // Whether the store named `member` an administrator when it could last be read.
-  bool holds(std::string_view member) const;
+  // The store, readable, named `member` an administrator of `group` (store_is_admin). Each
+  // group is remembered apart: an administrator of one group is not taken for one of another.
+  void saw_admin(std::string_view group, std::string_view member);
+  // The store, readable, no longer names `member` an administrator of `group`.
+  void forget(std::string_view group, std::string_view member);
+  // Whether the store named `member` an administrator of `group` when it could last be read.
+  bool holds(std::string_view group, std::string_view member) const;
 
  private:
+  // The group and member, as one text (both are decimal numbers).
+  static GbkText pair_of(std::string_view group, std::string_view member);
+
   // The most members remembered: far more than any store names; beyond it the oldest goes.
   static constexpr std::size_t kLimit = 256;
 

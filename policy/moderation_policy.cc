@@ -9,6 +9,7 @@
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
 #include "policy/repeat_text.h"
+#include "policy/shared_lists.h"
 #include "text/primitives.h"
 
 namespace qunguan {
@@ -64,6 +65,7 @@ bool write_count(ModerationStore& store, UnsavedCounts& unsaved, std::string_vie
 std::string_view warning_start(OffenceKind kind) {
   switch (kind) {
     case OffenceKind::kKeyword:
+    case OffenceKind::kByHand:
       return kKeywordWarning;
     case OffenceKind::kLink:
       return kLinkWarning;
@@ -136,17 +138,22 @@ std::optional<Offence> find_offence(const GroupSettings& settings, KeywordMatche
   return offence ? offence : noted;
 }
 
-std::optional<Offence> keyword_offence(const GroupSettings& settings, KeywordMatchers& matchers,
-                                       std::string_view content) {
-  const GbkText& keywords = settings.keywords();
-  if (keywords.empty()) return std::nullopt;
-  const bool cut = value_may_be_cut(keywords);
+namespace {
+
+// The first keyword of `keywords` in `content` as an offence, as keyword_offence says.
+std::optional<Offence> keyword_offence_in(const KeywordList& keywords,
+                                          const GroupSettings& settings, KeywordMatchers& matchers,
+                                          std::string_view content, bool instant) {
+  if (keywords.list.empty()) return std::nullopt;
+  const bool cut = keywords.drop_unterminated_last;
   const MatchSettings match = read_match_settings(settings);
-  std::optional<KeywordHit> hit = matchers.first_hit(keywords, content, cut, match);
+  std::optional<KeywordHit> hit = matchers.first_hit(keywords.list, content, cut, match);
   if (!hit) return std::nullopt;
   const auto offence_of = [&](const KeywordHit& h, bool noted_only) {
-    return Offence{OffenceKind::kKeyword, h.keyword,
-                   make_text(content.substr(h.begin, h.end - h.begin)), h.way, noted_only};
+    Offence offence{OffenceKind::kKeyword, h.keyword,
+                    make_text(content.substr(h.begin, h.end - h.begin)), h.way, noted_only};
+    offence.instant = instant;
+    return offence;
   };
   if (!needs_homophone(hit->way) || !homophones_noted_only(settings)) {
     return offence_of(*hit, false);
@@ -154,10 +161,25 @@ std::optional<Offence> keyword_offence(const GroupSettings& settings, KeywordMat
   // Only what the loose mode finds counts; the homophone hit is recorded when nothing does.
   MatchSettings loose = match;
   loose.mode = MatchMode::kLoose;
-  if (const std::optional<KeywordHit> counted = matchers.first_hit(keywords, content, cut, loose)) {
+  if (const std::optional<KeywordHit> counted =
+          matchers.first_hit(keywords.list, content, cut, loose)) {
     return offence_of(*counted, false);
   }
   return offence_of(*hit, true);
+}
+
+}  // namespace
+
+std::optional<Offence> keyword_offence(const GroupSettings& settings, KeywordMatchers& matchers,
+                                       std::string_view content) {
+  // A keyword that removes at once outweighs any other in the same message.
+  std::optional<Offence> instant =
+      keyword_offence_in(instant_keywords(settings), settings, matchers, content, true);
+  if (instant && !instant->noted_only) return instant;
+  std::optional<Offence> listed =
+      keyword_offence_in(monitored_keywords(settings), settings, matchers, content, false);
+  if (listed && !listed->noted_only) return listed;
+  return instant ? instant : listed;
 }
 
 GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& store, HostApi& host,
@@ -185,7 +207,7 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
   // The file can be written again: counts that earlier saves could not write follow.
   if (saved && !locks.unsaved().empty()) locks.unsaved().write_to(store);
 
-  if (raised.number >= rules.threshold) {
+  if (raised.number >= rules.threshold || offence.instant) {
     // The removal is recorded while the store lock is held, before the host is called.
     record.record(
         {kActionRemoval, group, member, rule_text, raised.count, content, how, offence.matched});
@@ -200,9 +222,10 @@ GbkText punish_offence(std::unique_lock<MonitorLocks>& held, ModerationStore& st
   }
   record.record({saved ? kActionWarning : kActionSaveFailed, group, member, rule_text, raised.count,
                  content, how, offence.matched});
-  const std::string_view rule = offence.kind == OffenceKind::kKeyword
-                                    ? std::string_view(offence.keyword)
-                                    : std::string_view();
+  const std::string_view rule =
+      offence.kind == OffenceKind::kKeyword || offence.kind == OffenceKind::kByHand
+          ? std::string_view(offence.keyword)
+          : std::string_view();
   return txt_join({warning_start(offence.kind), rule, kWarningMiddle, raised.count,
                    kWarningCountEnd, threshold_numeral(rules.threshold), kWarningEnd});
 }

@@ -41,7 +41,9 @@ struct MessageMoment {
   std::int64_t window_ms() const { return steady_ms.value_or(now_ms); }
 };
 
-// The message's offence, checking in this order: a keyword of the group's list, a link the
+// The message's offence, checking in this order: a keyword of 立即踢出 (the group's or [群管]'s,
+// an offence marked `instant`), a keyword of the group's list or of [群管]'s (shared_lists.h), a
+// link the
 // group forbids (禁止链接=1, a host not within 链接白名单), the repeat limit, the flood limit.
 // The first that hits is the offence; nothing for a clean message. A keyword hit that
 // 同音处理=记录 sets apart (noted_only) is returned only when none of the others hits. Every
@@ -65,15 +67,15 @@ std::optional<GbkText> forbidden_link_host(const GroupSettings& settings, std::s
                                            bool loose);
 
 // Counts `offence` for `member` and returns the reply: a warning that names the count and the
-// threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence the
-// removal through `host`, the count emptied and "[name]因为违反群规被踢了". The count starts
-// from the member's unsaved count in the locks' UnsavedCounts where there is one, else from the
-// store. A count that cannot be written does not change the reply: it is kept there (so it
-// still counts towards the threshold) and reported on the diagnostic channel.
-// The count is written in `store` under the locks `held` holds; a removal lets go of every lock
-// for the call of `host` (marked in the locks' removals under way), takes them again and
-// empties the count in a store made after that. The warning, the removal (written before the
-// host is called, under the locks) or the count that could not be saved goes to `record`,
+// threshold (警告上限, default 3, in Chinese numerals), or at the threshold-th counted offence
+// (at once for an `instant` offence) the removal through `host`, the count emptied and
+// "[name]因为违反群规被踢了". The count starts from the member's unsaved count in the locks'
+// UnsavedCounts where there is one, else from the store. A count that cannot be written does not
+// change the reply: it is kept there (so it still counts towards the threshold) and reported on the
+// diagnostic channel. The count is written in `store` under the locks `held` holds; a removal lets
+// go of every lock for the call of `host` (marked in the locks' removals under way), takes them
+// again and empties the count in a store made after that. The warning, the removal (written before
+// the host is called, under the locks) or the count that could not be saved goes to `record`,
 // naming offence_rule, offence_how with the offence's matched text, and `content`. An offence
 // that is noted_only is only recorded (只记录, no count), and the reply is empty. REQUIRES: `held`
 // holds the locks and `store` is the locks' fresh_store() made under them.

@@ -14,29 +14,37 @@ constexpr std::array<std::string_view, kGroupSettingCount> kGroupSettingKeys = {
     kRepeatLimitKey, kForbidLinksKey, kLinkWhitelistKey, kReplyStyleKey, kHomophoneHandlingKey,
 };
 
-// What is read of the group's own section: its settings, then its two lists.
+// What is read of the group's own section, and of [群管]: the settings, then the two lists and
+// the keywords that remove at once.
 constexpr std::size_t kWhitelistAt = kGroupSettingCount;
 constexpr std::size_t kKeywordsAt = kGroupSettingCount + 1;
-constexpr std::array<std::string_view, kGroupSettingCount + 2> group_keys() {
-  std::array<std::string_view, kGroupSettingCount + 2> keys{};
+constexpr std::size_t kInstantAt = kGroupSettingCount + 2;
+constexpr std::size_t kReadCount = kGroupSettingCount + 3;
+constexpr std::array<std::string_view, kReadCount> read_keys() {
+  std::array<std::string_view, kReadCount> keys{};
   for (std::size_t i = 0; i < kGroupSettingCount; ++i) keys[i] = kGroupSettingKeys[i];
   keys[kWhitelistAt] = kWhitelistKey;
   keys[kKeywordsAt] = kKeywordKey;
+  keys[kInstantAt] = kInstantRemovalKey;
   return keys;
 }
-constexpr std::array<std::string_view, kGroupSettingCount + 2> kGroupKeys = group_keys();
+constexpr std::array<std::string_view, kReadCount> kReadKeys = read_keys();
 
 }  // namespace
 
 GroupSettings::GroupSettings(const ModerationStore& store, std::string_view group) {
-  auto own = store.store_read_each(group, kGroupKeys);
-  auto defaults = store.store_read_each(kAdminSection, kGroupSettingKeys);
+  auto own = store.store_read_each(group, kReadKeys);
+  auto defaults = store.store_read_each(kAdminSection, kReadKeys);
   for (std::size_t i = 0; i < kGroupSettingCount; ++i) {
     own_[i] = std::move(own[i]);
     defaults_[i] = std::move(defaults[i]);
   }
   whitelist_ = std::move(own[kWhitelistAt]);
   keywords_ = std::move(own[kKeywordsAt]);
+  instant_removals_ = std::move(own[kInstantAt]);
+  shared_whitelist_ = std::move(defaults[kWhitelistAt]);
+  shared_keywords_ = std::move(defaults[kKeywordsAt]);
+  shared_instant_removals_ = std::move(defaults[kInstantAt]);
 }
 
 std::size_t GroupSettings::index_of(std::string_view key) {

@@ -32,6 +32,10 @@ inline constexpr std::string_view kReplyStyleKey = "回复用语";
 // What a hit that needs a homophone or a spelled syllable costs (policy/policy_settings.h).
 inline constexpr std::string_view kHomophoneHandlingKey = "同音处理";
 
+// Keywords whose first offence removes the member at once; in a group's section for that group,
+// in [群管] for every group (moderation policy: policy/shared_lists.h).
+inline constexpr std::string_view kInstantRemovalKey = "立即踢出";
+
 // How many settings may stand in a group's section as well as in [群管] (the rules below with
 // SettingPlace::kGroupOrDefault).
 inline constexpr std::size_t kGroupSettingCount = 10;
@@ -48,6 +52,12 @@ class GroupSettings {
   // The group's 白名单 and 关键字 values, as store_read gives them.
   const GbkText& whitelist() const { return whitelist_; }
   const GbkText& keywords() const { return keywords_; }
+  // The 白名单 and 关键字 values of [群管], which every group has besides its own; and the
+  // 立即踢出 values of the group and of [群管]. Empty where the store has none.
+  const GbkText& shared_whitelist() const { return shared_whitelist_; }
+  const GbkText& shared_keywords() const { return shared_keywords_; }
+  const GbkText& instant_removals() const { return instant_removals_; }
+  const GbkText& shared_instant_removals() const { return shared_instant_removals_; }
 
   // The value of setting `key`: the group section's value when it is not blank, else the value
   // in [群管], else the empty text (absent). Blanks at the value's ends do not count. A key that
@@ -81,6 +91,10 @@ class GroupSettings {
 
   GbkText whitelist_;
   GbkText keywords_;
+  GbkText shared_whitelist_;
+  GbkText shared_keywords_;
+  GbkText instant_removals_;
+  GbkText shared_instant_removals_;
   std::array<GbkText, kGroupSettingCount + 1> own_;       // the group's section
   std::array<GbkText, kGroupSettingCount + 1> defaults_;  // [群管]
 };

@@ -75,10 +75,14 @@ bool ModerationStore::store_write_pair(std::string_view section, std::string_vie
   return write_pair(section, key1, value1, key2, value2);
 }
 
-bool ModerationStore::store_is_admin(std::string_view member) const {
+bool ModerationStore::store_is_admin(std::string_view group, std::string_view member) const {
   if (!is_decimal_number(member)) return false;
-  return admin_list_holds(store_read(kAdminSection, kAdminKey), member) ||
-         admin_list_holds(store_read(kAdminSection, kSuperAdminKey), member);
+  if (admin_list_holds(store_read(kAdminSection, kAdminKey), member) ||
+      admin_list_holds(store_read(kAdminSection, kSuperAdminKey), member)) {
+    return true;
+  }
+  // A group's own section is only ever a number: anything else could name [群管] itself.
+  return is_decimal_number(group) && admin_list_holds(store_read(group, kAdminKey), member);
 }
 
 bool is_decimal_number(std::string_view text) {

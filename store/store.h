@@ -54,13 +54,17 @@ class ModerationStore {
   bool store_write_pair(std::string_view section, std::string_view key1, std::string_view value1,
                         std::string_view key2, std::string_view value2);
 
+  // Whether `member` administers `group`: the one place that decides it for every command.
   // True when `member` is not empty and equals one of the numbers in the 管理员 value or in the
-  // 超级管理员 value. A number is a run of ASCII digits; any other byte separates numbers, so
-  // hand-written lists like '111，222，', '111,222' or '111 222' all work, and a member whose
-  // number is only part of an administrator's number is no administrator. A list that may have
-  // been cut by the store's limit (value_may_be_cut) does not count a number that runs to its
-  // end: it may be only the front of a longer one.
-  bool store_is_admin(std::string_view member) const;
+  // 超级管理员 value of [群管] (administrators of every group), or in the 管理员 value of the
+  // group's own section (administrators of that group only). A number is a run of ASCII digits;
+  // any other byte separates numbers, so hand-written lists like '111，222，', '111,222' or
+  // '111 222' all work, and a member whose number is only part of an administrator's number is
+  // no administrator. A list that may have been cut by the store's limit (value_may_be_cut) does
+  // not count a number that runs to its end: it may be only the front of a longer one. A group
+  // that is not a decimal number has only the administrators of every group.
+  //   [群管] 管理员=111， [7001] 管理员=333，: 333 administers 7001 and not 7002; 111 both.
+  bool store_is_admin(std::string_view group, std::string_view member) const;
 
   // What the store is called in a diagnostic line: the path of its file.
   virtual GbkText describe() const = 0;

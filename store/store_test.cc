@@ -55,9 +55,38 @@ TEST(StoreIsAdmin, WholeNumbersOfEitherList) {
   for (const Case& c : cases) {
     MemoryStore store;
     store.set_admins(c.admins, c.super_admins);
-    EXPECT_EQ(store.store_is_admin(c.member), c.expected)
+    EXPECT_EQ(store.store_is_admin("10001", c.member), c.expected)
         << "admins='" << c.admins << "' super='" << c.super_admins << "' member='" << c.member
         << "'";
+  }
+}
+
+TEST(StoreIsAdmin, GroupAdministratorsRunTheirOwnGroupOnly) {
+  MemoryStore store;
+  store.set_admins("111，", "222，");
+  store.set("7001", "管理员", "333，");
+  store.set("7002", "管理员", "444,555");
+  struct Case {
+    const char* group;
+    const char* member;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"7001", "333", true},   // its own group
+      {"7002", "333", false},  // another group
+      {"7003", "333", false},  // a group without administrators of its own
+      {"7002", "555", true},
+      {"7001", "111", true},  // [群管]'s administrators run every group
+      {"7002", "222", true},
+      {"7001", "33", false},  // part of a number is no number
+      // A group that is no number never reads a section: "群管" would name the global lists.
+      {"群管", "333", false},
+      {"", "333", false},
+      {" 7001", "333", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store.store_is_admin(c.group, c.member), c.expected)
+        << "group '" << c.group << "' member " << c.member;
   }
 }
 
@@ -90,7 +119,7 @@ TEST(StoreIsAdmin, ListCutByTheReadLimitDoesNotCountItsUnfinishedLastNumber) {
       } else {
         store.set_admins(c.value);
       }
-      EXPECT_EQ(store.store_is_admin(c.member), c.expected)
+      EXPECT_EQ(store.store_is_admin("10001", c.member), c.expected)
           << "member " << c.member << ", a stored list of " << c.value.size() << " bytes"
           << (super ? " of super-administrators" : "");
     }
