@@ -25,16 +25,16 @@ struct Step {
 };
 
 // 111 is the administrator. [群管] sets 同音处理=记录 for every group: 7201 takes it back with its
-// own 警告 and forbids links but qq.com, 7202 inherits it, 7203 matches loosely (no homophones at
-// all), 7204 matches by pinyin without the setting's key anywhere but [群管] (an invalid own
-// value).
+// own 警告, has exceptions and forbids links but qq.com, 7202 inherits it, 7203 matches loosely (no
+// homophones at all), 7204 matches by pinyin without the setting's key anywhere but [群管] (an
+// invalid own value).
 inline std::vector<Entry> seed() {
   return {
       {"群管", "管理员", "111，"},
       {"群管", "同音处理", "记录"},
       {"7201", "关键字", "代练，加微信，广告，"},
       {"7201", "匹配方式", "拼音"},
-      {"7201", "例外词", "带练习，"},
+      {"7201", "例外词", "带练习，带练哥，"},
       {"7201", "禁止链接", "1"},
       {"7201", "链接白名单", "qq.com，"},
       {"7201", "同音处理", "警告"},
@@ -63,9 +63,12 @@ inline std::vector<Step> trial_steps() {
       // The first listed keyword is named, with its own match.
       {"7201", "111", "测试#广告找带练#", "测试结果：会警告，命中关键字“代练”（谐音：带练）"},
       // An exception shields; the same text in a group without it is a hit.
-      {"7201", "111", "测试#记得带练习册#", kClean},
-      {"7202", "111", "测试#记得带练习册#",
+      {"7201", "111", "测试#找带练哥#", kClean},
+      {"7202", "111", "测试#找带练哥#",
        "测试结果：只记录，不警告不计数，命中关键字“代练”（谐音：带练），本群同音处理=记录"},
+      // A homophone that makes a common word with the character beside it is no hit.
+      {"7201", "111", "测试#记得带练习册#", kClean},
+      {"7202", "111", "测试#记得带练习册#", kClean},
       {"7201", "111", "测试#看 http://spam.com/x#",
        "测试结果：会警告，含本群禁止的链接（域名：spam.com）"},
       {"7201", "111", "测试#看 http://qq.com/x#", kClean},  // an allowed domain
