@@ -54,7 +54,7 @@ GbkText clear_warnings(ModerationStore& store, UnsavedCounts& unsaved, Moderatio
   // The record names the administrator who cleared the count in front of the command.
   const GbkText by = txt_join({"管理员", admin, "：", content});
   record.record({saved ? kActionClear : kActionSaveFailed, group, target, "", "", by});
-  if (!saved) return make_text(kReplySaveFailed);
+  if (!saved) return save_failed_reply(store, group, {warning_key(target), times_key});
   unsaved.forget(group, target);
   return make_text(kReplyCleared);
 }

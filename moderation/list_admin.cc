@@ -259,7 +259,7 @@ GbkText administer_list(ModerationStore& store, ModerationRecord& record,
   const bool saved = store.store_write(group, list.key, changed);
   const std::string_view action = adding ? list.added_action : list.deleted_action;
   record.record({saved ? action : kActionSaveFailed, group, *member, item, "", content});
-  if (!saved) return make_text(kReplySaveFailed);
+  if (!saved) return save_failed_reply(store, group, {list.key});
   return make_text(adding ? list.added : list.deleted);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "moderation/replies.h"
 #include "store/memory_store.h"
 
 namespace qunguan {
@@ -213,6 +214,24 @@ TEST(ListAdmin, FailedWriteIsReported) {
       {"refusals need no write", "1，", "+1", "111", Reply::kPresent, nullptr},
   };
   run_cases(cases, std::size(cases), /*fail_writes=*/true);
+}
+
+// A save refused because the line holds bytes after a NUL that the rewrite would lose says so,
+// instead of blaming the file's permissions.
+TEST(ListAdmin, SaveRefusedForBytesAfterANulSaysWhy) {
+  for (const AdministeredList* list : {&kKeywordList, &kWhitelist}) {
+    MemoryStore store;
+    store.set_admins("111，");
+    store.set(kGroup, list->key, "1，");
+    store.fail_writes = true;
+    store.losing_bytes.emplace_back(kGroup, list->key);
+    EXPECT_EQ(std::string(administer_list(store, *list, "+2", kGroup, "111")),
+              kReplySaveRefusedHiddenBytes)
+        << list->key;
+    store.losing_bytes.clear();
+    EXPECT_EQ(std::string(administer_list(store, *list, "+2", kGroup, "111")), kReplySaveFailed)
+        << list->key;
+  }
 }
 
 TEST(ListAdmin, WhitelistItemsAreNumbers) {

@@ -2,8 +2,10 @@
 #ifndef QUNGUAN_MODERATION_REPLIES_H_
 #define QUNGUAN_MODERATION_REPLIES_H_
 
+#include <initializer_list>
 #include <string_view>
 
+#include "store/store.h"
 #include "text/gbk_text.h"
 #include "text/shown_text.h"
 
@@ -11,6 +13,20 @@ namespace qunguan {
 
 // A change could not be written to 群管.ini: the command had no effect and says so.
 inline constexpr std::string_view kReplySaveFailed = "保存失败，请检查群管.ini是否可写";
+
+// A change was refused because the value it replaces holds a NUL byte with bytes after it that a
+// person wrote, which rewriting the line would lose.
+inline constexpr std::string_view kReplySaveRefusedHiddenBytes =
+    "保存失败：群管.ini里这一行的值中间有空字符（NUL），改写会丢掉它后面的内容，请先手工修改这一行";
+
+// The reply to a save of `keys` in `section` that failed: why, where the store can tell.
+inline GbkText save_failed_reply(const ModerationStore& store, std::string_view section,
+                                 std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) {
+    if (store.write_would_lose_bytes(section, key)) return make_text(kReplySaveRefusedHiddenBytes);
+  }
+  return make_text(kReplySaveFailed);
+}
 
 // An administrator's command met a store that cannot be read (deleted, replaced by a folder):
 // nothing was looked at or changed.

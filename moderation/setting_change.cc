@@ -89,7 +89,8 @@ GbkText save(ModerationStore& store, ModerationRecord& record, std::string_view 
   std::string content = std::string(rule.key) + "=" + std::string(written_by_admin);
   if (keeps_old) content += "（原值：" + std::string(old) + "）";
   record.record({saved ? kActionSetting : kActionSaveFailed, group, admin, rule.key, "", content});
-  return make_text(saved ? std::string_view(done) : kReplySaveFailed);
+  if (!saved) return save_failed_reply(store, group, {rule.key, previous_value_key(rule.key)});
+  return make_text(done);
 }
 
 // "+项" or "-项" of a list setting.
@@ -243,7 +244,7 @@ GbkText restore_setting(ModerationStore& store, ModerationRecord& record, std::s
       std::string(rule->key) + "=" + std::string(previous) + "（原值：" + std::string(now) + "）";
   record.record(
       {saved ? kActionSetting : kActionSaveFailed, group, admin, rule->key, "", recorded});
-  if (!saved) return make_text(kReplySaveFailed);
+  if (!saved) return save_failed_reply(store, group, {rule->key, key});
   return make_text("已把" + setting + "换回原值：" + shown_cut(previous, kEchoLimit) +
                    "（刚才的值留作原值，再发一次可以换回来）");
 }

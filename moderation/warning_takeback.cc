@@ -48,7 +48,7 @@ GbkText take_back_warning(ModerationStore& store, ModerationRecord& record,
   // The record names the administrator in front of the command, as a cleared count does.
   const GbkText by = txt_join({"管理员", admin, "：", content});
   record.record({saved ? kActionTakeBack : kActionSaveFailed, group, *member, "", count, by});
-  if (!saved) return make_text(kReplySaveFailed);
+  if (!saved) return save_failed_reply(store, group, {count_key, times_key});
   return make_text("已撤销" + who + "的一次警告，现在有" + count + "次警告");
 }
 

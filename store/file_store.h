@@ -19,6 +19,9 @@ class FileStore final : public ModerationStore {
 
   GbkText describe() const override { return path_; }
   Access store_access() const override;
+  bool write_would_lose_bytes(std::string_view section, std::string_view key) const override {
+    return files_.write_would_lose_bytes(path_, section, key);
+  }
 
  protected:
   GbkText read_value(std::string_view section, std::string_view key) const override;

@@ -32,12 +32,19 @@ class MemoryStore final : public ModerationStore {
 
   GbkText describe() const override { return make_text(name); }
   Access store_access() const override { return access; }
+  bool write_would_lose_bytes(std::string_view section, std::string_view key) const override {
+    for (const Key& losing : losing_bytes) {
+      if (losing.first == section && losing.second == key) return true;
+    }
+    return false;
+  }
 
   std::string name = "memory store";  // what describe() gives
   Access access = Access::kReadable;  // what store_access() gives
   bool fail_writes = false;
-  int fail_errno = 0;  // errno after a failed write, as a file system would leave it
-  int writes = 0;      // successful writes
+  std::vector<Key> losing_bytes;  // keys whose write would lose bytes after a NUL (Windows)
+  int fail_errno = 0;             // errno after a failed write, as a file system would leave it
+  int writes = 0;                 // successful writes
   std::map<Key, std::string> written;  // the last value of each successful write
   mutable std::vector<Key> reads;      // every (section, key) that reached the file
 

@@ -424,6 +424,10 @@ ProfileFiles::Found ProfileFiles::find_file(const GbkText& path) {
   return Found::kFile;
 }
 
+bool ProfileFiles::write_would_lose_bytes(const GbkText&, std::string_view, std::string_view) {
+  return false;  // IniDocument::set keeps the bytes after a NUL behind the new value
+}
+
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
   return write(path, section, {KeyValue{key, value}});

@@ -310,6 +310,16 @@ ProfileFiles::Found ProfileFiles::find_file(const GbkText& path) {
   return Found::kUnusable;
 }
 
+bool ProfileFiles::write_would_lose_bytes(const GbkText& path, std::string_view section,
+                                          std::string_view key) {
+  if (path.empty()) return false;
+  State& cache = *state_;
+  const std::lock_guard<std::mutex> lock(cache.mutex());
+  const CachedFile* file = cache.current(path, Look::kAgain);
+  return file != nullptr && file->exists && !file->by_services &&
+         file->document.value_hides_bytes(up_to_nul(section), up_to_nul(key));
+}
+
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
                          std::string_view value) {
   return write(path, section, {KeyValue{key, value}});

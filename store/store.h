@@ -78,6 +78,14 @@ class ModerationStore {
   };
   virtual Access store_access() const { return Access::kReadable; }
 
+  // Whether a write of `key` in `section` is refused because it would lose bytes that a person
+  // wrote after a NUL in the value there (see ProfileFiles::write_would_lose_bytes): asked after
+  // a failed save, to say why.
+  virtual bool write_would_lose_bytes(std::string_view /*section*/,
+                                      std::string_view /*key*/) const {
+    return false;
+  }
+
  private:
   // store_read's rules for names, applied to each key of store_read_each.
   void read_each(std::string_view section, const std::string_view* keys, GbkText* values,
