@@ -14,10 +14,10 @@ namespace qunguan {
 // A change could not be written to 群管.ini: the command had no effect and says so.
 inline constexpr std::string_view kReplySaveFailed = "保存失败，请检查群管.ini是否可写";
 
-// A change was refused because the value it replaces holds a NUL byte with bytes after it that a
-// person wrote, which rewriting the line would lose.
+// A change was refused because 群管.ini holds a NUL byte with bytes after it that a person wrote,
+// which writing the file would lose.
 inline constexpr std::string_view kReplySaveRefusedHiddenBytes =
-    "保存失败：群管.ini里这一行的值中间有空字符（NUL），改写会丢掉它后面的内容，请先手工修改这一行";
+    "保存失败：群管.ini里有空字符（NUL），保存会丢掉它后面的内容，请先手工删掉它";
 
 // The reply to a save of `keys` in `section` that failed: why, where the store can tell.
 inline GbkText save_failed_reply(const ModerationStore& store, std::string_view section,

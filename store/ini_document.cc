@@ -282,14 +282,6 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   return true;
 }
 
-bool IniDocument::value_hides_bytes(std::string_view section, std::string_view key) const {
-  Section* found_section = find_section(trim(section));
-  if (found_section == nullptr) return false;
-  const std::optional<FoundKey> found_key = find_key(*found_section, trim(key));
-  return found_key && found_key->has_equals &&
-         found_key->value.find('\0') != std::string_view::npos;
-}
-
 std::string_view IniDocument::line_end() const {
   const std::size_t lf = text_.find('\n');
   if (lf != std::string::npos && (lf == 0 || text_[lf - 1] != '\r')) return "\n";

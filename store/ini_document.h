@@ -87,10 +87,6 @@ class IniDocument {
   // (false when the key already held exactly `value`).
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
-  // Whether the value of `key` in `section` holds a NUL byte: the bytes after it are in the file,
-  // but no read sees them. Same thread rule as find().
-  bool value_hides_bytes(std::string_view section, std::string_view key) const;
-
   // How many documents this process has made from bytes (and so indexed). For tests that check
   // that a cache of documents does not parse a file again.
   static std::uint64_t parse_count();

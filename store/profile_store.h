@@ -73,9 +73,10 @@ class ProfileFiles {
   enum class Found { kFile, kMissing, kUnusable };
   Found find_file(const GbkText& path);
 
-  // Whether a write of `key` in `section` of the file at `path` is refused because the value
-  // there holds bytes after a NUL that the write would lose: on Windows, where the services
-  // rewrite the key's whole line. Never on POSIX systems, where a write keeps those bytes.
+  // Whether a write of `key` in `section` of the file at `path` is refused because it would lose
+  // bytes that a person wrote after a NUL: on Windows, where the services write the whole file
+  // again with each line cut at its first NUL, any NUL in the file refuses every write. Never on
+  // POSIX systems, where a write keeps those bytes.
   bool write_would_lose_bytes(const GbkText& path, std::string_view section, std::string_view key);
 
  private:

@@ -92,6 +92,13 @@ struct CachedFile {
   std::uint64_t last_use = 0;
 };
 
+// Whether the copy of a file holds a NUL byte, which a write through the services would cut off
+// with everything after it on its line.
+bool holds_nul(const CachedFile* file) {
+  return file != nullptr && file->exists && !file->by_services &&
+         file->document.text().find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 // The copies of the files read, most of the time one, the notifications of their folders, and
@@ -310,14 +317,13 @@ ProfileFiles::Found ProfileFiles::find_file(const GbkText& path) {
   return Found::kUnusable;
 }
 
-bool ProfileFiles::write_would_lose_bytes(const GbkText& path, std::string_view section,
-                                          std::string_view key) {
+bool ProfileFiles::write_would_lose_bytes(const GbkText& path, std::string_view /*section*/,
+                                          std::string_view /*key*/) {
   if (path.empty()) return false;
   State& cache = *state_;
   const std::lock_guard<std::mutex> lock(cache.mutex());
   const CachedFile* file = cache.current(path, Look::kAgain);
-  return file != nullptr && file->exists && !file->by_services &&
-         file->document.value_hides_bytes(up_to_nul(section), up_to_nul(key));
+  return holds_nul(file);
 }
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section, std::string_view key,
@@ -327,19 +333,13 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
-  // The services replace a key's whole line: bytes that a person wrote after a NUL in its old
-  // value would be lost. Such a change is refused (the save fails, and the command says so).
+  // The services write the whole file again, each line cut at its first NUL: bytes that a person
+  // wrote after a NUL, in any line, would be lost. A save is refused while the file holds one
+  // (the command says so, and why).
   if (!path.empty()) {
     State& cache = *state_;
     const std::lock_guard<std::mutex> lock(cache.mutex());
-    const CachedFile* file = cache.current(path, Look::kAgain);
-    if (file != nullptr && file->exists && !file->by_services) {
-      for (const KeyValue& pair : pairs) {
-        if (file->document.value_hides_bytes(up_to_nul(section), up_to_nul(pair.key))) {
-          return false;
-        }
-      }
-    }
+    if (holds_nul(cache.current(path, Look::kAgain))) return false;
   }
   // The write itself takes no lock of the cache: it may wait up to half a second for another
   // program to let go of the file, and reads meanwhile answer from the file as it was (it is

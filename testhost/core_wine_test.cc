@@ -266,20 +266,22 @@ int main(int argc, char** argv) {
       checks.expect_equal(std::string(qunguan::profile_read(path, "1", "k")), c.want,
                           "read back a value of " + std::to_string(c.value.size()) + " bytes");
     }
-    // A value with bytes after a NUL that a person wrote: the services would rewrite the whole
-    // line, so its change is refused, the file stays as it is, and the store says why.
+    // A value with bytes after a NUL that a person wrote: the services write the whole file
+    // again, each line cut at its first NUL, so every change is refused, the file stays as it
+    // is, and the store says why.
     {
-      const std::string hidden = "[g]\r\nk=a\0b\r\nj=1\r\n";
+      const char text[] = "[g]\r\nk=a\0b\r\nj=1\r\n";
+      const std::string hidden(text, sizeof text - 1);
       std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << hidden;
       qunguan::ProfileFiles files;
       checks.expect(files.write_would_lose_bytes(path, "g", "k"), "a NUL with bytes after it");
-      checks.expect(!files.write_would_lose_bytes(path, "g", "j"), "a plain value");
+      checks.expect(files.write_would_lose_bytes(path, "g", "j"), "another key of the file");
       checks.expect(!files.write(path, "g", "k", "c"), "the change of that value is refused");
-      checks.expect(files.write(path, "g", "j", "2"), "another key changes");
+      checks.expect(!files.write(path, "g", "j", "2"), "and of any other");
       std::ifstream in(path.c_str(), std::ios::binary);
       const std::string after((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-      checks.expect(after.find(std::string("k=a\0b\r\n", 8)) != std::string::npos,
+      checks.expect(after.find(std::string("k=a\0b\r\n", 7)) != std::string::npos,
                     "the hidden bytes are still in the file");
     }
     return checks.finish();
