@@ -36,7 +36,9 @@ TEST(TrialCommand, ReadAsACommandWithItsText) {
     if (!c.trial) continue;
     const std::optional<GbkText> text = trial_text(reading.text);
     EXPECT_EQ(text.has_value(), c.text.has_value()) << c.content;
-    if (text && c.text) EXPECT_EQ(std::string(*text), *c.text) << c.content;
+    if (text && c.text) {
+      EXPECT_EQ(std::string(*text), *c.text) << c.content;
+    }
   }
   // The commands read before it keep their place.
   EXPECT_EQ(read_command("清空警告#1# 测试#x#").kind, CommandKind::kClear);
