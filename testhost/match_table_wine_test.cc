@@ -1,5 +1,6 @@
 // The evasion and false-positive table of the loose mode (tests/loose_match_cases.h) or of the
-// pinyin mode (tests/pinyin_match_cases.h) through qunguan.dll as the host calls it: the store
+// pinyin mode (tests/pinyin_match_cases.h, or its readings and spellings:
+// tests/pinyin_reading_cases.h) through qunguan.dll as the host calls it: the store
 // written through the private-profile services, each message sent to the keyword monitor's
 // export by its GBK name with stdcall, each reply compared. Run from the build folder, where
 // qunguan.dll lies beside this program:
@@ -15,6 +16,7 @@
 #include "testhost/module_calls.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
+#include "tests/pinyin_reading_cases.h"
 
 namespace {
 
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
   if (table == "pinyin") {
     return run_table(pinyin_match_cases::kSettings, pinyin_match_cases::kCases);
   }
-  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin\n");
+  if (table == "readings") {
+    return run_table(pinyin_reading_cases::kSettings, pinyin_reading_cases::kCases);
+  }
+  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin|readings\n");
   return 2;
 }
