@@ -44,10 +44,13 @@ class PhraseAutomaton {
   // thousands alive (a keyword of 2,000 "都" against a message of them). Past the budget only
   // the half that began first and the half that began last are followed: the long matches that
   // started at a run's beginning and the short ones that start at its end go on, the ones that
-  // began in its middle are dropped. Ordinary lists and messages keep a few dozen at most, and
-  // with the budget every unit costs at most a fixed amount, so a walk stays linear in the
-  // message whatever the list.
-  static constexpr std::size_t kThreadBudget = 64;
+  // began in its middle are dropped. Ordinary lists and messages stay below it (a thread per
+  // keyword under way and reading); what can go past it is a run of characters of several
+  // readings, in the message, inside a keyword or exception with as many (where the choices of
+  // readings of one start may then be cut to those the budget keeps). With the budget every
+  // unit costs at most a fixed amount, so a walk stays linear in the message whatever the list:
+  // about 2.5 ms per 4 KiB for the worst shapes (bench/RESULTS.md).
+  static constexpr std::size_t kThreadBudget = 24;
 
   // Working memory of a walk, kept by the caller between walks so that a message allocates
   // nothing once the buffers have grown to its size; only the cache of large thread sets
