@@ -31,13 +31,6 @@ const std::vector<std::uint64_t>& reading_codes() {
 
 const std::uint64_t* reading_code_table() { return reading_codes().data(); }
 
-std::uint16_t pinyin_letter(std::uint16_t code) {
-  // GBK's pinyin letters in code order: ā á ǎ à ē é ě è ī í ǐ ì ō ó ǒ ò ū ú ǔ ù ǖ ǘ ǚ ǜ ü ê.
-  static constexpr char kLetters[] = "aaaaeeeeiiiioooouuuuvvvvve";
-  if (code < 0xA8A1 || code > 0xA8BA) return 0;
-  return static_cast<std::uint16_t>(kLetters[code - 0xA8A1]);
-}
-
 PinyinCodes pinyin_codes(std::uint16_t folded) {
   return pinyin_codes(reading_code_table(), folded);
 }

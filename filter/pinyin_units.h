@@ -76,7 +76,12 @@ inline PinyinCodes pinyin_codes(const std::uint64_t* table, std::uint16_t folded
 // The lower-case ASCII letter that a GBK pinyin letter (the tone-marked vowels "ā" to "ǜ",
 // "ü" and "ê", 0xA8A1 to 0xBA) writes, "v" for the "ü"s; 0 for any other code.
 //   pinyin_letter(0xA8A4 /* à */) == 'a'; pinyin_letter(0xA8B9 /* ü */) == 'v'.
-std::uint16_t pinyin_letter(std::uint16_t code);
+inline std::uint16_t pinyin_letter(std::uint16_t code) {
+  // GBK's pinyin letters in code order: ā á ǎ à ē é ě è ī í ǐ ì ō ó ǒ ò ū ú ǔ ù ǖ ǘ ǚ ǜ ü ê.
+  constexpr char kLetters[] = "aaaaeeeeiiiioooouuuuvvvvve";
+  if (code < 0xA8A1 || code > 0xA8BA) return 0;
+  return static_cast<std::uint16_t>(kLetters[code - 0xA8A1]);
+}
 
 // A letter as the pinyin mode reads it: a pinyin letter as its ASCII letter, else the code.
 inline std::uint16_t as_plain_letter(std::uint16_t folded) {
