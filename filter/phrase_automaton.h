@@ -93,9 +93,10 @@ class PhraseAutomaton {
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
   // skipped. Time and memory in proportion to their length: memory_bytes() is at most 40 bytes
   // per byte of the two lists, plus 1 KiB per distinct first byte of their first characters (at
-  // most 256 KiB). In the pinyin mode a phrase enters once per variant: a phrase with k
-  // characters of two readings costs up to 2^min(k, 6) times as much (few characters have two
-  // readings in the table, so ordinary lists cost about what they cost in the loose mode).
+  // most 256 KiB). In the pinyin mode a phrase enters once per variant: a phrase whose
+  // characters have several readings costs up to kMaxPinyinVariants (64) times as much (one
+  // GBK character in 25 has several readings in the table, so an ordinary list costs a little
+  // more than in the loose mode).
   PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                   std::string_view exceptions, bool drop_unterminated_last_exception);
 
