@@ -49,7 +49,8 @@ class PhraseAutomaton {
   // the half that began first and the half that began last are followed: the long matches that
   // started at a run's beginning and the short ones that start at its end go on, the ones that
   // began in its middle are dropped. Ordinary lists and messages stay below it (a thread per
-  // keyword under way and reading); what can go past it is a run of characters of several
+  // keyword under way and reading, and one per start for those that let a filler or repeat
+  // pass); what can go past it is a run of characters of several
   // readings, in the message, inside a keyword or exception with as many (where the choices of
   // readings of one start may then be cut to those the budget keeps). With the budget every
   // unit costs at most a fixed amount, so a walk stays linear in the message whatever the list:
