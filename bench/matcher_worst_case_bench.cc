@@ -4,7 +4,8 @@
 // beside its floor, the same message through the exact mode without exceptions (the
 // Aho-Corasick automaton), in the same run. Process CPU time per message, median of the
 // samples (the machine is shared). The pinyin rows use a character of two readings, and once a
-// message of its reading spelled in letters.
+// message of its reading spelled in letters; then phrases of 500 and 2,000 "都" (dou, du), and
+// of a run of characters of two to four readings, as keyword or exception.
 //
 // Each row runs in a child process with a time limit, so that a matcher that is not linear
 // reports "> limit" instead of running for hours.
@@ -60,6 +61,7 @@ struct Shape {
   Phrase exception;
   std::size_t message_bytes;
   std::string message_unit = std::string();  // what the message repeats, if not `unit`
+  std::size_t phrase_bytes = 1024;           // the long phrase's length before its end
 };
 
 struct Setup {
@@ -69,28 +71,29 @@ struct Setup {
   std::string message;
 };
 
-std::string phrase(Phrase kind, const std::string& unit) {
+std::string phrase(Phrase kind, const std::string& unit, std::size_t bytes) {
   switch (kind) {
     case Phrase::kNone:
       return std::string();
     case Phrase::kUnit:
-      return unit;
+      return unit.substr(0, 2);
     case Phrase::kLongMatching:
-      return repeat(unit, 1024);
+      return repeat(unit, bytes);
     case Phrase::kLongFailing:
-      return repeat(unit, 1024) + "Z";
+      return repeat(unit, bytes) + "Z";
   }
   return std::string();
 }
 
 Setup setup(const Shape& s) {
   Setup out;
-  out.list = phrase(s.keyword, s.unit) + "，";
+  out.list = phrase(s.keyword, s.unit, s.phrase_bytes) + "，";
   out.settings.mode = s.mode;
   if (s.exception != Phrase::kNone) {
-    out.settings.exceptions = qunguan::make_text(phrase(s.exception, s.unit) + "，");
+    out.settings.exceptions =
+        qunguan::make_text(phrase(s.exception, s.unit, s.phrase_bytes) + "，");
   }
-  out.floor_list = phrase(Phrase::kLongFailing, s.unit) + "，";
+  out.floor_list = phrase(Phrase::kLongFailing, s.unit, s.phrase_bytes) + "，";
   out.message = repeat(s.message_unit.empty() ? s.unit : s.message_unit, s.message_bytes);
   return out;
 }
@@ -163,6 +166,9 @@ int main(int argc, char** argv) {
   }
   const std::string hanzi = "\xB4\xF3";  // 大, which reads da and dai
   const std::string spelled = "da";      // 大 spelled in letters
+  const std::string dou = "\xB6\xBC";    // 都, which reads dou and du
+  // 都 的 行 长 那 (dou du; de di; xing hang heng; zhang chang; na nai ne nei), in a run.
+  const std::string polyphones = "\xB6\xBC\xB5\xC4\xD0\xD0\xB3\xA4\xC4\xC7";
   using P = Phrase;
   constexpr MatchMode kLoose = MatchMode::kLoose;
   constexpr MatchMode kExact = MatchMode::kExact;
@@ -197,6 +203,31 @@ int main(int argc, char** argv) {
       // which goes on from the threads saved before its first.
       {"pinyin, keyword of 1 KiB of one character, message spelled", kPinyin, hanzi,
        P::kLongFailing, P::kNone, 4096, spelled},
+      // Phrases of hundreds and thousands of a character of two readings, as a keyword or an
+      // exception, against a message of it; and a run of characters of two to four readings.
+      {"pinyin, keyword of 500 dou", kPinyin, dou, P::kLongMatching, P::kNone, 4096, "", 1000},
+      {"pinyin, keyword of 500 dou, never matching", kPinyin, dou, P::kLongFailing, P::kNone, 4096,
+       "", 1000},
+      {"pinyin, keyword of 2,000 dou", kPinyin, dou, P::kLongMatching, P::kNone, 4096, "", 4000},
+      {"pinyin, keyword of 2,000 dou, never matching", kPinyin, dou, P::kLongFailing, P::kNone,
+       4096, "", 4000},
+      {"pinyin, exception of 500 dou, keyword dou", kPinyin, dou, P::kUnit, P::kLongMatching, 4096,
+       "", 1000},
+      {"pinyin, exception of 2,000 dou, keyword dou", kPinyin, dou, P::kUnit, P::kLongMatching,
+       4096, "", 4000},
+      {"pinyin, the same keyword and exception of 2,000 dou", kPinyin, dou, P::kLongFailing,
+       P::kLongFailing, 4096, "", 4000},
+      {"pinyin, keyword of 2,000 dou, never matching", kPinyin, dou, P::kLongFailing, P::kNone,
+       65536, "", 4000},
+      {"pinyin, keyword of 2,000 of dou de xing zhang na", kPinyin, polyphones, P::kLongFailing,
+       P::kNone, 4096, "", 4000},
+      {"pinyin, exception of 2,000 of dou de xing zhang na, keyword dou", kPinyin, polyphones,
+       P::kUnit, P::kLongMatching, 4096, "", 4000},
+      // The loose and exact modes, which read no readings, with the same long phrase.
+      {"loose, keyword of 2,000 dou, never matching", kLoose, dou, P::kLongFailing, P::kNone, 4096,
+       "", 4000},
+      {"exact, exception of 2,000 dou, keyword dou", kExact, dou, P::kUnit, P::kLongMatching, 4096,
+       "", 4000},
   };
   std::printf(
       "| shape | message | per message | per 4 KiB | floor (exact, no exceptions) | ratio | "

@@ -43,15 +43,37 @@ template <bool kLoose>
   return fold_gbk_character(c.code);
 }
 
-// Keeps one thread per state, the one that began first, in state order.
+// Pinyin mode: whether the character of `size` bytes at `pos` is an upper-case letter as
+// written (ASCII or full width).
+inline bool is_upper_letter(std::string_view text, std::size_t pos, std::size_t size) {
+  const auto first = static_cast<unsigned char>(text[pos]);
+  if (size == 1) return first >= 'A' && first <= 'Z';
+  return first == 0xA3 && static_cast<unsigned char>(text[pos + 1]) >= 0xC1 &&
+         static_cast<unsigned char>(text[pos + 1]) <= 0xDA;
+}
+
+// Pinyin mode: whether folded characters `a` (upper-case as written: `a_upper`) and `b`, a right
+// before b, belong to one word: digits, or letters of one run (a rise from lower to upper case
+// begins a new one).
+inline bool letters_or_digits_joined(std::uint16_t a, bool a_upper, std::uint16_t b, bool b_upper) {
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return true;
+  return a >= 'a' && a <= 'z' && b >= 'a' && b <= 'z' && !(b_upper && !a_upper);
+}
+
+// State order, and in one state (gapped threads of several starts) the one that began first
+// first.
+[[gnu::always_inline]] inline bool state_order(const PhraseThread& a, const PhraseThread& b) {
+  if (a.node != b.node) return a.node < b.node;
+  const std::uint32_t sa = a.at_node();
+  const std::uint32_t sb = b.at_node();
+  return sa < sb || (sa == sb && a.offset > b.offset);
+}
+
+// Keeps one thread per state, the one that began first, in state order (gapped threads: one
+// per state and start, PhraseThread::merges_with).
 [[gnu::always_inline]] inline void one_per_state(std::vector<PhraseThread>& threads) {
   if (threads.size() < 2) return;
-  const auto order = [](const PhraseThread& a, const PhraseThread& b) {
-    if (a.node != b.node) return a.node < b.node;
-    const std::uint32_t sa = a.at_node();
-    const std::uint32_t sb = b.at_node();
-    return sa < sb || (sa == sb && a.offset > b.offset);
-  };
+  const auto order = state_order;
   if (threads.size() == 2) {
     if (order(threads[1], threads[0])) std::swap(threads[0], threads[1]);
     if (threads[0].merges_with(threads[1])) threads.pop_back();
@@ -64,6 +86,22 @@ template <bool kLoose>
       std::unique(threads.begin(), threads.end(),
                   [](const PhraseThread& a, const PhraseThread& b) { return a.merges_with(b); }),
       threads.end());
+}
+
+// Pinyin mode: keeps the `budget / 2` threads of `threads` (as one_per_state leaves them) that
+// began first and as many that began last, in that order; all when there are no more than
+// `budget`. Ties between threads of one start go by state, so the choice is one.
+void keep_within_budget(std::vector<PhraseThread>& threads, std::size_t budget) {
+  if (threads.size() <= budget) return;
+  const auto first_begun = [](const PhraseThread& a, const PhraseThread& b) {
+    return a.offset != b.offset ? a.offset > b.offset : a < b;
+  };
+  const std::size_t half = budget / 2;
+  std::nth_element(threads.begin(), threads.begin() + half, threads.end(), first_begun);
+  std::nth_element(threads.begin() + half, threads.end() - (budget - half), threads.end(),
+                   first_begun);
+  threads.erase(threads.begin() + half, threads.end() - (budget - half));
+  std::sort(threads.begin(), threads.end(), state_order);
 }
 
 }  // namespace
@@ -369,21 +407,33 @@ bool PhraseAutomaton::owns(std::uint32_t own_begin, std::uint32_t own_size,
   }
 }
 
-void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
-                            Scratch& scratch, std::uint32_t& set) const {
+bool PhraseAutomaton::barred(const PhraseThread& t, std::uint16_t label, std::uint16_t code) const {
+  if (t.barred_from(label, code)) return true;
+  return t.also != 0 && code != label && pinyin_codes(reading_codes_, t.also).holds(code);
+}
+
+void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, bool run_break, std::uint32_t best,
+                            bool shielding, Scratch& scratch, std::uint32_t& set) const {
   std::vector<Scratch::Spelling>& spellings = scratch.spellings;
-  if (c < 'a' || c > 'z') {
+  const bool letter = c >= 'a' && c <= 'z';
+  // A tone digit completes the syllables spelled right before it; any other non-letter ends
+  // the spellings.
+  const bool tone = c >= '1' && c <= '5';
+  if (!letter && !tone) {
     spellings.clear();
     return;
   }
-  std::size_t kept = 0;
-  for (Scratch::Spelling& s : spellings) {
-    s.state = spell_letter(s.state, static_cast<char>(c));
-    if (s.state != kNoSpelling) spellings[kept++] = s;
+  if (letter) {
+    if (run_break) spellings.clear();
+    std::size_t kept = 0;
+    for (Scratch::Spelling& s : spellings) {
+      s.state = spell_letter(s.state, static_cast<char>(c));
+      if (s.state != kNoSpelling) spellings[kept++] = s;
+    }
+    spellings.resize(kept);
+    const std::int16_t first = spell_letter(kSpellingStart, static_cast<char>(c));
+    if (first != kNoSpelling) spellings.push_back({unit, first});
   }
-  spellings.resize(kept);
-  const std::int16_t first = spell_letter(kSpellingStart, static_cast<char>(c));
-  if (first != kNoSpelling) spellings.push_back({unit, first});
 
   std::vector<PhraseThread>& arrivals = scratch.arrivals;
   arrivals.clear();
@@ -401,18 +451,19 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
     if (from.may_start) start(code, length - 1, best, shielding, arrivals);
     for (const PhraseThread& t : from.threads) {
       const Node& n = nodes_[t.node];
-      if (n.edge_count == 0 || !wanted(t.node) || t.barred_from(n.label, code)) continue;
+      if (n.edge_count == 0 || !wanted(t.node) || barred(t, n.label, code)) continue;
       const std::uint32_t to = child(t.node, code);
       if (to != kNone && wanted(to)) {
         arrivals.push_back({to, t.offset + length, 0, 0, t.gapped, 0});
       }
     }
-    // A spelled syllable ends with a letter: no letter or digit may follow the phrase.
+    // A spelled syllable ends with a letter or a tone digit: none of its word may follow.
     for (std::size_t i = first_new; i < arrivals.size(); ++i) {
       reach<MatchMode::kPinyin>(arrivals[i].node, arrivals[i].offset, true, arrivals[i].gapped,
                                 best, shielding, scratch.pending);
     }
   }
+  if (tone) spellings.clear();
   if (arrivals.empty()) return;
   if (set != ThreadSetCache::kNone) {
     const Slice<PhraseThread> held = scratch.cache.threads(set);
@@ -421,18 +472,19 @@ void PhraseAutomaton::spell(std::uint32_t unit, std::uint16_t c, std::uint32_t b
   }
   scratch.current.insert(scratch.current.end(), arrivals.begin(), arrivals.end());
   one_per_state(scratch.current);
+  keep_within_budget(scratch.current, scratch.thread_budget);
 }
 
 template <MatchMode kMode>
 [[gnu::flatten]] void PhraseAutomaton::step(Slice<PhraseThread> current,
                                             ThreadSetCache::Input input, bool shielding,
-                                            std::vector<PhraseThread>& next,
+                                            std::size_t budget, std::vector<PhraseThread>& next,
                                             std::vector<PhraseReach>& reached) const {
   constexpr bool kLoose = kMode != MatchMode::kExact;
   const std::uint16_t c = input.unit;
   const bool filler = kLoose && is_filler_character(c);
   // The codes the unit stands for: its readings in the pinyin mode, else itself alone.
-  PinyinCodes codes{{c, 0}, 1};
+  PinyinCodes codes{{c, 0, 0, 0}, 1};
   if constexpr (kMode == MatchMode::kPinyin) codes = pinyin_codes(reading_codes_, c);
   // Before any keyword is found every node is wanted.
   const bool every_node = shielding || input.best == kNone;
@@ -444,8 +496,10 @@ template <MatchMode kMode>
   // New threads first: on a chain of one character the sets then come out sorted already.
   if (input.may_start) {
     start(codes.code[0], 0, input.best, shielding, next);
-    if (kMode == MatchMode::kPinyin && codes.size > 1) {
-      start(codes.code[1], 0, input.best, shielding, next);
+    if (kMode == MatchMode::kPinyin) {
+      for (std::uint8_t k = 1; k < codes.size; ++k) {
+        start(codes.code[k], 0, input.best, shielding, next);
+      }
     }
   }
   // Threads that take edges from different nodes reach different nodes, and a new thread's node
@@ -461,8 +515,11 @@ template <MatchMode kMode>
       const Node& n = nodes_[t.node];
       if (n.edge_count == 0 || !wanted(t.node)) continue;
       const bool repeat = kTwo ? codes.holds(n.label) : codes.code[0] == n.label;
-      for (std::uint8_t k = 0; k < (kTwo ? 2 : 1); ++k) {
-        if (t.barred_from(n.label, codes.code[k])) continue;
+      for (std::uint8_t k = 0; k < (kTwo ? codes.size : 1); ++k) {
+        if (kMode == MatchMode::kPinyin ? barred(t, n.label, codes.code[k])
+                                        : t.barred_from(n.label, codes.code[k])) {
+          continue;
+        }
         const std::uint32_t to = child(t.node, codes.code[k]);
         if (to != kNone && wanted(to)) next.push_back({to, t.offset + 1, 0, 0, t.gapped, 0});
       }
@@ -482,11 +539,13 @@ template <MatchMode kMode>
                             t.also};
           bool kept = true;
           if (kTwo && repeat) {
-            // A repeat of a character of two readings: its other reading, which the thread
-            // may no longer take either; one such reading per run of repeats.
-            const std::uint16_t other = codes.code[0] == n.label ? codes.code[1] : codes.code[0];
-            kept = stay.also == 0 || stay.also == other;
-            stay.also = other;
+            // A repeat of a character of several readings: its further readings, which the
+            // thread may no longer take either; one set of them per run of repeats.
+            if (stay.also == 0) {
+              stay.also = c;
+            } else {
+              kept = pinyin_codes(reading_codes_, stay.also).same_others(codes, n.label);
+            }
           }
           if (kept) {
             next.push_back(stay);
@@ -504,6 +563,7 @@ template <MatchMode kMode>
   // One thread per state, the one that began first; the sets the cache may hold in state order,
   // so that a set met again is found.
   if (stayed || next.size() >= kCachedSetSize) one_per_state(next);
+  if (kMode == MatchMode::kPinyin) keep_within_budget(next, budget);
   // Only the threads that took an edge here have reached a new node.
   for (const PhraseThread& t : next) {
     if (t.gap != 0 || ends_[t.node] == 0) continue;
@@ -631,19 +691,26 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
   std::size_t count_2 = 0;
   std::size_t next_start = 0;  // exact mode: the next character start
   std::uint16_t before = 0;    // loose mode: the folded character before this one (0: none)
+  bool before_upper = false;   // pinyin mode: it is an upper-case letter as written
   for (std::size_t pos = 0; pos < content.size();) {
     std::size_t size = 1;
-    const std::uint16_t c = unit_at<loose>(content, pos, &size);
+    std::uint16_t c = unit_at<loose>(content, pos, &size);
+    bool upper = false;
+    if (pinyin) {
+      c = as_plain_letter(c);
+      upper = is_upper_letter(content, pos, size);
+    }
+    // The character before and this one belong to one word (no match begins or ends between).
+    const bool joined = pinyin ? letters_or_digits_joined(before, before_upper, c, upper)
+                               : is_ascii_alnum_code(c) && is_ascii_alnum_code(before);
     const std::uint32_t unit = units++;
     if (unit > 0 && !pending.empty()) {
-      settle(unit - 1, static_cast<std::uint32_t>(pos), loose && is_ascii_alnum_code(c));
+      settle(unit - 1, static_cast<std::uint32_t>(pos), loose && joined);
     }
     if (!shielding && best == lowest_keyword_) break;
     scratch.unit_begin[unit] = static_cast<std::uint32_t>(pos);
     if (loose && shielding && is_filler_character(c)) scratch.fillers.push_back(unit);
-    const ThreadSetCache::Input input{
-        c, loose ? !(is_ascii_alnum_code(c) && is_ascii_alnum_code(before)) : pos == next_start,
-        best};
+    const ThreadSetCache::Input input{c, loose ? !joined : pos == next_start, best};
 
     const Slice<PhraseThread> threads = set != ThreadSetCache::kNone
                                             ? scratch.cache.threads(set)
@@ -664,7 +731,8 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
       if (known != nullptr) {
         taken = *known;
       } else {
-        step<kMode>(scratch.cache.threads(set), input, shielding, next, scratch.reached);
+        step<kMode>(scratch.cache.threads(set), input, shielding, scratch.thread_budget, next,
+                    scratch.reached);
         taken = scratch.cache.add(set, input, {next.data(), next.size()},
                                   {scratch.reached.data(), scratch.reached.size()});
       }
@@ -672,15 +740,16 @@ std::string_view PhraseAutomaton::walk(std::string_view content, Scratch& scratc
       pending.assign(reaches.begin(), reaches.end());
       set = taken.next;
     } else {
-      step<kMode>(threads, input, shielding, next, pending);
+      step<kMode>(threads, input, shielding, scratch.thread_budget, next, pending);
       current.swap(next);
       set = ThreadSetCache::kNone;
     }
     if (pinyin && ((c >= 'a' && c <= 'z') || !scratch.spellings.empty())) {
-      spell(unit, c, input.best, shielding, scratch, set);
+      spell(unit, c, !joined, input.best, shielding, scratch, set);
     }
     if (!loose && pos == next_start) next_start += is_lead_byte(content[pos]) ? 2 : 1;
     before = c;
+    before_upper = upper;
     pos += size;
   }
   if (units > 0 && !pending.empty()) {

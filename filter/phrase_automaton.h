@@ -18,9 +18,9 @@
 // linear in the message. In the pinyin mode a phrase enters the trie once per variant
 // (pinyin_units.h), and a syllable spelled in letters is a second way from the threads before its
 // first letter to those after its last (pinyin_match_rule.h); what a thread reaches counts once
-// the rule on substituted characters (sound_veto.h) lets it, checked when it is settled. Without exceptions, threads that can
-// only reach keywords listed after the best one found are dropped, and the walk ends at the first
-// listed keyword.
+// the rule on substituted characters (sound_veto.h) lets it, checked when it is settled. Without
+// exceptions, threads that can only reach keywords listed after the best one found are dropped, and
+// the walk ends at the first listed keyword.
 #ifndef QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 #define QUNGUAN_FILTER_PHRASE_AUTOMATON_H_
 
@@ -42,6 +42,21 @@ namespace qunguan {
 // Scratch.
 class PhraseAutomaton {
  public:
+  // Pinyin mode: the most threads (matches under way) followed at once. A character of several
+  // readings starts a thread per reading and a phrase enters the trie once per choice of
+  // readings, so a long run of such characters against a long phrase of them would keep
+  // thousands alive (a keyword of 2,000 "都" against a message of them). Past the budget only
+  // the half that began first and the half that began last are followed: the long matches that
+  // started at a run's beginning and the short ones that start at its end go on, the ones that
+  // began in its middle are dropped. Ordinary lists and messages stay below it (a thread per
+  // keyword under way and reading, and one per start for those that let a filler or repeat
+  // pass); what can go past it is a run of characters of several
+  // readings, in the message, inside a keyword or exception with as many (where the choices of
+  // readings of one start may then be cut to those the budget keeps). With the budget every
+  // unit costs at most a fixed amount, so a walk stays linear in the message whatever the list:
+  // about 2.5 ms per 4 KiB for the worst shapes (bench/RESULTS.md).
+  static constexpr std::size_t kThreadBudget = 24;
+
   // Working memory of a walk, kept by the caller between walks so that a message allocates
   // nothing once the buffers have grown to its size; only the cache of large thread sets
   // (above two dozen threads at once, which ordinary lists and messages seldom reach) allocates
@@ -79,14 +94,18 @@ class PhraseAutomaton {
     std::vector<Spelling> spellings;
     std::vector<PhraseThread> arrivals;
     SubstituteScan substitutes;  // pinyin mode: where the matches hold substituted characters
+    // Pinyin mode: the most matches followed at once (see kThreadBudget); tests of the rule set
+    // it higher.
+    std::size_t thread_budget = kThreadBudget;
   };
 
   // Compiles the items of `list` and of `exceptions` as list_items gives them, empty ones
   // skipped. Time and memory in proportion to their length: memory_bytes() is at most 40 bytes
   // per byte of the two lists, plus 1 KiB per distinct first byte of their first characters (at
-  // most 256 KiB). In the pinyin mode a phrase enters once per variant: a phrase with k
-  // characters of two readings costs up to 2^min(k, 6) times as much (few characters have two
-  // readings in the table, so ordinary lists cost about what they cost in the loose mode).
+  // most 256 KiB). In the pinyin mode a phrase enters once per variant: a phrase whose
+  // characters have several readings costs up to kMaxPinyinVariants (64) times as much (one
+  // GBK character in 25 has several readings in the table, so an ordinary list costs a little
+  // more than in the loose mode).
   PhraseAutomaton(MatchMode mode, std::string_view list, bool drop_unterminated_last,
                   std::string_view exceptions, bool drop_unterminated_last_exception);
 
@@ -135,8 +154,10 @@ class PhraseAutomaton {
   // state; in state order when there are enough for the cache) and the phrases they reach. One
   // function per mode, so that the exact and loose walks carry none of the pinyin mode's readings.
   template <MatchMode kMode>
+  // (pinyin mode: at most `budget` of them, kThreadBudget).
   void step(Slice<PhraseThread> current, ThreadSetCache::Input input, bool shielding,
-            std::vector<PhraseThread>& next, std::vector<PhraseReach>& reached) const;
+            std::size_t budget, std::vector<PhraseThread>& next,
+            std::vector<PhraseReach>& reached) const;
   // The threads that begin with `code`, `offset` units back, added to `next`.
   void start(std::uint16_t code, std::uint32_t offset, std::uint32_t best, bool shielding,
              std::vector<PhraseThread>& next) const;
@@ -144,8 +165,12 @@ class PhraseAutomaton {
   // it, and each syllable one completes is taken from the threads saved before its first letter;
   // the threads it leads to join the current ones (taken out of the cache: `set` becomes kNone)
   // and the phrases they reach join the pending ones.
-  void spell(std::uint32_t unit, std::uint16_t c, std::uint32_t best, bool shielding,
-             Scratch& scratch, std::uint32_t& set) const;
+  // `run_break`: a letter `c` begins a new letter run (its case rises from the letter before).
+  void spell(std::uint32_t unit, std::uint16_t c, bool run_break, std::uint32_t best,
+             bool shielding, Scratch& scratch, std::uint32_t& set) const;
+  // Pinyin mode: whether thread `t` may not take its node's child of `code`: a repeat barred it
+  // (PhraseThread::barred_from), or `code` is a further reading of its `also` character.
+  bool barred(const PhraseThread& t, std::uint16_t label, std::uint16_t code) const;
   std::uint32_t resolve_shields(std::string_view content, Scratch& scratch) const;
   // The phrases that end at `node`, reached `offset` units after their start, added to `reached`
   // (keywords only when listed before `best`, unless shielding).
@@ -164,7 +189,7 @@ class PhraseAutomaton {
   std::string_view text_of(std::uint32_t place) const;
 
   MatchMode mode_;
-  const std::uint32_t* reading_codes_;  // pinyin mode: reading_code_table(), else null
+  const std::uint64_t* reading_codes_;  // pinyin mode: reading_code_table(), else null
   std::vector<char> texts_;             // the keywords' listed bytes
   std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;

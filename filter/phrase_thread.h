@@ -13,10 +13,11 @@ namespace qunguan {
 // since its last matched character. `barred` marks a thread that has let a repeat of its node's
 // character pass: the phrases through the node's child of that same character would have
 // taken it, so the thread stands only for the others.
-// In the pinyin mode a repeat may hold a second reading (a character of two readings); the
-// phrases through the node's child of that reading would have taken it too, so the thread is
-// barred from `also` as well (0 for none). The rule allows one such second reading in a run of
-// repeats (pinyin_match_rule.h), which keeps a thread at 12 bytes in every mode.
+// In the pinyin mode a repeat may hold further readings (a character of several readings); the
+// phrases through the node's children of those readings would have taken it too, so the thread
+// is barred from them as well: `also` is that character (0 for none), and the thread may not take
+// its readings other than the node's label. The rule allows one set of further readings in a run
+// of repeats (pinyin_match_rule.h), which keeps a thread at 12 bytes in every mode.
 // `gapped` (pinyin mode) marks a thread that has let a filler or repeat pass at all: its match may
 // hold no substituted character. Such threads are kept one per start as well, since which of
 // their starts count depends on the phrase, not on the state.
@@ -41,9 +42,10 @@ struct PhraseThread {
   bool same_state(const PhraseThread& other) const {
     return node == other.node && at_node() == other.at_node();
   }
-  // True when the thread may not take its node's child of `code`.
+  // True when the thread may not take its node's child of `code` for a repeat of `label`
+  // (the pinyin mode also bars the further readings of `also`).
   bool barred_from(std::uint16_t label, std::uint16_t code) const {
-    return (barred && code == label) || (also != 0 && code == also);
+    return barred && code == label;
   }
   // Threads that stand for one: in the same state and, when gapped, of the same start.
   bool merges_with(const PhraseThread& other) const {

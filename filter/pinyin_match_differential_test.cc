@@ -5,7 +5,9 @@
 // of a syllable or run on past one, fillers, repeats and traditional forms. Now and then a long
 // run of one short pattern with long phrases made of it, so that the matcher steps its thread
 // sets from its cache while spellings are under way. And long lists whose phrases share their
-// first reading, for trie nodes of many edges.
+// first reading, for trie nodes of many edges. Characters of three and four readings (行 xing
+// hang heng, 那 na nai ne nei) and their repeats; and spellings with tone marks and tone digits,
+// numbers and upper-case letters after them, which end a letter run, and letters that go on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/keyword_matcher.h"
 #include "filter/match_rule.h"
+#include "filter/phrase_automaton.h"
 
 #ifndef QUNGUAN_DIFFERENTIAL_CASES
 #define QUNGUAN_DIFFERENTIAL_CASES 100000
@@ -106,6 +108,21 @@ const std::vector<std::string> kCommonWordPieces = {
     "家", "带", "消", "终", "威", "家", "带", "dai", "jia"};
 const std::vector<std::string> kCommonWordWords = {"加群", "代练", "带练习", "传销", "加微信",
                                                    "中奖", "大家", "消息",   "中将"};
+// Characters of three and four readings, homophones of each reading, repeats of several
+// readings in a row (那 and 哪 share their four; 纳 only one of them).
+const std::vector<std::string> kManyReadingPieces = {
+    "银", "行",  "杭",    "形",   "衡",  "那", "哪",  "纳",   "内",   "呢",
+    "乃", "重",  "虫",    "众",   "长",  "常", "yin", "hang", "xing", "HENG",
+    "na", "nei", "chong", "háng", "nèi", "x",  " ",   "，"};
+const std::vector<std::string> kManyReadingWords = {"银行", "行长", "那行", "哪那行",
+                                                    "银杭", "重行", "行那"};
+// Spellings as they are written: tone marks, tone digits, numbers and case changes after them.
+const std::vector<std::string> kSpellingPieces = {
+    "代", "岱", "练", "红", "包", "赌", "dai", "dài", "lian", "liàn", "Lian", "LIAN", "hong",
+    "hóng", "bao", "bāo", "du", "4", "1", "8", "123", "QQ", "Q", "x", "ring", "nü", " ", "，",
+    // the characters and spellings of the words more often than the rest
+    "代", "练", "包", "红", "代", "练", "dai", "lian", "bao", " ", " ", "，"};
+const std::vector<std::string> kSpellingWords = {"代练", "红包", "赌", "女", "代练包"};
 
 class CaseMaker {
  public:
@@ -186,7 +203,10 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
   const int kCases = GetParam().cases;
   constexpr std::uint64_t kSeed = 20261213;
   CaseMaker make(kSeed, *GetParam().pieces, *GetParam().words);
-  KeywordMatchers matchers(64 * 1024);
+  // The rule has no thread budget: the walk follows every thread here (the budget's own
+  // behaviour is tested in pinyin_match_rule_test).
+  PhraseAutomaton::Scratch scratch;
+  scratch.thread_budget = SIZE_MAX;
   int found = 0;
   int shielded = 0;     // cases whose result the exceptions changed
   int pinyin_only = 0;  // cases with a result the loose rule does not give
@@ -200,11 +220,11 @@ TEST_P(PinyinMatchDifferential, CompiledMatcherAgreesWithTheRule) {
                                    : runs           ? make.run_list(pattern, 2)
                                                     : make.list(content, 3);
     const bool drop = make.chance(30);
-    const MatchSettings settings{MatchMode::kPinyin, make_text(exceptions)};
+    const PhraseAutomaton automaton(MatchMode::kPinyin, list, drop, exceptions, false);
 
     const GbkText expected =
         first_keyword_by_rule(list, exceptions, content, MatchMode::kPinyin, drop, false);
-    const GbkText actual = matchers.first_keyword(list, content, drop, settings);
+    const GbkText actual = make_text(automaton.first_keyword(content, scratch));
     ASSERT_EQ(actual, expected) << "case " << i << " (seed " << kSeed << "), drop " << drop
                                 << "\nlist: " << testing::PrintToString(list)
                                 << "\nexceptions: " << testing::PrintToString(exceptions)
@@ -236,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PieceSet{"wide_nodes", &kWideNodePieces, &kWideNodeWords,
                              QUNGUAN_DIFFERENTIAL_CASES / 10, 60},
                     PieceSet{"common_words", &kCommonWordPieces, &kCommonWordWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5, 6},
+                    PieceSet{"many_readings", &kManyReadingPieces, &kManyReadingWords,
+                             QUNGUAN_DIFFERENTIAL_CASES / 5, 6},
+                    PieceSet{"spellings", &kSpellingPieces, &kSpellingWords,
                              QUNGUAN_DIFFERENTIAL_CASES / 5, 6}),
     [](const testing::TestParamInfo<PieceSet>& info) { return std::string(info.param.name); });
 

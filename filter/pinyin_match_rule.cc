@@ -15,7 +15,8 @@ namespace {
 struct Unit {
   std::size_t begin;
   std::size_t end;
-  std::uint16_t folded;
+  std::uint16_t folded;  // pinyin letters as ASCII letters
+  bool upper;            // an upper-case letter as written
   PinyinCodes codes;
 };
 struct Spelled {
@@ -28,23 +29,37 @@ struct Message {
 };
 
 bool is_letter(std::uint16_t folded) { return folded >= 'a' && folded <= 'z'; }
+bool is_digit(std::uint16_t folded) { return folded >= '0' && folded <= '9'; }
+
+// Units a and b, a right before b, belong to one word: letters of one run or digits.
+bool joined(const Unit& a, const Unit& b) {
+  if (is_digit(a.folded) && is_digit(b.folded)) return true;
+  return is_letter(a.folded) && is_letter(b.folded) && !(b.upper && !a.upper);
+}
 
 Message read_message(std::string_view text) {
   Message m;
   for (std::size_t pos = 0; pos < text.size();) {
     const GbkCharacter c = character_at(text, pos);
-    const std::uint16_t folded = fold_gbk_character(c.code);
-    m.units.push_back({pos, pos + c.size, folded, pinyin_codes(folded)});
+    const std::uint16_t folded = as_plain_letter(fold_gbk_character(c.code));
+    const bool upper = (c.code >= 'A' && c.code <= 'Z') || (c.code >= 0xA3C1 && c.code <= 0xA3DA);
+    m.units.push_back({pos, pos + c.size, folded, upper, pinyin_codes(folded)});
     pos += c.size;
   }
   m.spelled_from.resize(m.units.size());
   for (std::size_t i = 0; i < m.units.size(); ++i) {
     std::int16_t state = kSpellingStart;
     for (std::size_t e = i; e < m.units.size() && is_letter(m.units[e].folded); ++e) {
+      if (e > i && !joined(m.units[e - 1], m.units[e])) break;
       state = spell_letter(state, static_cast<char>(m.units[e].folded));
       if (state == kNoSpelling) break;
       const int syllable = spelled_syllable(state);
-      if (syllable >= 0) m.spelled_from[i].push_back({e + 1, syllable_code(syllable)});
+      if (syllable < 0) continue;
+      m.spelled_from[i].push_back({e + 1, syllable_code(syllable)});
+      // With its tone digit.
+      if (e + 1 < m.units.size() && m.units[e + 1].folded >= '1' && m.units[e + 1].folded <= '5') {
+        m.spelled_from[i].push_back({e + 2, syllable_code(syllable)});
+      }
     }
   }
   return m;
@@ -57,35 +72,34 @@ struct Way {
 };
 
 // Every way of the match of units `k` whose units before `j` are taken, the next unit of the
-// message being `pos`, after `gap` fillers and repeats in a row (`gapped`: any so far), whose
-// second reading is `other` (0 for none); `alnum_last`: the last unit taken is an ASCII letter
-// or digit or a spelled syllable.
+// message being `pos`, after `gap` fillers and repeats in a row (`gapped`: any so far), the
+// first of which with further readings is `other` (null for none).
 void extend(const PinyinUnits& k, const Message& m, std::size_t j, std::size_t pos, int gap,
-            bool gapped, std::uint16_t other, bool alnum_last, std::vector<Way>& ways) {
+            bool gapped, const Unit* other, std::vector<Way>& ways) {
   if (j == k.size()) {
-    if (alnum_last && pos < m.units.size() && is_ascii_alnum_code(m.units[pos].folded)) return;
+    if (pos < m.units.size() && joined(m.units[pos - 1], m.units[pos])) return;
     ways.push_back({pos, gapped});
     return;
   }
   if (pos == m.units.size()) return;
   for (const Spelled& s : m.spelled_from[pos]) {
-    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, gapped, 0, true, ways);
+    if (s.code == k[j]) extend(k, m, j + 1, s.after, 0, gapped, nullptr, ways);
   }
   const Unit& u = m.units[pos];
   if (u.codes.holds(k[j])) {
-    extend(k, m, j + 1, pos + 1, 0, gapped, 0, is_ascii_alnum_code(k[j]), ways);
+    extend(k, m, j + 1, pos + 1, 0, gapped, nullptr, ways);
     return;
   }
   if (j == 0 || gap == kMaxGap) return;
   const bool own = k.find(u.folded) != PinyinUnits::npos;
   if (is_filler_character(u.folded) && !own) {
-    extend(k, m, j, pos + 1, gap + 1, true, other, alnum_last, ways);
+    extend(k, m, j, pos + 1, gap + 1, true, other, ways);
   } else if (u.codes.holds(k[j - 1])) {
-    // A repeat; one second reading at most among the repeats in a row.
-    const std::uint16_t second =
-        u.codes.size < 2 ? 0 : (u.codes.code[0] == k[j - 1] ? u.codes.code[1] : u.codes.code[0]);
-    if (second == 0 || other == 0 || other == second) {
-      extend(k, m, j, pos + 1, gap + 1, true, second != 0 ? second : other, alnum_last, ways);
+    // A repeat; the repeats in a row with further readings all have the same ones.
+    if (u.codes.size < 2) {
+      extend(k, m, j, pos + 1, gap + 1, true, other, ways);
+    } else if (other == nullptr || other->codes.same_others(u.codes, k[j - 1])) {
+      extend(k, m, j, pos + 1, gap + 1, true, other != nullptr ? other : &u, ways);
     }
   }
 }
@@ -123,13 +137,10 @@ std::vector<std::size_t> match_ends(std::string_view phrase,
                                     std::string_view content, const Message& m, std::size_t i,
                                     bool exception, const Pairs& listed) {
   std::vector<std::size_t> ends;
-  if (i > 0 && is_ascii_alnum_code(m.units[i - 1].folded) &&
-      is_ascii_alnum_code(m.units[i].folded)) {
-    return ends;
-  }
+  if (i > 0 && joined(m.units[i - 1], m.units[i])) return ends;
   std::vector<Way> ways;
   for (const PinyinUnits& k : variants) {
-    if (!k.empty()) extend(k, m, 0, i, 0, false, 0, false, ways);
+    if (!k.empty()) extend(k, m, 0, i, 0, false, nullptr, ways);
   }
   const PinyinUnits own = own_characters(phrase);
   const std::size_t begin = m.units[i].begin;

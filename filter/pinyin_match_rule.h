@@ -2,22 +2,27 @@
 // reading variant, per start position, trying every way. The tests compare the phrase
 // automaton's pinyin walk with it.
 //
-// The message is read as units: its characters (folded, with their codes: pinyin_units.h), and
-// spelled syllables, runs of ASCII letters (folded, so any case) inside one letter run of the
-// message that spell a syllable of the reading table. A phrase variant (its units) matches from a
-// character start of the message when its units can be taken one after the other:
+// The message is read as units: its characters (folded, with their codes: pinyin_units.h; GBK's
+// pinyin letters "ā" to "ü" as their ASCII letters, so tone marks are passed over), and spelled
+// syllables. A letter run is a stretch of ASCII letters (folded, so any case) that no rise from a
+// lower-case to an upper-case letter cuts: "dailianQQ" holds the runs "dailian" and "QQ"; a digit
+// ends a run. A spelled syllable is a stretch inside one letter run that spells a syllable of the
+// reading table, with or without the tone digit (1 to 5) right after its last letter
+// ("dai4lian4"). Two units belong to one word where both are digits or both are letters of one
+// run. A phrase variant (its units) matches from a character start of the message when its units
+// can be taken one after the other:
 // - a unit is taken by the next character when the character's codes hold it, or by a spelled
 //   syllable that begins at the next character and spells it;
 // - as in the loose mode, a taken character is taken at its first appearance: while the next
 //   character holds neither the unit wanted nor what follows from a spelling, it may only be a
 //   filler that is not one of the phrase's characters or a repeat (its codes hold the unit taken
 //   before), at most kMaxGap in a row; a character that holds the unit wanted is always taken.
-//   The repeats in a row hold one second reading at most: after 柏 (bai, bo) repeats 波 (bo), 卜
-//   (bo, bu) does not.
-// - a match may not begin at an ASCII letter or digit that follows one, nor end with one
-//   (its last unit an ASCII letter or digit, or a spelled syllable) that one follows. Letters
+//   The repeats in a row with further readings (beside the unit taken before) all have the same
+//   further readings: after 柏 (bai, bo) repeats 波 (bo), 卜 (bo, bu) does not.
+// - a match neither begins nor ends inside a word: not between two units of one word. Letters
 //   are no fillers, so inside a match every letter of a letter run belongs to it: a run counts
-//   whole or not at all, and initials alone spell nothing.
+//   whole or not at all ("during" holds no 赌), and initials alone spell nothing. A number or an
+//   upper-case word right after a spelled word does not stop it ("dailian123", "dailianQQ").
 // A phrase matches when one of its variants does; its matches are every end a variant reaches
 // where the message's text from the start to that end holds one of the phrase's own characters
 // (folded) or an ASCII letter (pinyin_units.h): homophones stand in for some of a phrase's
@@ -45,7 +50,8 @@ namespace qunguan {
 
 // The ends (one past the last byte, ascending, each once) of the pinyin matches of `phrase`
 // from byte `start` of `content`. REQUIRES: `start` is a character start of `content`.
-//   pinyin_match_ends("代练", "dai练", 0) == {5}; pinyin_match_ends("赌", "during", 0) == {}.
+//   pinyin_match_ends("代练", "dai练", 0) == {5}; pinyin_match_ends("赌", "during", 0) == {};
+//   pinyin_match_ends("代练", "dai4lian4", 0) == {8, 9}.
 std::vector<std::size_t> pinyin_match_ends(std::string_view phrase, std::string_view content,
                                            std::size_t start);
 

@@ -7,6 +7,7 @@
 
 #include "filter/match_rule.h"
 #include "filter/match_settings.h"
+#include "filter/phrase_automaton.h"
 #include "filter/pinyin_units.h"
 #include "store/group_settings.h"
 #include "store/memory_store.h"
@@ -28,14 +29,36 @@ TEST(PinyinMatchRule, MatchEndsFromTheFirstCharacter) {
       {"代练", "DaiLian", {7}},        // any case, no filler between syllables
       {"代练", "ｄａｉ　lian", {12}},  // full width, an ideographic space between
       {"代练", "dai..lian", {9}},
-      {"代练", "dai....lian", {}},  // four fillers: too many
-      {"代练", "dailianx", {}},     // a letter right after: the run is not whole
-      {"代练", "dailian2", {}},     // a digit too
-      {"代练", "dl", {}},           // initials spell nothing
-      {"代练", "d ai练", {}},       // a syllable is spelled without fillers
+      {"代练", "dai....lian", {}},   // four fillers: too many
+      {"代练", "dailianx", {}},      // a letter right after: the run is not whole
+      {"代练", "dailian2", {7, 8}},  // a tone digit, or the number after the word
+      {"代练", "dailian123", {7}},   // digits end a letter run: a number after the word
+      {"代练", "dailianQQ", {7}},    // so does a rise from lower to upper case
+      {"代练", "DAILIANQQ", {}},     // upper case throughout: one run
+      {"代练", "dailianqq", {}},
+      {"代练", "代lian8", {6}},
+      {"代练", "dai4lian4", {8, 9}},  // tone digits, each with its syllable or after it
+      {"代练", "dai4lian45", {8}},
+      {"代练", "dai45lian", {}},  // one tone digit, not a number, between syllables
+      {"代练", "dai4练", {6}},
+      {"代练", "dài liàn", {10}},  // tone marks (GBK's pinyin letters)
+      {"红包", "hóngbāo", {9}},
+      {"女", "nü", {3}},
+      {"女", "nǚ", {3}},
+      {"银行", "yinhang", {7}},  // every modern reading: hang, xing, heng
+      {"银行", "银杭", {4}},
+      {"银行", "yinxing", {7}},
+      {"重庆", "chong庆", {7}},
+      {"长城", "chang城", {7}},
+      {"音乐", "音yue", {5}},
+      {"还款", "huan款", {6}},
+      {"调包", "tiao包", {6}},
+      {"代练", "dl", {}},      // initials spell nothing
+      {"代练", "d ai练", {}},  // a syllable is spelled without fillers
       {"代练", "daixlian", {}},
       {"赌", "during", {}},
       {"赌", "du", {2}},
+      {"赌", "du4", {2, 3}},
       {"地弟", "的弟", {4}},  // 地 reads de and di
       {"地弟", "弟弟", {4}},
       {"的弟", "地弟", {4}},
@@ -115,6 +138,8 @@ TEST(PinyinMatchRule, VariantsOfCharactersWithTwoReadings) {
   EXPECT_EQ(pinyin_variants("代练").size(), 1u);
   EXPECT_EQ(pinyin_variants("地").size(), 2u);
   EXPECT_EQ(pinyin_variants("地代地").size(), 4u);
+  EXPECT_EQ(pinyin_variants("行").size(), 3u);     // xing, hang, heng
+  EXPECT_EQ(pinyin_variants("那行").size(), 12u);  // na nai ne nei, times three
   std::string eight;
   for (int i = 0; i < 8; ++i) eight += "地";
   const std::vector<PinyinUnits> capped = pinyin_variants(eight);
@@ -125,6 +150,43 @@ TEST(PinyinMatchRule, VariantsOfCharactersWithTwoReadings) {
     EXPECT_EQ(v[7], capped[0][7]);
   }
   EXPECT_NE(capped.front(), capped.back());
+}
+
+std::string repeated(const std::string& unit, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += unit;
+  return text;
+}
+
+// Past the thread budget the walk follows the matches that began first and those that began
+// last: a long keyword from the run's beginning, a short one after the run, both still found;
+// with the budget lifted the walk agrees with the rule.
+TEST(PinyinMatchRule, ThreadBudgetKeepsTheFirstAndTheLastBegun) {
+  const std::string run = repeated("都", 200);
+  const std::string long_keyword = repeated("都", 150);
+  const std::string never = repeated("都", 150) + "X";
+  const struct {
+    std::string list;
+    std::string exceptions;
+    std::string content;
+    std::string result;
+  } kCases[] = {
+      {long_keyword + "，", "", run, long_keyword},
+      {never + "，代练，", "", run + "dai练", "代练"},
+      {never + "，代练，", "", run + "代lian", "代练"},
+      {never + "，都代，", "", run + "代", "都代"},
+      {never + "，代练，", never + "，", run + "代练", "代练"},
+  };
+  for (const auto& c : kCases) {
+    PhraseAutomaton::Scratch scratch;
+    const PhraseAutomaton automaton(MatchMode::kPinyin, c.list, false, c.exceptions, false);
+    EXPECT_EQ(std::string(automaton.first_keyword(c.content, scratch)), c.result);
+    scratch.thread_budget = SIZE_MAX;
+    EXPECT_EQ(std::string(automaton.first_keyword(c.content, scratch)), c.result);
+    EXPECT_EQ(
+        first_keyword_by_rule(c.list, c.exceptions, c.content, MatchMode::kPinyin, false, false),
+        c.result);
+  }
 }
 
 // 匹配方式=拼音 in a group or as [群管]'s default; the operator tool's check takes it; the

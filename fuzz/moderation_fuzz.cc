@@ -21,6 +21,7 @@
 #include "filter/keyword_matcher.h"
 #include "filter/match_rule.h"
 #include "filter/match_settings.h"
+#include "filter/phrase_automaton.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "moderation/keyword_monitor.h"
@@ -207,10 +208,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const qunguan::MatchSettings settings =
           qunguan::read_match_settings(qunguan::GroupSettings(store, "10001"));
       const bool drop = qunguan::value_may_be_cut(keywords);
-      FUZZ_REQUIRE(matchers.first_keyword(keywords, content, drop, settings) ==
-                   qunguan::first_keyword_by_rule(keywords, settings.exceptions, content,
-                                                  settings.mode, drop,
-                                                  qunguan::value_may_be_cut(settings.exceptions)));
+      const GbkText by_rule =
+          qunguan::first_keyword_by_rule(keywords, settings.exceptions, content, settings.mode,
+                                         drop, qunguan::value_may_be_cut(settings.exceptions));
+      if (settings.mode != qunguan::MatchMode::kPinyin) {
+        FUZZ_REQUIRE(matchers.first_keyword(keywords, content, drop, settings) == by_rule);
+      } else {
+        // The pinyin walk follows at most a budget of threads at once, which the rule does not
+        // know of: the walk without the budget gives the rule's result, and with it what the
+        // compiled matcher gives.
+        const qunguan::PhraseAutomaton automaton(settings.mode, keywords, drop, settings.exceptions,
+                                                 qunguan::value_may_be_cut(settings.exceptions));
+        qunguan::PhraseAutomaton::Scratch scratch;
+        const GbkText budgeted = qunguan::make_text(automaton.first_keyword(content, scratch));
+        FUZZ_REQUIRE(matchers.first_keyword(keywords, content, drop, settings) == budgeted);
+        scratch.thread_budget = SIZE_MAX;
+        FUZZ_REQUIRE(qunguan::make_text(automaton.first_keyword(content, scratch)) == by_rule);
+      }
       break;
     }
     case 1:

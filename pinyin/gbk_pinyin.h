@@ -1,6 +1,7 @@
 // The toneless Mandarin readings of GBK characters, for the pinyin keyword match: the
 // generated table pinyin/gbk_pinyin_table.inc, which scripts/make_pinyin_table.py writes from the
-// Unicode Character Database's kMandarin field (every reading, tone marks dropped, "ü" as "v").
+// Unicode Character Database's kMandarin, kTGHZ2013 and kXHC1983 fields (every modern reading,
+// kMandarin's first first, tone marks dropped, "ü" as "v").
 #ifndef QUNGUAN_PINYIN_GBK_PINYIN_H_
 #define QUNGUAN_PINYIN_GBK_PINYIN_H_
 

@@ -2,9 +2,12 @@
 """Writes pinyin/gbk_pinyin_table.inc: the toneless Mandarin readings of the GBK characters.
 
 From the Unicode Character Database's Unihan_Readings.txt (Debian package unicode-data,
-/usr/share/unicode/Unihan_Readings.txt.bz2), field kMandarin: every reading given, tone marks
-dropped, "ü" written "v". Only characters that GBK (code page 936) encodes in two bytes are
-kept; the table lists them by their GBK code, each with the syllables it reads as.
+/usr/share/unicode/Unihan_Readings.txt.bz2), every modern reading a character has: the fields
+kMandarin (its customary readings), kTGHZ2013 and kXHC1983 (the readings of two standard
+dictionaries, each "place:reading"), in that order, each syllable once, tone marks dropped,
+"ü" written "v". A character's first reading is kMandarin's first. Only characters that GBK
+(code page 936) encodes in two bytes are kept; the table lists them by their GBK code, each with
+the syllables it reads as.
 
 Usage: make_pinyin_table.py [DATA] > pinyin/gbk_pinyin_table.inc
 DATA defaults to /usr/share/unicode/Unihan_Readings.txt.bz2 (plain text or .bz2).
@@ -15,6 +18,8 @@ import sys
 import unicodedata
 
 DATA = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+# The fields read, in the order their readings are listed.
+FIELDS = ("kMandarin", "kTGHZ2013", "kXHC1983")
 
 
 def toneless(reading):
@@ -36,7 +41,7 @@ def main(argv):
     path = argv[1] if len(argv) > 1 else DATA
     opener = bz2.open if path.endswith(".bz2") else open
     version = None
-    readings = {}
+    by_field = {field: {} for field in FIELDS}
     with opener(path, "rt", encoding="utf-8") as f:
         for line in f:
             if line.startswith("#"):
@@ -45,7 +50,7 @@ def main(argv):
                     version = m.group(1)
                 continue
             parts = line.rstrip("\n").split("\t")
-            if len(parts) != 3 or parts[1] != "kMandarin":
+            if len(parts) != 3 or parts[1] not in by_field:
                 continue
             char = chr(int(parts[0][2:], 16))
             try:
@@ -55,12 +60,16 @@ def main(argv):
             if len(encoded) != 2:
                 continue
             code = encoded[0] << 8 | encoded[1]
-            syllables = []
-            for reading in parts[2].split():
+            # kTGHZ2013 and kXHC1983 put the dictionary places before a colon.
+            by_field[parts[1]][code] = [r.rsplit(":", 1)[-1] for r in parts[2].split()]
+    readings = {}
+    for field in FIELDS:
+        for code, given in by_field[field].items():
+            syllables = readings.setdefault(code, [])
+            for reading in given:
                 s = toneless(reading)
                 if s not in syllables:
                     syllables.append(s)
-            readings[code] = syllables
     if version is None:
         sys.exit("make_pinyin_table: no version line in " + path)
 

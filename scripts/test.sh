@@ -26,10 +26,10 @@ bash scripts/build.sh "${presets[@]}"
 export QUNGUAN_NICKNAME_HOST=127.0.0.1:9
 
 # The win32 tests run where Wine's 32-bit loader needs no emulator: the export table, the
-# package, the DLL from the package, the loose and pinyin match tables through the eight stdcall
-# exports, the demo chat (a keyword sequence up to a removal through the stand-in cqapi.dll, every value
+# package, the DLL from the package, the loose and pinyin match tables (and the pinyin readings)
+# through the eight stdcall exports, the demo chat (a keyword sequence up to a removal through the stand-in cqapi.dll, every value
 # read back from 群管.ini) and the store's saves through a copy read back.
-emulated_tests='^(win32_export_table|release_package|wine_release_package_dll|wine_loose_match|wine_pinyin_match|wine_sound_match|wine_demo_chat_and_crosscheck|wine_store_replace)$'
+emulated_tests='^(win32_export_table|release_package|wine_release_package_dll|wine_loose_match|wine_pinyin_match|wine_sound_match|wine_pinyin_readings|wine_demo_chat_and_crosscheck|wine_store_replace)$'
 
 binfmt=/proc/sys/fs/binfmt_misc
 we_mounted=no

@@ -1,9 +1,10 @@
 // The evasion and false-positive table of the loose mode (tests/loose_match_cases.h) or of the
-// pinyin mode (tests/pinyin_match_cases.h) through qunguan.dll as the host calls it: the store
-// written through the private-profile services, each message sent to the keyword monitor's
-// export by its GBK name with stdcall, each reply compared. Run from the build folder, where
-// qunguan.dll lies beside this program:
-//   match_table_wine_test loose|pinyin     (exit 0: every reply as the table says)
+// pinyin mode (tests/pinyin_match_cases.h; ordinary words and evasions:
+// tests/sound_match_cases.h; readings and spellings: tests/pinyin_reading_cases.h) through
+// qunguan.dll as the host calls it: the store written through the private-profile services, each
+// message sent to the keyword monitor's export by its GBK name with stdcall, each reply compared.
+// Run from the build folder, where qunguan.dll lies beside this program:
+//   match_table_wine_test loose|pinyin|sound|readings   (exit 0: every reply as the table says)
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "testhost/module_calls.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
+#include "tests/pinyin_reading_cases.h"
 #include "tests/sound_match_cases.h"
 
 namespace {
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
     return run_table(pinyin_match_cases::kSettings, pinyin_match_cases::kCases);
   }
   if (table == "sound") return run_table(sound_match_cases::kSettings, sound_match_cases::kCases);
-  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin|sound\n");
+  if (table == "readings") {
+    return run_table(pinyin_reading_cases::kSettings, pinyin_reading_cases::kCases);
+  }
+  std::fprintf(stderr, "usage: match_table_wine_test loose|pinyin|sound|readings\n");
   return 2;
 }

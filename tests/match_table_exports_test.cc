@@ -1,5 +1,7 @@
 // The evasion and false-positive tables of the loose mode (tests/loose_match_cases.h) and the
-// pinyin mode (tests/pinyin_match_cases.h, tests/sound_match_cases.h) through the real shared object: the store written as
+// pinyin mode (tests/pinyin_match_cases.h, its readings and spellings in
+// tests/pinyin_reading_cases.h, ordinary words and evasions in tests/sound_match_cases.h) through
+// the real shared object: the store written as
 // an operator would, each message sent to the keyword monitor's export by its GBK name, each
 // reply compared. Every case has a member of its own, so that each offence is a first warning.
 #include <dlfcn.h>
@@ -15,6 +17,7 @@
 #include "store/profile_store.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
+#include "tests/pinyin_reading_cases.h"
 #include "tests/sound_match_cases.h"
 
 namespace {
@@ -65,6 +68,10 @@ TEST(PinyinMatchExports, RepliesToEvasionsAndFalsePositives) {
 
 TEST(SoundMatchExports, SparesOrdinaryChatAndCatchesEvasions) {
   run_table("sound", sound_match_cases::kSettings, sound_match_cases::kCases);
+}
+
+TEST(PinyinReadingExports, RepliesToReadingsAndSpellings) {
+  run_table("readings", pinyin_reading_cases::kSettings, pinyin_reading_cases::kCases);
 }
 
 }  // namespace
