@@ -133,11 +133,17 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
                   0,
                   false,
                   static_cast<std::uint32_t>(chars_.size()),
+                  0,
+                  static_cast<std::uint32_t>(readings_.size()),
                   0};
     if (mode == MatchMode::kPinyin) {
       const PinyinUnits own = own_characters(text);
       chars_.insert(chars_.end(), own.begin(), own.end());
       phrase.chars_size = static_cast<std::uint32_t>(own.size());
+      const std::vector<std::uint16_t> readings =
+          readings_of(std::basic_string_view<std::uint16_t>(own.data(), own.size()));
+      readings_.insert(readings_.end(), readings.begin(), readings.end());
+      phrase.readings_size = static_cast<std::uint32_t>(readings.size());
     }
     if (keep_text) {
       texts_.insert(texts_.end(), text.begin(), text.end());
@@ -324,6 +330,7 @@ PhraseAutomaton::PhraseAutomaton(MatchMode mode, std::string_view list, bool dro
   codes_.shrink_to_fit();
   own_codes_.shrink_to_fit();
   chars_.shrink_to_fit();
+  readings_.shrink_to_fit();
   ends_.shrink_to_fit();
   end_first_.shrink_to_fit();
   end_phrases_.shrink_to_fit();
@@ -603,21 +610,28 @@ bool PhraseAutomaton::sound_counts(const PhraseReach& r, std::uint32_t unit, std
   const auto folded_at = [&](std::uint32_t pos) {
     return fold_gbk_character(character_at(content, pos).code);
   };
-  const SoundMatch match{
-      scratch.substitutes.holds_substitute(r.keyword ? r.id : keywords_.size() + r.id,
-                                           own_of(phrase), content, unit_begin, first, unit),
-      r.gapped,
-      unit - first + 1,
-      first == 0 ? std::uint16_t{0} : folded_at(unit_begin[first - 1]),
-      folded_at(begin),
-      folded_at(unit_begin[unit]),
-      end < content.size() ? folded_at(end) : std::uint16_t{0}};
+  const auto [substituted, by_later_reading] =
+      scratch.substitutes.substitutes(r.keyword ? r.id : keywords_.size() + r.id, sounds_of(phrase),
+                                      content, unit_begin, first, unit);
+  const SoundMatch match{substituted,
+                         by_later_reading,
+                         r.gapped,
+                         unit - first + 1,
+                         first == 0 ? std::uint16_t{0} : folded_at(unit_begin[first - 1]),
+                         folded_at(begin),
+                         folded_at(unit_begin[unit]),
+                         end < content.size() ? folded_at(end) : std::uint16_t{0}};
   return sound_match_counts(match, !r.keyword, listed_pairs_);
 }
 
 std::basic_string_view<std::uint16_t> PhraseAutomaton::own_of(const Phrase& phrase) const {
   return std::basic_string_view<std::uint16_t>(chars_.data() + phrase.chars_begin,
                                                phrase.chars_size);
+}
+
+PhraseSounds PhraseAutomaton::sounds_of(const Phrase& phrase) const {
+  return {own_of(phrase), std::basic_string_view<std::uint16_t>(
+                              readings_.data() + phrase.readings_begin, phrase.readings_size)};
 }
 
 bool PhraseAutomaton::counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
@@ -837,7 +851,8 @@ std::uint32_t PhraseAutomaton::resolve_shields(std::string_view content, Scratch
 
 std::size_t PhraseAutomaton::memory_bytes() const {
   return sizeof(*this) + texts_.capacity() + codes_.capacity() * sizeof(std::uint16_t) +
-         (own_codes_.capacity() + chars_.capacity()) * sizeof(std::uint16_t) +
+         (own_codes_.capacity() + chars_.capacity() + readings_.capacity()) *
+             sizeof(std::uint16_t) +
          end_first_.capacity() * sizeof(std::uint32_t) +
          end_phrases_.capacity() * sizeof(PhraseEnd) +
          (keywords_.capacity() + exceptions_.capacity()) * sizeof(Phrase) +

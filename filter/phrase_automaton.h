@@ -123,7 +123,8 @@ class PhraseAutomaton {
     std::uint32_t codes_begin, codes_size;  // in codes_
     std::uint32_t own_begin, own_size;      // its distinct units, sorted, in own_codes_
     bool holds_filler;
-    std::uint32_t chars_begin, chars_size;  // pinyin mode: own_characters(), in chars_
+    std::uint32_t chars_begin, chars_size;        // pinyin mode: own_characters(), in chars_
+    std::uint32_t readings_begin, readings_size;  // pinyin mode: their readings, in readings_
   };
   struct Node {
     std::uint32_t first_edge = 0;
@@ -182,6 +183,7 @@ class PhraseAutomaton {
   bool counts(const Phrase& phrase, std::string_view content, std::uint32_t begin,
               std::uint32_t end) const;
   std::basic_string_view<std::uint16_t> own_of(const Phrase& phrase) const;
+  PhraseSounds sounds_of(const Phrase& phrase) const;
   // Pinyin mode: whether the match `r`, over units up to `unit` and bytes [begin, end), counts
   // (counts() and the rule on substituted characters, sound_veto.h).
   bool sound_counts(const PhraseReach& r, std::uint32_t unit, std::uint32_t begin,
@@ -194,6 +196,7 @@ class PhraseAutomaton {
   std::vector<std::uint16_t> codes_;    // the phrases' folded characters (or bytes)
   std::vector<std::uint16_t> own_codes_;
   std::vector<std::uint16_t> chars_;
+  std::vector<std::uint16_t> readings_;
   ListedPairs listed_pairs_;  // pinyin mode: the words that never veto (sound_veto.h)
   // Pinyin mode: the phrases ending at node n are end_phrases_[end_first_[n], end_first_[n + 1]).
   struct PhraseEnd {

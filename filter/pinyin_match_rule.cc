@@ -109,18 +109,27 @@ using Pairs = std::vector<PinyinUnits>;
 
 // The rule on substituted characters for the way of a phrase with own characters `own` over
 // units [i, after): a character with a reading that is none of the phrase's own stands for one
-// of its characters by sound. Such a way skips nothing, and no common word but a listed one
-// stands at its edges (its first unit with the one before, its last with the one after) or, when
-// it is two characters long, is the way itself. An exception never shields by sound.
+// of its characters by sound. Such a way counts only when the first reading of each such
+// character is a reading of one of the phrase's characters; it skips nothing, and no common word
+// but a listed one stands at its edges (its first unit with the one before, its last with the one
+// after) or, when it is two characters long, is the way itself. An exception never shields by
+// sound.
 bool counts_by_sound(const Message& m, std::size_t i, const Way& way, const PinyinUnits& own,
                      bool exception, const Pairs& listed) {
   bool substituted = false;
+  bool by_later_reading = false;
   for (std::size_t u = i; u < way.after; ++u) {
-    substituted |= is_syllable_code(m.units[u].codes.code[0]) &&
-                   own.find(m.units[u].folded) == PinyinUnits::npos;
+    const std::uint16_t first_reading = m.units[u].codes.code[0];
+    if (!is_syllable_code(first_reading) || own.find(m.units[u].folded) != PinyinUnits::npos) {
+      continue;
+    }
+    substituted = true;
+    bool read_by_phrase = false;
+    for (const std::uint16_t c : own) read_by_phrase |= pinyin_codes(c).holds(first_reading);
+    by_later_reading |= !read_by_phrase;
   }
   if (!substituted) return true;
-  if (exception || way.gapped) return false;
+  if (exception || way.gapped || by_later_reading) return false;
   const auto word = [&](std::size_t a, std::size_t b) {
     const std::uint16_t x = m.units[a].folded;
     const std::uint16_t y = m.units[b].folded;

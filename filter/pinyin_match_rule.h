@@ -29,7 +29,9 @@
 // characters, never for all of them.
 // A substituted character is a character of a match that has a reading and is none of the
 // phrase's own characters: it stands for one of them by sound. A way that takes one counts only
-// when it skips no filler and no repeat, and when no common two-character word
+// when the first reading of each substituted character (its commonest, kMandarin's first) is a
+// reading of one of the phrase's characters ("伺服" holds no 私服, though 伺 is also read sì), and
+// it skips no filler and no repeat, and when no common two-character word
 // (pinyin/common_words.h) that is neither a keyword nor an exception of the group stands at its
 // edges: its first character with the one before it, its last with the one after it, or, for a
 // way of two characters, the way itself ("年终奖" holds no 中奖, "中将" none, "开放" no 开房,

@@ -36,14 +36,31 @@ bool ListedPairs::holds(std::uint16_t first, std::uint16_t second) const {
   return std::binary_search(pairs_.begin(), pairs_.end(), std::uint32_t{first} << 16 | second);
 }
 
-bool is_substitute(std::uint16_t folded, std::basic_string_view<std::uint16_t> own) {
-  return is_syllable_code(pinyin_codes(reading_code_table(), folded).code[0]) &&
-         !std::binary_search(own.begin(), own.end(), folded);
+Substitution substitution_of(std::uint16_t folded, const PhraseSounds& sounds) {
+  const std::uint16_t first = pinyin_codes(reading_code_table(), folded).code[0];
+  if (!is_syllable_code(first) ||
+      std::binary_search(sounds.own.begin(), sounds.own.end(), folded)) {
+    return Substitution::kNone;
+  }
+  return std::binary_search(sounds.readings.begin(), sounds.readings.end(), first)
+             ? Substitution::kByFirstReading
+             : Substitution::kByLaterReading;
+}
+
+std::vector<std::uint16_t> readings_of(std::basic_string_view<std::uint16_t> own) {
+  std::vector<std::uint16_t> readings;
+  for (const std::uint16_t c : own) {
+    const PinyinCodes codes = pinyin_codes(reading_code_table(), c);
+    readings.insert(readings.end(), codes.code, codes.code + codes.size);
+  }
+  std::sort(readings.begin(), readings.end());
+  readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
+  return readings;
 }
 
 bool sound_match_counts(const SoundMatch& match, bool exception, const ListedPairs& listed) {
   if (!match.substituted) return true;
-  if (exception || match.gapped) return false;
+  if (exception || match.gapped || match.by_later_reading) return false;
   if (vetoing_word(match.before, match.first, listed) ||
       vetoing_word(match.last, match.after, listed)) {
     return false;
@@ -59,34 +76,30 @@ void SubstituteScan::start_walk(std::size_t phrases) {
   if (entries_.size() < phrases) entries_.resize(phrases);
 }
 
-bool SubstituteScan::substitute_at(std::basic_string_view<std::uint16_t> own,
-                                   std::string_view content, const std::uint32_t* unit_begin,
-                                   std::uint32_t unit) const {
-  return is_substitute(fold_gbk_character(character_at(content, unit_begin[unit]).code), own);
+void SubstituteScan::look_at(Entry& e, const PhraseSounds& sounds, std::string_view content,
+                             const std::uint32_t* unit_begin, std::uint32_t unit) const {
+  const Substitution kind =
+      substitution_of(fold_gbk_character(character_at(content, unit_begin[unit]).code), sounds);
+  if (kind == Substitution::kNone) return;
+  if (e.latest == kNoUnit || e.latest < unit) e.latest = unit;
+  if (kind == Substitution::kByLaterReading &&
+      (e.latest_later == kNoUnit || e.latest_later < unit)) {
+    e.latest_later = unit;
+  }
 }
 
-bool SubstituteScan::holds_substitute(std::size_t phrase, std::basic_string_view<std::uint16_t> own,
-                                      std::string_view content, const std::uint32_t* unit_begin,
-                                      std::uint32_t first, std::uint32_t last) {
+std::pair<bool, bool> SubstituteScan::substitutes(std::size_t phrase, const PhraseSounds& sounds,
+                                                  std::string_view content,
+                                                  const std::uint32_t* unit_begin,
+                                                  std::uint32_t first, std::uint32_t last) {
   Entry& e = entries_[phrase];
-  if (e.walk != walk_) e = Entry{walk_, first, first, kNoUnit};
-  // Units before the ones looked at: only the latest substitute among them matters, and only
-  // when none comes after them.
-  if (first < e.from) {
-    std::uint32_t found = kNoUnit;
-    for (std::uint32_t u = e.from; u-- > first;) {
-      if (substitute_at(own, content, unit_begin, u)) {
-        found = u;
-        break;
-      }
-    }
-    if (e.latest == kNoUnit) e.latest = found;
-    e.from = first;
-  }
-  for (; e.to <= last; ++e.to) {
-    if (substitute_at(own, content, unit_begin, e.to)) e.latest = e.to;
-  }
-  return e.latest != kNoUnit && e.latest >= first;
+  if (e.walk != walk_) e = Entry{walk_, first, first, kNoUnit, kNoUnit};
+  // Units before the ones looked at (a match that begins earlier than the ones before it): each
+  // is looked at once, the latest of each kind kept.
+  for (; first < e.from; --e.from) look_at(e, sounds, content, unit_begin, e.from - 1);
+  for (; e.to <= last; ++e.to) look_at(e, sounds, content, unit_begin, e.to);
+  const auto within = [&](std::uint32_t unit) { return unit != kNoUnit && unit >= first; };
+  return {within(e.latest), within(e.latest_later)};
 }
 
 }  // namespace qunguan
