@@ -16,7 +16,8 @@ struct Setting {
 
 // 7201: the spam list by pinyin. 7202 and 7203: one keyword each, with an exception that sounds
 // like it. 7204: 7201's list in the loose mode. 7205: 7201 with exceptions for ordinary words
-// that the table of common words lacks.
+// that the table of common words lacks. 7206: a keyword whose sound a polyphone has only by a
+// later reading.
 #define SOUND_CASES_KEYWORDS                                                                                                                      \
   "代练，刷单，兼职，返利，加群，广告，赌博，红包，中奖，彩票，贷款，套现，办证，发票，外挂，传销" \
   "，"                                                                                                                                           \
@@ -36,6 +37,8 @@ inline constexpr Setting kSettings[] = {
     {"7205", "关键字", SOUND_CASES_KEYWORDS},
     {"7205", "例外词", "刷弹幕，兼治，读博，菜票，"},
     {"7205", "匹配方式", "拼音"},
+    {"7206", "关键字", "私服，"},
+    {"7206", "匹配方式", "拼音"},
 };
 
 struct Case {
@@ -60,6 +63,11 @@ inline constexpr Case kCases[] = {
     {"7201", "破口大骂有什么用", nullptr},
     {"7201", "装个防病毒软件吧", nullptr},
     {"7201", "这个接口对外开放吗", nullptr},
+    // 伺 is read cì, and sì only in a few words: a substitute stands in by its first reading.
+    {"7206", "伺服器要重启了", nullptr},
+    {"7206", "这个伺服程式挂了", nullptr},
+    {"7206", "新开思服，欢迎来玩", "私服"},
+    {"7206", "找个si服玩玩", "私服"},
     // Ordinary words no dictionary of common words holds need the exceptions an operator adds;
     // written as listed they shield.
     {"7205", "直播间一直在刷弹幕", nullptr},
