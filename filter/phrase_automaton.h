@@ -117,6 +117,10 @@ class PhraseAutomaton {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kRoot = 0;
+
+  // Builds the automaton in the constructor's steps (phrase_automaton_build.cc).
+  class Builder;
 
   struct Phrase {
     std::uint32_t text_begin, text_size;    // in texts_
