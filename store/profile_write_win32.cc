@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "base/diagnostics.h"
+#include "base/unique_handle_win32.h"
 #include "store/beside_store.h"
 #include "store/replace_retry.h"
 #include "store/store_lock.h"
@@ -81,31 +82,6 @@ bool is_temporary_name(std::string_view name, std::string_view store_name) {
   }
   return name.substr(name.size() - kTemporaryEnd.size()) == kTemporaryEnd;
 }
-
-// A handle that is closed when it goes out of scope.
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { close(); }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes the handle held, if any, and holds `handle` instead.
-  void reset(HANDLE handle) {
-    close();
-    handle_ = handle;
-  }
-  // Closes now, reporting whether the close succeeded.
-  bool close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 // Removes a temporary file unless it was moved into place.
 class TemporaryFile {
