@@ -10,7 +10,7 @@
 //
 // Run by hand under Wine from a folder that holds only this program and qunguan.dll (the
 // Windows builds make monitor-cost for it):
-//   scripts/wine-run.sh build/win64/monitor-cost/monitor_cost.exe [messages]
+//   scripts/wine_run.sh build/win64/monitor-cost/monitor_cost.exe [messages]
 #include <windows.h>
 
 #include <algorithm>

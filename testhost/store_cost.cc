@@ -15,7 +15,7 @@
 //     an editor saves) against one read of the whole file into a fresh buffer.
 // Run under Wine from a folder that holds only this program and the qunguan.dll to measure
 // (the build makes build/win64/store-cost for it); it writes 群管.ini beside itself:
-//   scripts/wine-run.sh build/win64/store-cost/store_cost.exe [--quick]
+//   scripts/wine_run.sh build/win64/store-cost/store_cost.exe [--quick]
 #include <windows.h>
 
 #include <algorithm>

@@ -108,7 +108,7 @@ class StoreHome {
       args.insert(args.begin(), {"/usr/bin/env", "QUNGUAN_HOME=" + folder.string(), STORE_CLIENT,
                                  QUNGUAN_MODULE});
     } else {
-      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine_run.sh",
                                  dos_folder + "\\store_wine_client.exe"});
     }
     return args;
@@ -119,7 +119,7 @@ class StoreHome {
     if (wine_build().empty()) {
       args.insert(args.begin(), {STORE_CLIENT, QUNGUAN_MODULE});
     } else {
-      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine_run.sh",
                                  (dir_ / "store_wine_client.exe").string()});
     }
     return args;
