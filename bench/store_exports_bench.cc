@@ -121,7 +121,7 @@ void atomic_rewrite(const std::string& home, const std::string& bytes) {
   close(dir);
 }
 
-// An edit by another hand: one byte of another group's whitelist changed in place.
+// An external edit: one byte of another group's whitelist changed in place.
 void hand_edit(const std::string& store, std::size_t offset, int round) {
   const int fd = open(store.c_str(), O_WRONLY | O_CLOEXEC);
   const char digit = static_cast<char>('1' + round % 9);

@@ -1,14 +1,15 @@
-// Writes of profile files on Windows: the system's private-profile services decide every byte of
-// the file, but they never write the live file. Those services rewrite a file whole and in place,
-// so a host killed in the middle of a write (and a host shares its process with other people's
-// plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a copy:
+// Writes of profile files on Windows: the Windows profile API (WritePrivateProfileStringA and its
+// kin) decides every byte of the file, but it never writes the live file. That API rewrites a file
+// whole and in place, so a host killed in the middle of a write (and a host shares its process with
+// other people's plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a
+// copy:
 //  1. the live file is opened for writing (a file the process may not write, or one marked
 //     read-only, stays as it is, as it would without the copy; one that another program holds
 //     without write sharing is waited for as in step 3, and then the save fails) and its bytes
 //     are copied to a new temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created
 //     with CREATE_NEW;
 //  2. WritePrivateProfileStringA applies the change to the copy, WritePrivateProfileStringA
-//     (NULL, NULL, NULL, copy) flushes whatever the services keep of it, and FlushFileBuffers
+//     (NULL, NULL, NULL, copy) flushes whatever the profile API keeps of it, and FlushFileBuffers
 //     puts its bytes on the disk;
 //  3. MoveFileExA(copy, live, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) puts the copy
 //     in place of the live file.
@@ -17,7 +18,7 @@
 // One exception: while another program holds the live file open without delete sharing (a
 // reader, a virus scanner, an indexer, a backup tool) it cannot be replaced. The move is then
 // tried again for at most half a second (ReplaceRetry), and a hold that lasts longer gets the
-// change written into the live file in place by WritePrivateProfileStringA, as the services
+// change written into the live file in place by WritePrivateProfileStringA, as the profile API
 // always do, and reported on the diagnostic channel: a save that is not atomic beats a lost one.
 #include "store/profile_write_win32.h"
 
@@ -110,8 +111,8 @@ bool copy_bytes(HANDLE from, HANDLE to) {
   }
 }
 
-// Makes the copy's last-write time later than the live file's. The services of some systems
-// (Wine's among them) keep a parsed file for as long as its last-write time stays the same, and
+// Makes the copy's last-write time later than the live file's. The profile API of some systems
+// (Wine's among them) keeps a parsed file for as long as its last-write time stays the same, and
 // two versions written within one tick of a coarse file-system clock would otherwise look alike,
 // so a read after the replacement could be answered from the old version.
 bool stamp_later_than(HANDLE file, const FILETIME& before) {
@@ -127,10 +128,10 @@ bool stamp_later_than(HANDLE file, const FILETIME& before) {
   return ::SetFileTime(file, nullptr, nullptr, &written) != 0;
 }
 
-// Writes the change into the live file at `path` through the services, as they always do, after
+// Writes the change into the live file at `path` through the profile API, as it always does, after
 // the copy could not be moved over it (another program held it open); says so on the
 // diagnostic channel. Called right after the failed move, whose error it reports.
-// Several keys are written one after the other: in place, the services give no single save.
+// Several keys are written one after the other: in place, the profile API gives no single save.
 bool write_in_place(const GbkText& path, const GbkText& section,
                     std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const std::string held_because = last_system_error();
@@ -156,7 +157,7 @@ bool write_through_copy(const GbkText& path, std::string_view section,
                         std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const GbkText section_name = make_text(section);
 
-  // The live file, opened for writing as the services would open it: a read-only file, or one
+  // The live file, opened for writing as the profile API would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
   // Another program that holds it without write sharing (an editor, a backup tool) is waited
   // for as a held replace is (ReplaceRetry), then the save fails.

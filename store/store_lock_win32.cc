@@ -42,7 +42,7 @@ HANDLE open_lock_file(const GbkText& path) {
 // Locks the range, waiting for another holder unless `wait` is false. A process that dies
 // holding the lock loses it with its handles, and there is nothing to repair: the store is
 // replaced whole or not at all (the one exception, a write in place while another program holds
-// the file open, is the services' own write and no lock could make it whole).
+// the file open, is the profile API's own write and no lock could make it whole).
 bool lock_range(HANDLE file, bool wait) {
   OVERLAPPED at{};  // offset 0
   const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);

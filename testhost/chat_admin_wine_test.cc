@@ -1,7 +1,7 @@
 // The administrators' chat commands (tests/chat_admin_cases.h) through qunguan.dll as the host
-// calls it: the store written through the private-profile services, each message sent to the
+// calls it: the store written through the Windows profile API, each message sent to the
 // keyword monitor's export by its GBK name with stdcall, each reply compared, then 群管.ini read
-// back through the services. Run from the build folder, where qunguan.dll lies beside this
+// back through the profile API. Run from the build folder, where qunguan.dll lies beside this
 // program:
 //   chat_admin_wine_test     (exit 0: every reply and value as the table says)
 #include <windows.h>

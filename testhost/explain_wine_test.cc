@@ -1,8 +1,8 @@
 // Every hit explained (tests/explain_cases.h) through qunguan.dll as the host calls it: the store
-// written through the private-profile services, each message sent to the keyword monitor's export
+// written through the Windows profile API, each message sent to the keyword monitor's export
 // by its GBK name with stdcall, each reply compared; after the trials 群管.ini and the record are
 // as they were, after the hits the month file beside the module holds one line each, and
-// 群管.ini is read back through the services. Run from the build folder, where qunguan.dll lies
+// 群管.ini is read back through the profile API. Run from the build folder, where qunguan.dll lies
 // beside this program:
 //   explain_wine_test     (exit 0: every reply, line and value as the table says)
 #include <windows.h>

@@ -1,7 +1,7 @@
 // One operator, many groups (tests/group_admin_cases.h) through qunguan.dll as the host calls
-// it: the store written through the private-profile services, each message sent to the export
+// it: the store written through the Windows profile API, each message sent to the export
 // the host routes it to by its GBK name, each reply compared, the removals the stand-in
-// cqapi.dll was asked for, then 群管.ini read back through the services. Run from a host folder
+// cqapi.dll was asked for, then 群管.ini read back through the profile API. Run from a host folder
 // of its own, where qunguan.dll and the stand-in cqapi.dll lie beside this program (the table
 // removes members):
 //   group_admin_wine_test     (exit 0: every reply and value as the table says)

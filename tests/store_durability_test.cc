@@ -205,7 +205,7 @@ TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
 }
 
 // Two hosts add 1,000 keywords each to groups of their own in one store that holds a byte left
-// to the system's profile services on Windows (0x80, "€" in code page 936). Halfway through,
+// to the Windows profile API on Windows (0x80, "€" in code page 936). Halfway through,
 // both wait, their copies of the store settle, and the file is edited in place with its size
 // and last-write time kept: every acknowledged addition and the edit must be in the file at
 // the end (a copy that missed the edit would write the old line back).
