@@ -13,11 +13,6 @@
 #include "filter/keyword_matcher.h"
 #include "tests/random_gbk_text.h"
 
-// The number of random cases; the sanitizer builds run fewer to keep the suite quick.
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
-
 namespace qunguan {
 namespace {
 

@@ -16,10 +16,6 @@
 #include "filter/match_rule.h"
 #include "tests/random_gbk_text.h"
 
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
-
 namespace qunguan {
 namespace {
 

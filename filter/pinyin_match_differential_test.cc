@@ -19,10 +19,6 @@
 #include "filter/phrase_automaton.h"
 #include "tests/random_gbk_text.h"
 
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
-
 namespace qunguan {
 namespace {
 

@@ -258,15 +258,14 @@ void remove_stale_temporary_files(const GbkText& store_path) {
   const std::string_view store_name = std::string_view(store_path).substr(start);
   const GbkText pattern = txt_join({folder, store_name, ".*", kTemporaryEnd});
   WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &found));
+  if (!search.valid()) return;
   do {
     // The pattern may also match through short (8.3) names: check the long name exactly.
     if (is_temporary_name(found.cFileName, store_name)) {
       ::DeleteFileA(txt_join({folder, found.cFileName}).c_str());
     }
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.get(), &found));
 }
 
 }  // namespace qunguan

@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+// The number of random cases of a differential test; the sanitizer builds define fewer to keep
+// the suite quick.
+#ifndef QUNGUAN_DIFFERENTIAL_CASES
+#define QUNGUAN_DIFFERENTIAL_CASES 100000
+#endif
+
 namespace random_gbk_text {
 
 class RandomGbkText {
