@@ -30,6 +30,7 @@
 #include "store/profile_store.h"
 #include "store/store_lock.h"
 #include "testhost/check.h"
+#include "testhost/module_calls.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ std::string full_path(const char* relative) {
 qunguan::HostBinding host_in(const char* dir) {
   return qunguan::HostBinding(qunguan::make_text(full_path(dir)),
                               qunguan::make_text(full_path("nowhere") + "\\"));
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }
 
 bool exists(const std::string& path) {
@@ -95,7 +89,7 @@ int check_replace(testhost::Checks& checks) {
     checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
                   std::string("write ") + w.key);
     ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
-    checks.expect_equal(file_bytes(ours), file_bytes(theirs),
+    checks.expect_equal(testhost::file_bytes(ours), testhost::file_bytes(theirs),
                         std::string("the profile API's bytes after writing ") + w.key);
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the writes");
@@ -110,7 +104,7 @@ int check_replace(testhost::Checks& checks) {
       checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
                     std::string("write while the file is held open: ") + w.key);
       ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
-      checks.expect_equal(file_bytes(ours), file_bytes(theirs),
+      checks.expect_equal(testhost::file_bytes(ours), testhost::file_bytes(theirs),
                           std::string("the profile API's bytes after a held write of ") + w.key);
     }
     std::string seen;
@@ -118,19 +112,20 @@ int check_replace(testhost::Checks& checks) {
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, reader)) > 0;)
       seen.append(chunk, n);
-    checks.expect_equal(seen, file_bytes(theirs), "the reader's handle reads the written file");
+    checks.expect_equal(seen, testhost::file_bytes(theirs),
+                        "the reader's handle reads the written file");
     std::fclose(reader);
   } else {
     checks.expect(false, "open the store for reading");
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the held writes");
 
-  const std::string before = file_bytes(ours);
+  const std::string before = testhost::file_bytes(ours);
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_READONLY);
   checks.expect(!qunguan::profile_write(qunguan::make_text(ours), "20001", "关键字", "x，"),
                 "a read-only file is not written");
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_NORMAL);
-  checks.expect_equal(file_bytes(ours), before, "the read-only file as it was");
+  checks.expect_equal(testhost::file_bytes(ours), before, "the read-only file as it was");
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the failed write");
   return checks.finish();
 }
