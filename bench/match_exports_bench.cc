@@ -22,6 +22,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "bench/bench_timing.h"
 #include "filter/keyword_matcher.h"
 
 namespace {
@@ -67,17 +68,6 @@ std::string clean_message(const std::string& list) {
   }
 }
 
-double now_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);  // CPU time: the machine is shared
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +96,7 @@ int main(int argc, char** argv) {
   std::vector<double> exact, loose, pinyin;
   for (int s = 0; s < samples; ++s) {
     for (const char* group : {"20001", "20002", "20003"}) {
-      const double start = now_ns();
+      const double start = bench::cpu_ns();
       for (int i = 0; i < kBatch; ++i) {
         const char* reply = monitor(content.c_str(), nullptr, group, "40001", nullptr);
         if (reply != nullptr && *reply != '\0') return 3;  // the message must be clean
@@ -114,10 +104,10 @@ int main(int argc, char** argv) {
       (group[4] == '1'   ? exact
        : group[4] == '2' ? loose
                          : pinyin)
-          .push_back((now_ns() - start) / kBatch / 1000);
+          .push_back((bench::cpu_ns() - start) / kBatch / 1000);
     }
   }
-  const double e = median(exact), l = median(loose), p = median(pinyin);
+  const double e = bench::median(exact), l = bench::median(loose), p = bench::median(pinyin);
   std::printf("| clean 200-byte message, 1,700 keywords, exact, no exceptions | %.2f us |\n", e);
   std::printf("| the same in loose mode with 50 exception phrases | %.2f us |\n", l);
   std::printf("| ratio | %.3fx | target <= 1.3x: %s |\n", l / e, l / e <= 1.3 ? "met" : "NOT met");

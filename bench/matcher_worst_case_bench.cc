@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "filter/keyword_matcher.h"
 
 namespace {
@@ -31,17 +32,6 @@ using qunguan::GbkText;
 using qunguan::KeywordMatchers;
 using qunguan::MatchMode;
 using qunguan::MatchSettings;
-
-double cpu_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 std::string repeat(const std::string& unit, std::size_t bytes) {
   std::string text;
@@ -107,22 +97,22 @@ double time_per_message(const std::string& list, const MatchSettings& settings,
   *result = matchers.first_keyword(list, message, false, settings);
   int calls = 1;
   for (;;) {
-    const double begin = cpu_ns();
+    const double begin = bench::cpu_ns();
     for (int i = 0; i < calls; ++i) {
       if (matchers.first_keyword(list, message, false, settings) != *result) std::abort();
     }
-    if (cpu_ns() - begin >= 20e6 || calls >= (1 << 20)) break;
+    if (bench::cpu_ns() - begin >= 20e6 || calls >= (1 << 20)) break;
     calls *= 2;
   }
   std::vector<double> times;
   for (int s = 0; s < samples; ++s) {
-    const double begin = cpu_ns();
+    const double begin = bench::cpu_ns();
     for (int i = 0; i < calls; ++i) {
       if (matchers.first_keyword(list, message, false, settings) != *result) std::abort();
     }
-    times.push_back((cpu_ns() - begin) / calls);
+    times.push_back((bench::cpu_ns() - begin) / calls);
   }
-  return median(times);
+  return bench::median(times);
 }
 
 // Runs one shape in a child under a CPU-time limit; writes "ms floor_ms" or nothing.

@@ -20,6 +20,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "bench/bench_timing.h"
 #include "testhost/monitor_cost_store.h"
 
 namespace {
@@ -30,24 +31,6 @@ using namespace monitor_cost;
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "monitor_cost_bench: %s\n", what);
   std::exit(1);
-}
-
-double now_us() {
-  return std::chrono::duration<double, std::micro>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-template <class Call>
-double time_us(Call call) {
-  const double start = now_us();
-  call();
-  return now_us() - start;
-}
-
-double median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -81,7 +64,7 @@ int main(int argc, char** argv) {
     scanned = std::memchr(message.data(), '\0', message.size());
   };
 
-  const double first = time_us([&] { monitor_in(kFullGroup); });
+  const double first = bench::time_us([&] { monitor_in(kFullGroup); });
   // A file younger than two seconds is looked at again at every message; the host's store has
   // settled long before, so the figures are taken after that.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
@@ -91,14 +74,16 @@ int main(int argc, char** argv) {
   for (const Group& group : kMeasuredGroups) {
     std::vector<double> whole, floors;
     for (int i = 0; i < messages; ++i) {
-      floors.push_back(time_us(floor));
-      whole.push_back(time_us([&] { monitor_in(group.number); }));
+      floors.push_back(bench::time_us(floor));
+      whole.push_back(bench::time_us([&] { monitor_in(group.number); }));
     }
     std::printf("%s\n", group.label);
-    std::printf("  monitor, per message:                              %10.2f\n", median(whole));
-    std::printf("  floor: stat + a scan of the message:               %10.2f\n", median(floors));
+    std::printf("  monitor, per message:                              %10.2f\n",
+                bench::median(whole));
+    std::printf("  floor: stat + a scan of the message:               %10.2f\n",
+                bench::median(floors));
     std::printf("  monitor / floor:                                   %9.1fx\n",
-                median(whole) / median(floors));
+                bench::median(whole) / bench::median(floors));
   }
   dlclose(module);
   unlink(store.c_str());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/export_abi.h"
+#include "bench/bench_timing.h"
 #include "policy/message_windows.h"
 
 namespace {
@@ -49,11 +50,6 @@ long resident_kib() {
   long pages_total = 0, pages_resident = 0;
   statm >> pages_total >> pages_resident;
   return pages_resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Nanoseconds per message of `count` clean messages in `group`, members taken in turn from
@@ -109,8 +105,8 @@ int main(int argc, char** argv) {
     none.push_back(batch(monitor, "30001", messages, per_batch, next_none));
     every.push_back(batch(monitor, "30002", messages, per_batch, next_every));
   }
-  const double floor = median(none);
-  const double all = median(every);
+  const double floor = bench::median(none);
+  const double all = bench::median(every);
   ::dlclose(module);
   fs::remove_all(home);
 

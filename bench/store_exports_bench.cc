@@ -30,6 +30,8 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "bench/bench_timing.h"
+#include "bench/store_cost_store.h"
 #include "filter/keyword_matcher.h"
 #include "store/file_store.h"
 #include "store/group_settings.h"
@@ -38,97 +40,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::median_after_ns;
+using bench::median_ns;
+using namespace store_cost;
 using Command = const char* (*)(const char*, const char*, const char*, const char*, const char*);
 
-constexpr const char* kGroup = "20001";
-constexpr int kFullListKeywords = 1700;
-constexpr int kGroupKeywords = 40;
-constexpr int kWarningsPerGroup = 200;
-
 bool quick = false;
-
-// ---- Generated texts (GBK: this file is compiled with -fexec-charset=GBK) ----------------------
-
-// The GB2312 level-1 character number `index` (0 to 3759): leads B0-D7, trails A1-FE.
-std::string level1_character(int index) {
-  return {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
-}
-
-std::string keyword(int index) {
-  return level1_character(index % 3760) + level1_character((index * 37 + 11) % 3760);
-}
-
-std::string keyword_list(int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) list += keyword(i) + "，";
-  return list;
-}
-
-// 200 bytes of level-2 characters (leads D8 and up) whose trail bytes lie below B0: no byte of
-// it can begin a keyword.
-std::string clean_message() {
-  std::string text;
-  for (int i = 0; text.size() < 200; ++i) {
-    text += static_cast<char>(0xD8 + i % 31);
-    text += static_cast<char>(0xA1 + i % 14);
-  }
-  return text;
-}
-
-std::string group_section(const std::string& group, const std::string& keywords) {
-  std::string text =
-      "[" + group + "]\r\n关键字=" + keywords + "\r\n白名单=30001，30002，30003，\r\n";
-  for (int member = 0; member < kWarningsPerGroup; ++member) {
-    text += std::to_string(100000000 + member * 7) + "警告记录=" + std::to_string(1 + member % 2) +
-            "\r\n";
-  }
-  return text;
-}
-
-std::string make_store(int groups) {
-  std::string text = "[群管]\r\n管理员=10001，\r\n超级管理员=90009，\r\n";
-  const std::string list = keyword_list(kGroupKeywords);
-  for (int i = 0; i < groups; ++i) text += group_section(std::to_string(300000 + i), list);
-  return text + group_section(kGroup, keyword_list(kFullListKeywords));
-}
-
-// ---- Clock and statistics
-// -------------------------------------------------------------------------
-
-double now_ns() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The median over `samples` of the time per call of `batch` calls in a row.
-double median_ns(int samples, int batch, const std::function<void()>& call) {
-  std::vector<double> times;
-  for (int s = 0; s < samples; ++s) {
-    const double start = now_ns();
-    for (int i = 0; i < batch; ++i) call();
-    times.push_back((now_ns() - start) / batch);
-  }
-  return median(times);
-}
-
-// The median over `samples` of the time of `measured`, each run right after `before`.
-double median_after_ns(int samples, const std::function<void()>& before,
-                       const std::function<void()>& measured) {
-  std::vector<double> times;
-  for (int s = 0; s < samples; ++s) {
-    before();
-    const double start = now_ns();
-    measured();
-    times.push_back(now_ns() - start);
-  }
-  return median(times);
-}
 
 int samples(int full) { return quick ? std::max(5, full / 5) : full; }
 
@@ -204,7 +121,7 @@ void atomic_rewrite(const std::string& home, const std::string& bytes) {
   close(dir);
 }
 
-// An edit by another hand: one byte of another group's whitelist changed in place.
+// An external edit: one byte of another group's whitelist changed in place.
 void hand_edit(const std::string& store, std::size_t offset, int round) {
   const int fd = open(store.c_str(), O_WRONLY | O_CLOEXEC);
   const char digit = static_cast<char>('1' + round % 9);

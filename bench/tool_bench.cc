@@ -23,6 +23,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "bench/bench_timing.h"
 #include "hostsim/chat_log.h"
 #include "hostsim/profile_check.h"
 #include "hostsim/routes.h"
@@ -41,23 +42,13 @@ void fail(const std::string& what) {
   std::exit(1);
 }
 
-double now_s() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+// Seconds of the monotonic clock.
+double now_s() { return bench::monotonic_ns() / 1e9; }
 
+// The median over `samples` of the seconds of `measured`, each run right after `before`.
 double median_s(int samples, const std::function<void()>& before,
                 const std::function<void()>& measured) {
-  std::vector<double> times;
-  for (int s = 0; s < samples; ++s) {
-    before();
-    const double start = now_s();
-    measured();
-    times.push_back(now_s() - start);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return bench::median_after_ns(samples, before, measured) / 1e9;
 }
 
 std::string read_file(const std::string& path) {

@@ -7,23 +7,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "filter/keyword_matcher.h"
-
-// The number of random cases; the sanitizer builds run fewer to keep the suite quick.
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
+#include "tests/random_gbk_text.h"
 
 namespace qunguan {
 namespace {
 
 // The pieces texts are made of: single bytes and two-byte characters that overlap each other.
-const char* const kPieces[] = {
+const std::vector<std::string> kPieces = {
     "a",        "b",        "Z",        "a",        "b",  // ASCII, also found as trail bytes below
     "\xB3\xA3", "\xBC\xFB", "\xA3\xBC",  // 常 见 ＜: '＜' stands across '常见'
     "\xA3\xAC",                          // the separator "，" itself, inside contents
@@ -33,17 +27,14 @@ const char* const kPieces[] = {
     "\x80",     "\xFF",     "\x80\x61", "\xFF\xA3",          // bytes at the edges of the lead range
 };
 
-class CaseMaker {
+class CaseMaker : public random_gbk_text::RandomGbkText {
  public:
-  explicit CaseMaker(std::uint64_t seed) : random_(seed) {}
+  explicit CaseMaker(std::uint64_t seed) : RandomGbkText(seed, kPieces) {}
 
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  bool chance(int percent) { return below(100) < percent; }
-
-  // Now and then a character of lead byte B3 with any trail byte, so that some states have
-  // many ways on (above the few that are looked through one by one), or a long run of one
-  // letter, where the long keywords below can occur.
-  std::string pieces(int count) {
+  // `count` pieces; now and then instead a character of lead byte B3 with any trail byte, so
+  // that some states have many ways on (above the few that are looked through one by one), or a
+  // long run of one letter, where the long keywords below can occur.
+  std::string mixed(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
       if (chance(2)) {
@@ -52,42 +43,30 @@ class CaseMaker {
         text += '\xB3';
         text += static_cast<char>(0x40 + below(0xFF - 0x40));
       } else {
-        text += kPieces[below(std::size(kPieces))];
+        text += piece();
       }
     }
     return text;
   }
 
   // Mostly short contents; now and then a long one.
-  std::string content() { return pieces(chance(5) ? 100 + below(400) : below(24)); }
+  std::string content() { return mixed(chance(5) ? 100 + below(400) : below(24)); }
 
   // A keyword: made of pieces, or cut at any byte from the content (so it often stands
   // across a character boundary there), or now and then a long run.
   std::string keyword(const std::string& content) {
     const int kind = below(10);
-    if (kind < 4 && !content.empty()) {
-      const int begin = below(static_cast<int>(content.size()));
-      const int length = 1 + below(std::min<int>(6, static_cast<int>(content.size()) - begin));
-      return content.substr(begin, length);
-    }
+    if (kind < 4 && !content.empty()) return stretch(content, 6);
     if (kind == 4) return std::string(1 + below(80), "ab"[below(2)]);
-    return pieces(1 + below(3));
+    return mixed(1 + below(3));
   }
 
+  // Mostly a few keywords, now and then many; a hand-written list may lack its last "，", or
+  // hold a last item that a cut left.
   std::string list(const std::string& content) {
-    std::string list;
     const int items = chance(3) ? 50 + below(150) : below(8);
-    for (int i = 0; i < items; ++i) {
-      if (!chance(10)) list += keyword(content);  // else an empty item
-      list += "\xA3\xAC";
-    }
-    // A hand-written list may lack its last "，", or hold a last item that a cut left.
-    if (chance(30)) list += keyword(content);
-    return list;
+    return RandomGbkText::list(items, 30, [&] { return keyword(content); });
   }
-
- private:
-  std::mt19937_64 random_;
 };
 
 // True when some piece of `list` between separators (found bytewise: a rough split, good

@@ -9,86 +9,43 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "filter/keyword_matcher.h"
 #include "filter/match_rule.h"
-
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
+#include "tests/random_gbk_text.h"
 
 namespace qunguan {
 namespace {
 
-const char* const kPieces[] = {
+const std::vector<std::string> kPieces = {
     "代", "练", "練", "代", "练", "加",   "q",    "Q",    "Ｑ",   "a",    "s",        "ａ", "1",
     "①",  "⑴",  "１", " ",  ".",  "、",   "★",    "　",   "，",   "，",   "【",       "】", "大",
     "麻", "烦", "常", "见", "＜", "\xA3", "\xBC", "\x81", "\x80", "\xFF", "\x81\x61",
 };
 
-class CaseMaker {
+class CaseMaker : public random_gbk_text::RandomGbkText {
  public:
-  explicit CaseMaker(std::uint64_t seed) : random_(seed) {}
-
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  bool chance(int percent) { return below(100) < percent; }
-
-  std::string pieces(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-      const std::string piece = kPieces[below(std::size(kPieces))];
-      text += piece;
-      if (chance(10)) text += piece;  // a repeat
-    }
-    return text;
-  }
+  explicit CaseMaker(std::uint64_t seed) : RandomGbkText(seed, kPieces) {}
 
   std::string content() { return pieces(chance(1) ? 60 + below(120) : below(20)); }
 
   // A run: a pattern of one to three pieces repeated, with a stray piece now and then.
   std::string run_pattern() { return pieces(1 + below(3)); }
-  std::string run(const std::string& pattern, int repeats) {
-    std::string text;
-    for (int i = 0; i < repeats; ++i) {
-      text += pattern;
-      if (chance(3)) text += pieces(1);
-    }
-    return text;
-  }
   std::string run_list(const std::string& pattern, int most_items) {
-    std::string list;
-    const int items = 1 + below(most_items);
-    for (int i = 0; i < items; ++i) list += run(pattern, 10 + below(40)) + pieces(below(2)) + "，";
-    return list;
+    return RandomGbkText::run_list(pattern, most_items, 10, 40);
   }
 
   // Pieces, or a stretch of the content (often across a character boundary there).
   std::string phrase(const std::string& content) {
-    if (chance(35) && !content.empty()) {
-      const int begin = below(static_cast<int>(content.size()));
-      const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
-      return content.substr(begin, length);
-    }
+    if (chance(35) && !content.empty()) return stretch(content, 7);
     return pieces(1 + below(4));
   }
 
   std::string list(const std::string& content, int most_items) {
-    std::string list;
-    const int items = below(most_items + 1);
-    for (int i = 0; i < items; ++i) {
-      if (!chance(10)) list += phrase(content);
-      list += "，";
-    }
-    if (chance(20)) list += phrase(content);
-    return list;
+    return RandomGbkText::list(below(most_items + 1), 20, [&] { return phrase(content); });
   }
-
- private:
-  std::mt19937_64 random_;
 };
 
 TEST(MatchRuleDifferential, CompiledMatcherAgreesWithTheRule) {

@@ -12,16 +12,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "filter/match_rule.h"
 #include "filter/phrase_automaton.h"
-
-#ifndef QUNGUAN_DIFFERENTIAL_CASES
-#define QUNGUAN_DIFFERENTIAL_CASES 100000
-#endif
+#include "tests/random_gbk_text.h"
 
 namespace qunguan {
 namespace {
@@ -124,69 +120,32 @@ const std::vector<std::string> kSpellingPieces = {
     "代", "练", "包", "红", "代", "练", "dai", "lian", "bao", " ", " ", "，"};
 const std::vector<std::string> kSpellingWords = {"代练", "红包", "赌", "女", "代练包"};
 
-class CaseMaker {
+class CaseMaker : public random_gbk_text::RandomGbkText {
  public:
   CaseMaker(std::uint64_t seed, const std::vector<std::string>& pieces,
             const std::vector<std::string>& words)
-      : pieces_(pieces), words_(words), random_(seed) {}
-
-  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  bool chance(int percent) { return below(100) < percent; }
-
-  std::string pieces(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-      const std::string& piece = pieces_[below(static_cast<int>(pieces_.size()))];
-      text += piece;
-      if (chance(10)) text += piece;  // a repeat
-    }
-    return text;
-  }
+      : RandomGbkText(seed, pieces), words_(words) {}
 
   std::string content() { return pieces(chance(1) ? 40 + below(80) : below(12)); }
 
-  std::string run(const std::string& pattern, int repeats) {
-    std::string text;
-    for (int i = 0; i < repeats; ++i) {
-      text += pattern;
-      if (chance(3)) text += pieces(1);
-    }
-    return text;
-  }
   std::string run_list(const std::string& pattern, int most_items) {
-    std::string list;
-    const int items = 1 + below(most_items);
-    for (int i = 0; i < items; ++i) list += run(pattern, 5 + below(20)) + pieces(below(2)) + "，";
-    return list;
+    return RandomGbkText::run_list(pattern, most_items, 5, 20);
   }
 
   // Pieces, or a stretch of the content.
   std::string phrase(const std::string& content) {
-    if (chance(55) && !content.empty()) {
-      const int begin = below(static_cast<int>(content.size()));
-      const int length = 1 + below(std::min<int>(7, static_cast<int>(content.size()) - begin));
-      return content.substr(begin, length);
-    }
+    if (chance(55) && !content.empty()) return stretch(content, 7);
     // A word whose homophones and spellings the pieces hold.
     if (chance(20)) return words_[below(static_cast<int>(words_.size()))];
     return pieces(1 + below(3));
   }
 
   std::string list(const std::string& content, int most_items) {
-    std::string list;
-    const int items = below(most_items + 1);
-    for (int i = 0; i < items; ++i) {
-      if (!chance(10)) list += phrase(content);
-      list += "，";
-    }
-    if (chance(20)) list += phrase(content);
-    return list;
+    return RandomGbkText::list(below(most_items + 1), 20, [&] { return phrase(content); });
   }
 
  private:
-  const std::vector<std::string>& pieces_;
   const std::vector<std::string>& words_;
-  std::mt19937_64 random_;
 };
 
 struct PieceSet {

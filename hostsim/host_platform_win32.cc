@@ -5,6 +5,7 @@
 
 #include "base/export_abi.h"
 #include "base/module_paths.h"
+#include "base/unique_handle_win32.h"
 #include "hostsim/home_check.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/messages.h"
@@ -155,16 +156,17 @@ class TempFolder {
   }
   ~TempFolder() {
     if (path_.empty()) return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          ::DeleteFileA((path_ + "\\" + found.cFileName).c_str());
-        }
-      } while (::FindNextFileA(search, &found));
-      ::FindClose(search);
-    }
+    {
+      WIN32_FIND_DATAA found;
+      const qunguan::UniqueFindHandle search(::FindFirstFileA((path_ + "\\*").c_str(), &found));
+      if (search.valid()) {
+        do {
+          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ::DeleteFileA((path_ + "\\" + found.cFileName).c_str());
+          }
+        } while (::FindNextFileA(search.get(), &found));
+      }
+    }  // the search is closed before the folder goes
     ::RemoveDirectoryA(path_.c_str());
   }
   TempFolder(const TempFolder&) = delete;
@@ -208,11 +210,11 @@ int run_copy(const std::string& program, int argc, char** argv) {
                         nullptr, &startup, &process)) {
     return -1;
   }
-  ::WaitForSingleObject(process.hProcess, INFINITE);
+  const qunguan::UniqueHandle thread(process.hThread);
+  const qunguan::UniqueHandle child(process.hProcess);
+  ::WaitForSingleObject(child.get(), INFINITE);
   DWORD status = 1;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  ::GetExitCodeProcess(child.get(), &status);
   return static_cast<int>(status);
 }
 
@@ -379,11 +381,8 @@ PathKind path_kind(const std::string& path) {
 
 std::optional<std::string> folder_list_problem(const std::string& path) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA((path + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    ::FindClose(search);
-    return std::nullopt;
-  }
+  const qunguan::UniqueFindHandle search(::FindFirstFileA((path + "\\*").c_str(), &found));
+  if (search.valid()) return std::nullopt;
   const DWORD error = ::GetLastError();
   if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;  // an empty folder
   return say(Msg::kSystemError, {std::to_string(error)});

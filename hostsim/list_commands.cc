@@ -44,38 +44,27 @@ struct ListOptions {
 
 ListOptions parse_list_options(int argc, char** argv) {
   ListOptions options;
-  CommandLine words(argc, argv);
-  auto fail = [&](std::string error) {
-    if (options.error.empty()) options.error = std::move(error);
-  };
-  auto value = [&](const std::string& option, std::string& into) {
-    if (!words.value(into)) fail(say(Msg::kMissingValue, {option}));
-  };
-  std::vector<std::string> options_seen;
+  CommandLine words(argc, argv, options.error);
   std::string arg;
   while (words.next(arg)) {
-    std::string ignored;
-    if (arg == "--home") {
-      value(arg, options.home);
-    } else if (arg == "--module") {
-      value(arg, ignored);
-    } else if (arg == "--help" || arg == "-h") {
+    if (words.home_or_module(arg, options.home, nullptr)) continue;
+    if (arg == "--help" || arg == "-h") {
       return ListOptions{};  // the usage, from the tool's own parser
     } else if (!options.is_lists && arg == "lists") {
       options.is_lists = true;
     } else if (!options.is_lists && arg.rfind("-", 0) != 0) {
       return ListOptions{};  // another command: not ours
     } else if (arg == "--group" || arg == "--from" || arg == "--to" || arg == "--what") {
-      options_seen.push_back(arg);
-      value(arg, arg == "--group"  ? options.group
-                 : arg == "--from" ? options.from
-                 : arg == "--to"   ? options.to
-                                   : options.what);
+      words.saw_option(arg);
+      words.value(arg, arg == "--group"  ? options.group
+                       : arg == "--from" ? options.from
+                       : arg == "--to"   ? options.to
+                                         : options.what);
     } else if (arg == "--replace" || arg == "--dry-run") {
-      options_seen.push_back(arg);
+      words.saw_option(arg);
       (arg == "--replace" ? options.replace : options.dry_run) = true;
     } else if (arg.rfind("-", 0) == 0) {
-      options_seen.push_back(arg);
+      words.saw_option(arg);
     } else if (options.is_lists && options.action.empty()) {
       options.action = arg;
     } else {
@@ -85,38 +74,39 @@ ListOptions parse_list_options(int argc, char** argv) {
   if (!options.is_lists) return options;
   const std::string& action = options.action;
   if (action != "export" && action != "import" && action != "copy") {
-    fail(say(Msg::kListUnknownAction, {action}));
+    words.fail(say(Msg::kListUnknownAction, {action}));
     return options;
   }
   const std::string command = "lists " + action;
-  for (const std::string& option : options_seen) {
+  for (const std::string& option : words.options_seen()) {
     const bool known = (action != "copy" && (option == "--group" || option == "--what")) ||
                        (action == "import" && option == "--replace") ||
                        (action != "export" && option == "--dry-run") ||
                        (action == "copy" && (option == "--from" || option == "--to"));
-    if (!known) fail(say(Msg::kUnknownOption, {option, command}));
+    if (!known) words.fail(say(Msg::kUnknownOption, {option, command}));
   }
   const std::size_t arguments_taken = action == "import" ? 1 : 0;
   if (options.arguments.size() > arguments_taken) {
-    fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
+    words.fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
   }
   if (action == "import" && options.arguments.empty()) {
-    fail(say(Msg::kListNeeds, {command, u8"FILE"}));
+    words.fail(say(Msg::kListNeeds, {command, u8"FILE"}));
   }
   auto need_group = [&](const char* option, const std::string& group) {
     if (group.empty()) {
-      fail(say(Msg::kListNeeds, {command, std::string(option) + " N"}));
+      words.fail(say(Msg::kListNeeds, {command, std::string(option) + " N"}));
     } else if (!is_number(group)) {
-      fail(say(Msg::kNotGroupNumber, {option, group}));
+      words.fail(say(Msg::kNotGroupNumber, {option, group}));
     }
   };
   if (action == "copy") {
     need_group("--from", options.from);
     need_group("--to", options.to);
-    if (options.error.empty() && options.from == options.to) fail(say(Msg::kListSameGroup));
+    if (options.error.empty() && options.from == options.to) words.fail(say(Msg::kListSameGroup));
   } else {
     need_group("--group", options.group);
-    if (find_list_kind(options.what) == nullptr) fail(say(Msg::kListUnknownWhat, {options.what}));
+    if (find_list_kind(options.what) == nullptr)
+      words.fail(say(Msg::kListUnknownWhat, {options.what}));
   }
   return options;
 }

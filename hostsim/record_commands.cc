@@ -32,59 +32,48 @@ struct RecordOptions {
 
 RecordOptions parse_record_options(int argc, char** argv) {
   RecordOptions options;
-  CommandLine words(argc, argv);
-  auto fail = [&](std::string error) {
-    if (options.error.empty()) options.error = std::move(error);
-  };
-  auto value = [&](const std::string& option, std::string& into) {
-    if (!words.value(into)) fail(say(Msg::kMissingValue, {option}));
-  };
-  std::vector<std::string> options_seen;
+  CommandLine words(argc, argv, options.error);
   std::string arg;
   while (words.next(arg)) {
-    std::string ignored;
-    if (arg == "--home") {
-      value(arg, options.home);
-    } else if (arg == "--module") {
-      value(arg, ignored);
-    } else if (arg == "--help" || arg == "-h") {
+    if (words.home_or_module(arg, options.home, nullptr)) continue;
+    if (arg == "--help" || arg == "-h") {
       return RecordOptions{};  // the usage, from the tool's own parser
     } else if (options.command.empty() && (arg == "log" || arg == "report")) {
       options.command = arg;
     } else if (options.command.empty() && arg.rfind("-", 0) != 0) {
       return RecordOptions{};  // another command: not ours
     } else if (arg == "--group" || arg == "--member" || arg == "--since" || arg == "--html") {
-      options_seen.push_back(arg);
-      value(arg, arg == "--group"    ? options.group
-                 : arg == "--member" ? options.member
-                 : arg == "--since"  ? options.since
-                                     : options.html);
+      words.saw_option(arg);
+      words.value(arg, arg == "--group"    ? options.group
+                       : arg == "--member" ? options.member
+                       : arg == "--since"  ? options.since
+                                           : options.html);
     } else if (arg == "--json") {
-      options_seen.push_back(arg);
+      words.saw_option(arg);
       options.json = true;
     } else if (arg.rfind("-", 0) == 0) {
-      options_seen.push_back(arg);
+      words.saw_option(arg);
     } else {
-      fail(say(Msg::kExtraArgument,
-               {arg, options.command.empty() ? "qunguan-host" : options.command}));
+      words.fail(say(Msg::kExtraArgument,
+                     {arg, options.command.empty() ? "qunguan-host" : options.command}));
     }
   }
   if (options.command.empty()) return options;
   const bool log = options.command == "log";
-  for (const std::string& option : options_seen) {
+  for (const std::string& option : words.options_seen()) {
     const bool known = option == "--since" || option == "--group" ||
                        (log && (option == "--member" || option == "--json")) ||
                        (!log && option == "--html");
-    if (!known) fail(say(Msg::kUnknownOption, {option, options.command}));
+    if (!known) words.fail(say(Msg::kUnknownOption, {option, options.command}));
   }
   if (!options.group.empty() && !is_number(options.group)) {
-    fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
+    words.fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
   }
   if (!options.member.empty() && !is_number(options.member)) {
-    fail(say(Msg::kNotNumber, {"--member", options.member}));
+    words.fail(say(Msg::kNotNumber, {"--member", options.member}));
   }
   if (!options.since.empty() && !is_day_text(options.since)) {
-    fail(say(Msg::kNotDay, {"--since", options.since}));
+    words.fail(say(Msg::kNotDay, {"--since", options.since}));
   }
   return options;
 }

@@ -25,12 +25,6 @@ class ReplaySummary {
   void add(const LogMessage& message, const Outcome& outcome);
   void skipped(const LogProblem& problem) { skipped_.push_back(problem); }
 
-  // How many offences broke `rule` (UTF-8).
-  int offences_of(const std::string& rule) const {
-    const auto found = rule_hits_.find(rule);
-    return found == rule_hits_.end() ? 0 : found->second;
-  }
-
   // The summary for the terminal, UTF-8, in the operator's language.
   std::string text() const;
   // The summary as one JSON object, UTF-8, every member listed.

@@ -25,10 +25,10 @@ bool write_all(int fd, std::string_view bytes) {
 
 // Writes a new file (O_EXCL) with the bytes and flushes it to the disk.
 bool write_new(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok) {
+  qunguan::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!fd.valid()) return false;
+  const bool ok = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  if (!fd.close() || !ok) {
     ::unlink(path.c_str());
     return false;
   }

@@ -19,7 +19,6 @@
 #include "hostsim/chat.h"
 #include "hostsim/chat_log.h"
 #include "hostsim/chat_player.h"
-#include "hostsim/command_line.h"
 #include "hostsim/demo_files.h"
 #include "hostsim/host_platform.h"
 #include "hostsim/line_editor.h"

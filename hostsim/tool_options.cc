@@ -23,35 +23,25 @@ bool takes_option(const std::string& command, const std::string& option) {
 Options parse_options(int argc, char** argv) {
   Options options;
   options.module_path = program_dir() + qunguan::kPathSeparator + kDefaultModuleName;
-  CommandLine words(argc, argv);
-  auto fail = [&](std::string error) {
-    if (options.error.empty()) options.error = std::move(error);
-  };
-  auto value = [&](const std::string& option, std::string& into) {
-    if (!words.value(into)) fail(say(Msg::kMissingValue, {option}));
-  };
-  std::vector<std::string> options_seen;
+  CommandLine words(argc, argv, options.error);
   std::string arg;
   while (words.next(arg)) {
+    if (words.home_or_module(arg, options.home, &options.module_path)) continue;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
-    } else if (arg == "--home") {
-      value(arg, options.home);
-    } else if (arg == "--module") {
-      value(arg, options.module_path);
     } else if (arg == "--group") {
-      value(arg, options.group);
-      options_seen.push_back(arg);
+      words.value(arg, options.group);
+      words.saw_option(arg);
     } else if (arg == "--as") {
-      value(arg, options.member);
-      options_seen.push_back(arg);
+      words.value(arg, options.member);
+      words.saw_option(arg);
     } else if (arg == "--dry-run" || arg == "--json" || arg == "--verbose") {
       (arg == "--dry-run" ? options.dry_run
        : arg == "--json"  ? options.json
                           : options.verbose) = true;
-      options_seen.push_back(arg);
+      words.saw_option(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      options_seen.push_back(arg);
+      words.saw_option(arg);
     } else if (options.command.empty()) {
       options.command = arg;
     } else {
@@ -61,24 +51,24 @@ Options parse_options(int argc, char** argv) {
   if (options.help) return options;
   const std::string& command = options.command;
   if (command.empty()) {
-    fail(say(Msg::kNoCommand));
+    words.fail(say(Msg::kNoCommand));
     return options;
   }
   if (command != "demo" && command != "chat" && command != "replay" && command != "check" &&
       command != "describe" && command != "init") {
-    fail(say(Msg::kUnknownCommand, {command}));
+    words.fail(say(Msg::kUnknownCommand, {command}));
     return options;
   }
-  for (const std::string& option : options_seen) {
-    if (!takes_option(command, option)) fail(say(Msg::kUnknownOption, {option, command}));
+  for (const std::string& option : words.options_seen()) {
+    if (!takes_option(command, option)) words.fail(say(Msg::kUnknownOption, {option, command}));
   }
   const std::size_t arguments_taken = command == "replay" || command == "check" ? 1 : 0;
   if (options.arguments.size() > arguments_taken) {
-    fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
+    words.fail(say(Msg::kExtraArgument, {options.arguments[arguments_taken], command}));
   }
-  if (command == "replay" && options.arguments.empty()) fail(say(Msg::kMissingLog));
-  if (!is_number(options.group)) fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
-  if (!is_number(options.member)) fail(say(Msg::kNotNumber, {"--as", options.member}));
+  if (command == "replay" && options.arguments.empty()) words.fail(say(Msg::kMissingLog));
+  if (!is_number(options.group)) words.fail(say(Msg::kNotGroupNumber, {"--group", options.group}));
+  if (!is_number(options.member)) words.fail(say(Msg::kNotNumber, {"--as", options.member}));
   return options;
 }
 

@@ -60,7 +60,7 @@ struct ModuleState {
   RemovalsUnderway removals;         // thread-safe
   UnsavedCounts unsaved;             // warning counts not saved yet; thread-safe
   KnownAdmins known_admins;          // administrators seen in the store; thread-safe
-  ResultSlots slots;                 // each slot guards itself
+  ResultSlots slots;                 // replaced only under slots_lock (keep_result)
   NestedStoreLock store_lock;        // 群管.ini's lock shared with other processes; lock held
 
   // Serialises the moderation operations' read-change-write sequences among the host's threads
@@ -69,9 +69,10 @@ struct ModuleState {
   // on its own thread or on another one that it waits for, never meets it held by the removal.
   std::mutex lock;
 
-  // Held only while a result slot is replaced, never around an operation: it orders every
-  // replacement after the ones before it, so that a text a host read before it called any
-  // export again is never overwritten under its eyes by another thread's call.
+  // Held only while a result slot is replaced, never around an operation: the one guard of the
+  // slots (a ResultSlot has none of its own). It orders every replacement after the ones before
+  // it, so that a text a host read before it called any export again is never overwritten
+  // under its eyes by another thread's call.
   std::mutex slots_lock;
 
   // Replaces the slot's text under slots_lock and returns the new text.
@@ -80,7 +81,8 @@ struct ModuleState {
     return slots[static_cast<std::size_t>(id)].replace(std::move(text));
   }
 
-  ResultSlot& slot(ExportId id) { return slots[static_cast<std::size_t>(id)]; }
+  // The slot of `id`, to read. REQUIRES: no call of the export under way.
+  const ResultSlot& slot(ExportId id) const { return slots[static_cast<std::size_t>(id)]; }
 };
 
 // Begins a load: creates the state with the host program's directory, the module's own

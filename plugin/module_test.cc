@@ -62,7 +62,7 @@ TEST(Module, StateEndsAtModuleEndOrWhenTheLastCallReturns) {
       ASSERT_NE(call.state(), nullptr);
       const std::lock_guard<std::mutex> hold(call.state()->lock);
       call.state()->host.kick_group(make_text("1"), make_text("2"));
-      call.state()->slot(ExportId::kInfo).replace(make_text("held until the end"));
+      call.state()->keep_result(ExportId::kInfo, make_text("held until the end"));
     }
     ASSERT_TRUE(library_loaded(library));
     if (call_running_at_end) running.emplace();

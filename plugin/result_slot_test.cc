@@ -7,7 +7,7 @@
 namespace qunguan {
 namespace {
 
-TEST(ResultSlot, KeepsTheLastTextUntilReplacedOrReleased) {
+TEST(ResultSlot, KeepsTheLastTextUntilReplaced) {
   ResultSlot slot;
   EXPECT_FALSE(slot.holds_text()) << "a slot starts empty";
   const char* first = slot.replace(make_text("first"));
@@ -16,8 +16,7 @@ TEST(ResultSlot, KeepsTheLastTextUntilReplacedOrReleased) {
   const char* second = slot.replace(make_text(std::string(first) + "+"));
   EXPECT_STREQ(second, "first+");
   EXPECT_STREQ(slot.replace(GbkText()), "") << "an empty result is an empty text, not null";
-  slot.release();
-  EXPECT_FALSE(slot.holds_text());
+  EXPECT_TRUE(slot.holds_text());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/unique_fd_posix.h"
 #include "record/record_file.h"
 
 namespace qunguan {
@@ -30,18 +31,18 @@ std::optional<std::string> append_record(const GbkText& folder, std::string_view
                                          std::string_view header, std::string_view line) {
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return error_text();
   const std::string path = path_of(folder, name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return error_text();
+  const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.valid()) return error_text();
   struct stat status {};
   std::string bytes;
-  if (::fstat(fd, &status) == 0 && status.st_size == 0) bytes = header;
+  if (::fstat(fd.get(), &status) == 0 && status.st_size == 0) bytes = header;
   bytes += line;
   std::optional<std::string> failure;
   // One write(2) with O_APPEND: the system puts the whole line at the end, after any other
   // process's line. A short write (a full disk) leaves a cut line, which readers skip.
   ssize_t written;
   do {
-    written = ::write(fd, bytes.data(), bytes.size());
+    written = ::write(fd.get(), bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
   if (written < 0) {
     failure = error_text();
@@ -49,37 +50,32 @@ std::optional<std::string> append_record(const GbkText& folder, std::string_view
     failure = "short write (" + std::to_string(written) + " of " + std::to_string(bytes.size()) +
               " bytes)";
   }
-  ::close(fd);
   return failure;
 }
 
 std::optional<std::string> read_record(const GbkText& folder, std::string_view name) {
-  const int fd = ::open(path_of(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(::open(path_of(folder, name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return bytes;
 }
 
 bool read_record_chunks(const GbkText& folder, std::string_view name,
                         const std::function<void(std::string_view)>& chunk) {
-  const int fd = ::open(path_of(folder, name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const UniqueFd fd(::open(path_of(folder, name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
   char buffer[65536];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
@@ -87,7 +83,6 @@ bool read_record_chunks(const GbkText& folder, std::string_view name,
     }
     chunk(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  ::close(fd);
   return ok;
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "base/diagnostics.h"
+#include "base/unique_handle_win32.h"
 #include "record/record_file.h"
 
 namespace qunguan {
@@ -24,56 +25,53 @@ std::optional<std::string> append_record(const GbkText& folder, std::string_view
   }
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file, as one
   // piece, whatever another process appended meanwhile.
-  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return last_system_error();
+  const UniqueHandle file(::CreateFileA(path_of(folder, name).c_str(), FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return last_system_error();
   std::string bytes;
   LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file, &size) && size.QuadPart == 0) bytes = header;
+  if (::GetFileSizeEx(file.get(), &size) && size.QuadPart == 0) bytes = header;
   bytes += line;
   std::optional<std::string> failure;
   DWORD written = 0;
-  if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+  if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
     failure = last_system_error();
   } else if (written != bytes.size()) {
     failure = "short write (" + std::to_string(written) + " of " + std::to_string(bytes.size()) +
               " bytes)";
   }
-  ::CloseHandle(file);
   return failure;
 }
 
 std::optional<std::string> read_record(const GbkText& folder, std::string_view name) {
-  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueHandle file(::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   DWORD n = 0;
   bool ok = true;
-  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+  while ((ok = ::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
     bytes.append(buffer, n);
   }
-  ::CloseHandle(file);
   if (!ok) return std::nullopt;
   return bytes;
 }
 
 bool read_record_chunks(const GbkText& folder, std::string_view name,
                         const std::function<void(std::string_view)>& chunk) {
-  HANDLE file = ::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const UniqueHandle file(::CreateFileA(path_of(folder, name).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
   char buffer[65536];
   DWORD n = 0;
   bool ok = true;
-  while ((ok = ::ReadFile(file, buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
+  while ((ok = ::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) != 0) && n > 0) {
     chunk(std::string_view(buffer, n));
   }
-  ::CloseHandle(file);
   return ok;
 }
 
@@ -92,12 +90,11 @@ RecordFolderState record_folder_state(const GbkText& folder) {
 std::vector<std::string> list_record_folder(const GbkText& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
-  HANDLE search = ::FindFirstFileA((std::string(folder) + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const UniqueFindHandle search(::FindFirstFileA((std::string(folder) + "\\*").c_str(), &found));
+  if (!search.valid()) return names;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.get(), &found));
   return names;
 }
 

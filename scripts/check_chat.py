@@ -31,7 +31,7 @@ def play_windows(build: str, home: str) -> bytes:
     for name in ("test_host.exe", "qunguan.dll", os.path.join("standin", "cqapi.dll")):
         shutil.copy(os.path.join(build, name), home)
     # The 32-bit loader may run emulated, where a program start alone takes over a minute.
-    subprocess.run([os.path.join(HERE, "wine-run.sh"), "test_host.exe", "play", "transcript.txt"],
+    subprocess.run([os.path.join(HERE, "wine_run.sh"), "test_host.exe", "play", "transcript.txt"],
                    cwd=home, check=True, timeout=900)
     with open(os.path.join(home, "transcript.txt"), "rb") as f:
         return f.read()

@@ -4,7 +4,8 @@
 Usage: check_generated_table.py SCRIPT DATA TABLE [MORE_DATA...]
 The script is run as SCRIPT DATA MORE_DATA... and writes the table on its standard output.
 Exit status 0 when they agree, 1 when they differ, 77 (skipped) when a data file is missing or
-is not the version the table names in its first lines.
+is not the version the table names in its first lines ("version 15.0.0", "Unicode 14.0.0"), or
+when the script itself exits 77 (a tool it needs is not installed).
 """
 import re
 import subprocess
@@ -18,11 +19,18 @@ def main(script, data, table, *more_data):
         except OSError:
             print(f"skipped: {path} is missing (scripts/setup.sh installs the package that holds it)")
             return 77
-    made = subprocess.run([sys.executable, script, data, *more_data], capture_output=True,
-                          text=True, check=True).stdout
+    run = subprocess.run([sys.executable, script, data, *more_data], capture_output=True,
+                         text=True)
+    if run.returncode == 77:
+        print(f"skipped: {run.stderr.strip()}")
+        return 77
+    if run.returncode != 0:
+        print(f"{script} failed (exit status {run.returncode}):\n{run.stderr}")
+        return 1
+    made = run.stdout
     with open(table, encoding="utf-8") as kept_file:
         kept = kept_file.read()
-    version = re.compile(r"version (\S+?)[.;]?(?:\s|$)")
+    version = re.compile(r"(?:version|Unicode) (\d\S*?)[.;)]?(?:\s|$)")
     head = lambda text: "\n".join(text.splitlines()[:3])
     made_versions, kept_versions = version.findall(head(made)), version.findall(head(kept))
     if made_versions != kept_versions:

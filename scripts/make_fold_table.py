@@ -11,12 +11,15 @@ Fold: every GBK character whose standard form is another single GBK character.
 Filler: a character in rows A1-A9 of GBK, or an ASCII character, whose folded form is a blank,
   a control, a punctuation mark or a symbol (Unicode general categories Z*, Cc, P*, S*).
 
-Usage: make_fold_table.py [--opencc-dict FILE] [--output FILE]
-FILE is TSCharacters as text ("traditional<TAB>simplified ..."); without it the script runs
-`opencc_dict` on /usr/share/opencc/TSCharacters.ocd2 (Debian packages opencc, libopencc-data).
+Usage: make_fold_table.py [DATA] > text/gbk_fold_table.inc
+DATA is OpenCC's TSCharacters, by default /usr/share/opencc/TSCharacters.ocd2 (Debian packages
+opencc, libopencc-data), which the script turns into text with `opencc_dict`; a DATA not ending
+in .ocd2 is that text already ("traditional<TAB>simplified ..."). Exits 77 when opencc_dict is
+missing.
 """
 import argparse
 import os
+import shutil
 import string
 import subprocess
 import sys
@@ -39,12 +42,16 @@ def load_opencc(path):
     return table
 
 
-def opencc_text():
-    if not os.path.exists(OCD2):
-        sys.exit("make_fold_table: %s is missing (apt-get install opencc libopencc-data)" % OCD2)
+def opencc_text(ocd2):
+    """TSCharacters as text in a temporary file, made from the binary dictionary `ocd2`."""
+    if not os.path.exists(ocd2):
+        sys.exit("make_fold_table: %s is missing (apt-get install opencc libopencc-data)" % ocd2)
+    if shutil.which("opencc_dict") is None:
+        print("make_fold_table: opencc_dict is missing (apt-get install opencc)", file=sys.stderr)
+        sys.exit(77)
     out = tempfile.NamedTemporaryFile(suffix=".txt", delete=False)
     out.close()
-    subprocess.run(["opencc_dict", "-i", OCD2, "-o", out.name, "-f", "ocd2", "-t", "text"],
+    subprocess.run(["opencc_dict", "-i", ocd2, "-o", out.name, "-f", "ocd2", "-t", "text"],
                    check=True, stdout=subprocess.DEVNULL)
     return out.name
 
@@ -108,13 +115,12 @@ def is_filler_char(ch):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--opencc-dict")
-    parser.add_argument("--output", default=os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "text", "gbk_fold_table.inc"))
+    parser.add_argument("data", nargs="?", default=OCD2)
     args = parser.parse_args()
-    dict_path = args.opencc_dict or opencc_text()
+    binary = args.data.endswith(".ocd2")
+    dict_path = opencc_text(args.data) if binary else args.data
     t2s = load_opencc(dict_path)
-    if not args.opencc_dict:
+    if binary:
         os.unlink(dict_path)
 
     chars = all_gbk()
@@ -148,8 +154,8 @@ def main():
     for i in range(0, len(fillers), 8):
         lines.append("    " + " ".join("0x%04X," % c for c in fillers[i:i + 8]))
     lines.append("};")
-    with open(args.output, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines) + "\n")
+    sys.stdout.reconfigure(encoding="utf-8", newline="\n")
+    sys.stdout.write("\n".join(lines) + "\n")
 
 
 def ascii_safe(ch):

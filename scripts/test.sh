@@ -106,7 +106,7 @@ if wants win64; then
   win64_prefix=$PWD/build/wineprefix-win64
   mkdir -p "$win64_prefix"
   WINEPREFIX=$win64_prefix /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
-  QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine-run.sh wineboot -i </dev/null >/dev/null 2>&1
+  QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 scripts/wine_run.sh wineboot -i </dev/null >/dev/null 2>&1
   # Two at a time: most of a Windows test is waiting on Wine's server and on other processes.
   # The crash suite, which kills Wine processes, runs alone (RUN_SERIAL).
   run_set win64 --preset win64 --parallel 2
@@ -126,7 +126,7 @@ else
   wow64_prefix=$PWD/build/wineprefix-wow64
   if [ ! -e "$wow64_prefix/system.reg" ]; then
     QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 QUNGUAN_WINEPREFIX=$wow64_prefix \
-      scripts/wine-run.sh wineboot -i >/dev/null 2>&1
+      scripts/wine_run.sh wineboot -i >/dev/null 2>&1
     WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -w
   fi
   cp -u /usr/lib/i386-linux-gnu/wine/i386-windows/*.dll \
@@ -164,7 +164,7 @@ else
     # with no output, as for the win64 set.
     WINEPREFIX=$wow64_prefix /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1
     QUNGUAN_WINE_LOADER=/usr/lib/wine/wine64 QUNGUAN_WINEPREFIX=$wow64_prefix \
-      scripts/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
+      scripts/wine_run.sh cmd /c exit </dev/null >/dev/null 2>&1
     emulated_started=$SECONDS
     QUNGUAN_WINEPREFIX=$wow64_prefix QUNGUAN_WINE_RETRY_START=1 \
       run_set "win32 (emulated)" --preset win32 -j1 -R "$emulated_tests" --timeout 1200

@@ -18,25 +18,10 @@
 #include <optional>
 #include <string_view>
 
+#include "base/unique_fd_posix.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
-
-// A file descriptor that is closed when it goes out of scope.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // What a replaced file keeps of the file it replaces.
 struct FileKeeping {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "base/unique_handle_win32.h"
+
 namespace qunguan {
 namespace {
 
@@ -104,15 +106,15 @@ std::uint64_t file_time_now() {
 
 FileFound read_whole_file(const GbkText& path, GbkText& bytes) {
   bytes.clear();
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
     return is_missing(::GetLastError()) ? FileFound::kMissing : FileFound::kFailed;
   }
   FileFound found = FileFound::kFailed;
   LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file, &size) && size.QuadPart < 0xFFFFFFFFLL) {
+  if (::GetFileSizeEx(file.get(), &size) && size.QuadPart < 0xFFFFFFFFLL) {
     // One byte more than the size, so that a file that grew meanwhile is read to its end.
     bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
     std::size_t filled = 0;
@@ -120,7 +122,7 @@ FileFound read_whole_file(const GbkText& path, GbkText& bytes) {
       if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
       const std::size_t want = bytes.size() - filled;
       DWORD count = 0;
-      if (!::ReadFile(file, bytes.data() + filled,
+      if (!::ReadFile(file.get(), bytes.data() + filled,
                       static_cast<DWORD>(want > 0x40000000 ? 0x40000000 : want), &count, nullptr)) {
         filled = 0;
         break;
@@ -133,7 +135,6 @@ FileFound read_whole_file(const GbkText& path, GbkText& bytes) {
     }
     bytes.resize(filled);
   }
-  ::CloseHandle(file);
   return found;
 }
 

@@ -1,4 +1,4 @@
-// The moderation store in 群管.ini, through the platform's profile services.
+// The moderation store in 群管.ini, through the platform's profile store.
 #ifndef QUNGUAN_STORE_FILE_STORE_H_
 #define QUNGUAN_STORE_FILE_STORE_H_
 
@@ -8,7 +8,7 @@
 namespace qunguan {
 
 // A FileStore serves one operation, or one part of one: its first read looks at the file for
-// changes by another hand, and its later reads take the file as that read found it (or as its
+// external edits, and its later reads take the file as that read found it (or as its
 // own writes left it), so that an operation's several reads cost one look. Make a new one
 // where the file must be looked at again, such as after taking the store's lock.
 class FileStore final : public ModerationStore {

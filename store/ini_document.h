@@ -1,5 +1,5 @@
 // A profile (INI) file held as its bytes together with an index of its sections and keys.
-// Lookups follow the rules of the Windows private-profile services; a change rewrites only the
+// Lookups follow the rules of the Windows profile API; a change rewrites only the
 // line it touches, so every other line of a hand-kept file survives byte for byte.
 //
 // How the bytes are read:

@@ -1,7 +1,7 @@
 // Hand-written profile files where a plain reader could go either way, with what the Windows
-// private-profile services read from them. The Linux document's tests check IniDocument against
+// Windows profile API reads from them. The Linux document's tests check IniDocument against
 // this table; a Windows test program checks GetPrivateProfileStringA against it under Wine, so
-// the table itself is kept true to the services.
+// the table itself is kept true to the profile API.
 #ifndef QUNGUAN_STORE_PROFILE_READING_CASES_H_
 #define QUNGUAN_STORE_PROFILE_READING_CASES_H_
 
@@ -12,7 +12,7 @@ namespace qunguan {
 // What a read of the key finds.
 enum class ProfileReading {
   kValue,    // the key's value: `value`
-  kNoValue,  // a key line without "=": the services give the caller's default (the module's is
+  kNoValue,  // a key line without "=": the profile API gives the caller's default (the module's is
              // the empty text); IniDocument::find gives the empty value
 };
 
@@ -67,11 +67,11 @@ inline constexpr ProfileReadingCase kProfileReadingCases[] = {
     {std::string_view("[s\0x]\r\nk=1\r\n", 12), "s", "k", ProfileReading::kValue, "1"},
 };
 
-// Files that the services read otherwise than IniDocument does, found by holding the Windows
-// store's copy against the services: the lines before the first section header, which they read
-// as a section without a name, and bytes that they do not read as they are (services_reading.h).
-// The Windows store leaves reads of these to the services; the Windows test program checks the
-// table against them, and the store's test that each row is such a read.
+// Files that the profile API reads otherwise than IniDocument does, found by holding the Windows
+// store's copy against the profile API: the lines before the first section header, which it reads
+// as a section without a name, and bytes that it does not read as they are (services_reading.h).
+// The Windows store leaves reads of these to the profile API; the Windows test program checks the
+// table against it, and the store's test that each row is such a read.
 inline constexpr ProfileReadingCase kServicesOnlyReadingCases[] = {
     // (GetPrivateProfileSectionA finds no section " ", although GetPrivateProfileStringA reads
     // it as the nameless one.)

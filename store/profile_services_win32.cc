@@ -26,14 +26,14 @@ GbkText ProfileServices::read(const GbkText& path, std::string_view section, std
       ::GetPrivateProfileStringA(section_name.c_str(), key_name.c_str(), "", value.data(),
                                  static_cast<DWORD>(value.size()), path.c_str());
   // A value longer than the buffer comes back cut; when the cut falls inside a two-byte
-  // character the services may end the text one byte early and count that byte all the same,
+  // character the profile API may end the text one byte early and count that byte all the same,
   // so the text ends at its first NUL rather than at the count returned.
   value.resize(length);
   value.resize(value.find('\0') == GbkText::npos ? length : value.find('\0'));
   return value;
 }
 
-// Every call of the services finds and checks the file anew, which costs far more than going
+// Every call of the profile API finds and checks the file anew, which costs far more than going
 // through the section's entries, even with thousands of warning counts among them.
 void ProfileServices::read_each(const GbkText& path, std::string_view section,
                                 const std::string_view* keys, GbkText* values, std::size_t count) {

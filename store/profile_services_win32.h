@@ -1,8 +1,8 @@
-// Reads of profile files through the system's private-profile services themselves
-// (GetPrivateProfileStringA, GetPrivateProfileSectionA), with the module's rules on top: a value
-// ends at its first NUL and is cut to kProfileValueLimit bytes as the services cut it. The
-// Windows store answers from its cache; it reads through these when a file holds bytes whose
-// reading only the services can tell (see services_reading.h), and its tests hold the cache to
+// Reads of profile files through the Windows profile API (GetPrivateProfileStringA and its kin)
+// itself (GetPrivateProfileStringA, GetPrivateProfileSectionA), with the module's rules on top: a
+// value ends at its first NUL and is cut to kProfileValueLimit bytes as the profile API cuts it.
+// The Windows store answers from its cache; it reads through these when a file holds bytes whose
+// reading only the profile API can tell (see services_reading.h), and its tests hold the cache to
 // what these give.
 #ifndef QUNGUAN_STORE_PROFILE_SERVICES_WIN32_H_
 #define QUNGUAN_STORE_PROFILE_SERVICES_WIN32_H_
@@ -26,11 +26,11 @@ class ProfileServices {
   void read_each(const GbkText& path, std::string_view section, const std::string_view* keys,
                  GbkText* values, std::size_t count);
 
-  // Makes the services drop what they keep of the file at `path`, so that their next read of it
-  // reads it again: WritePrivateProfileStringA(NULL, NULL, NULL, path). The services of some
-  // systems (Wine's among them) keep a parsed file for as long as its last-write time stays the
+  // Makes the profile API drop what it keeps of the file at `path`, so that its next read of it
+  // reads it again: WritePrivateProfileStringA(NULL, NULL, NULL, path). The profile API of some
+  // systems (Wine's among them) keeps a parsed file for as long as its last-write time stays the
   // same, and an edit that keeps that time (a tool that preserves times, a file renamed over with
-  // the old time) would never be seen. Nothing is written: the services keep no change of it.
+  // the old time) would never be seen. Nothing is written: the profile API keeps no change of it.
   void forget(const GbkText& path);
 
  private:

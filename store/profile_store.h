@@ -1,7 +1,7 @@
 // The profile (INI) store: the platform seam through which the module keeps its settings and
-// lists in INI files. On Windows the system's private-profile services write them, and the
-// module reads its copy of them as the services would; elsewhere it is the module's own reader
-// and writer (see IniDocument), which follows their rules:
+// lists in INI files. On Windows the Windows profile API (WritePrivateProfileStringA and its kin)
+// writes them, and the module reads its copy of them as the profile API would; elsewhere it is the
+// module's own reader and writer (see IniDocument), which follows its rules:
 //  - section and key names match without regard to the case of ASCII letters, blanks around
 //    names and values do not count, the first matching section and key win;
 //  - a value wrapped in a pair of matching quotes (" or ') reads without them;
@@ -25,10 +25,11 @@ namespace qunguan {
 // The longest value a read returns, in bytes; longer values come back cut to this many bytes.
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
-// The profile services for one load of the module. It keeps what it learnt of the files it
-// reads, and watches them for changes by another hand (see profile_store_posix.cc and
-// profile_store_win32.cc). One object lives from module_start to module_end and is handed to
-// each FileStore. Its reads and writes may come from several threads: each takes the object's lock.
+// The profile store for one load of the module. It keeps what it learnt of the files it
+// reads, and watches them for external edits, changes by another process (see
+// profile_store_posix.cc and profile_store_win32.cc). One object lives from module_start to
+// module_end and is handed to each FileStore. Its reads and writes may come from several threads:
+// each takes the object's lock.
 class ProfileFiles {
  public:
   ProfileFiles();
@@ -36,7 +37,7 @@ class ProfileFiles {
   ProfileFiles(const ProfileFiles&) = delete;
   ProfileFiles& operator=(const ProfileFiles&) = delete;
 
-  // Whether a read looks again at the file for changes by another hand.
+  // Whether a read looks again at the file for external edits.
   enum class Look {
     kAgain,       // the file as it is now
     kAsLastSeen,  // the file as the last read or write of it in this process found it, if any:
@@ -74,7 +75,7 @@ class ProfileFiles {
   Found find_file(const GbkText& path);
 
   // Whether a write of `key` in `section` of the file at `path` is refused because it would lose
-  // bytes that a person wrote after a NUL: on Windows, where the services write the whole file
+  // bytes that a person wrote after a NUL: on Windows, where the profile API writes the whole file
   // again with each line cut at its first NUL, any NUL in the file refuses every write. Never on
   // POSIX systems, where a write keeps those bytes.
   bool write_would_lose_bytes(const GbkText& path, std::string_view section, std::string_view key);

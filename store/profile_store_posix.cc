@@ -1,5 +1,5 @@
 // The profile store on POSIX systems: IniDocument for the format, file_replace_posix for
-// writing, and a cache of parsed files that sees every change made by another hand.
+// writing, and a cache of parsed files that sees every external edit.
 //
 // Reads are cached. One message reads several values of one file, and a hand edit must still
 // be seen at the next read. A cached copy is used while
@@ -65,7 +65,7 @@ constexpr std::size_t kCachedFileLimit = 16;
 // IniDocument keeps 32-bit offsets.
 constexpr off_t kLargestFile = 0xFFFFFFFF;
 
-// Names and values arrive as the C strings of the Windows services would: up to the first NUL.
+// Names and values arrive as the C strings of the Windows profile API would: up to the first NUL.
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 std::int64_t nanoseconds(const timespec& time) {

@@ -367,7 +367,7 @@ TEST_F(ProfileStoreTest, FileTimeInTheFutureSettlesOnceSeenUnchanged) {
   }
 }
 
-// Edits by another hand, each right after a read has cached the file, with the folder watched
+// External edits, each right after a read has cached the file, with the folder watched
 // and without (inotify missing): the next read sees each one, also an edit in place that keeps
 // the size and puts the modification time back (the change time still moves), also when the
 // path has come to name another folder since the watch was set.

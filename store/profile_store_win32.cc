@@ -1,8 +1,8 @@
-// The profile store on Windows: the system's private-profile services write every byte of the
-// file (through a copy moved over it, profile_write_win32), and the module reads what it needs
-// from a copy of the file's bytes, parsed as the services parse them (IniDocument). A message
-// reads a few values of two sections; the services would open, read and parse the whole file for
-// each call.
+// The profile store on Windows: the Windows profile API (WritePrivateProfileStringA and its kin)
+// writes every byte of the file (through a copy moved over it, profile_write_win32), and the module
+// reads what it needs from a copy of the file's bytes, parsed as the profile API parses them
+// (IniDocument). A message reads a few values of two sections; the profile API would open, read and
+// parse the whole file for each call.
 //
 // The copy is exact. Each read that looks at the file takes its stamp (FileStamp: size,
 // creation, last-write and change times, one query of the path and no handle). A copy is used
@@ -22,13 +22,13 @@
 //
 // The module's own save puts the file as it is right after the save in the cache.
 //
-// The services keep the last word on bytes that the copy cannot read as they do (see
+// The profile API keeps the last word on bytes that the copy cannot read as it does (see
 // services_reading.h: a file that is not well-formed GBK, or has a byte-order mark; whenever the
 // stamp of such a file moves they are made to drop what they kept of it, since they themselves
 // read a file again only when its last-write time changes), on the
 // section without a name (the lines before the first header, which IniDocument holds for
 // nothing) and on a file that cannot be opened for reading and has no copy of the same stamp:
-// such reads go to the services, as before there was a cache. A copy whose file cannot be read
+// such reads go to the profile API, as before there was a cache. A copy whose file cannot be read
 // now (another program holds it without read sharing) is kept while the file's stamp stays the
 // one it was read with.
 #include <windows.h>
@@ -58,7 +58,7 @@ namespace {
 constexpr std::uint64_t kSettleTime = 2 * 10'000'000;  // two seconds, in FILETIME ticks
 constexpr std::size_t kCachedFileLimit = 16;
 
-// Names and values cross the services as C strings: up to the first NUL.
+// Names and values cross the profile API as C strings: up to the first NUL.
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Whether every later change of the file will show in its stamp: its times lie far enough back
@@ -84,7 +84,7 @@ struct CachedFile {
   int watch = -1;            // the notification of its folder; -1: none
   bool stale = false;        // the notification has fired since the file was read
   bool exists = false;       // there was a file at the path
-  bool by_services = false;  // its bytes are read through the services
+  bool by_services = false;  // its bytes are read through the profile API
   bool settled = false;      // its stamp will change with it
   FileStamp stamp;
   std::uint64_t seen_at = 0;  // when `stamp` was first seen
@@ -92,7 +92,7 @@ struct CachedFile {
   std::uint64_t last_use = 0;
 };
 
-// Whether the copy of a file holds a NUL byte, which a write through the services would cut off
+// Whether the copy of a file holds a NUL byte, which a write through the profile API would cut off
 // with everything after it on its line.
 bool holds_nul(const CachedFile* file) {
   return file != nullptr && file->exists && !file->by_services &&
@@ -109,8 +109,8 @@ class ProfileFiles::State {
   std::mutex& mutex() { return mutex_; }
   ProfileServices& services() { return services_; }
 
-  // The file at `path` as `look` asks for it; null when it cannot be read (then the services
-  // answer). REQUIRES: mutex() held.
+  // The file at `path` as `look` asks for it; null when it cannot be read (then the profile API
+  // answers). REQUIRES: mutex() held.
   const CachedFile* current(const GbkText& path, Look look) {
     CachedFile* file = find(path);
     if (file == nullptr) return refresh(add(path));
@@ -222,9 +222,9 @@ class ProfileFiles::State {
       file.by_services = !services_read_as_is(bytes);
       file.document = file.by_services ? IniDocument() : IniDocument(std::move(bytes));
     }
-    // A file read through the services whose stamp moved (the change time, say) while its
-    // last-write time may have stayed: the services could answer from what they kept of an
-    // older version. They read it again.
+    // A file read through the profile API whose stamp moved (the change time, say) while its
+    // last-write time may have stayed: the profile API could answer from what it kept of an
+    // older version. It reads it again.
     if (file.by_services && new_stamp) services_.forget(file.path);
     if (!file.exists || stamp != file.stamp || file.seen_at == 0) file.seen_at = read_at;
     file.exists = true;
@@ -333,9 +333,9 @@ bool ProfileFiles::write(const GbkText& path, std::string_view section, std::str
 
 bool ProfileFiles::write(const GbkText& path, std::string_view section,
                          std::initializer_list<KeyValue> pairs) {
-  // The services write the whole file again, each line cut at its first NUL: bytes that a person
-  // wrote after a NUL, in any line, would be lost. A save is refused while the file holds one
-  // (the command says so, and why).
+  // The profile API writes the whole file again, each line cut at its first NUL: bytes that a
+  // person wrote after a NUL, in any line, would be lost. A save is refused while the file holds
+  // one (the command says so, and why).
   if (!path.empty()) {
     State& cache = *state_;
     const std::lock_guard<std::mutex> lock(cache.mutex());

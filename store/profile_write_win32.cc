@@ -1,14 +1,15 @@
-// Writes of profile files on Windows: the system's private-profile services decide every byte of
-// the file, but they never write the live file. Those services rewrite a file whole and in place,
-// so a host killed in the middle of a write (and a host shares its process with other people's
-// plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a copy:
+// Writes of profile files on Windows: the Windows profile API (WritePrivateProfileStringA and its
+// kin) decides every byte of the file, but it never writes the live file. That API rewrites a file
+// whole and in place, so a host killed in the middle of a write (and a host shares its process with
+// other people's plug-ins) could leave 群管.ini cut short or empty. A write therefore goes to a
+// copy:
 //  1. the live file is opened for writing (a file the process may not write, or one marked
 //     read-only, stays as it is, as it would without the copy; one that another program holds
 //     without write sharing is waited for as in step 3, and then the save fails) and its bytes
 //     are copied to a new temporary file beside it, "群管.ini.<16 hexadecimal digits>.tmp", created
 //     with CREATE_NEW;
 //  2. WritePrivateProfileStringA applies the change to the copy, WritePrivateProfileStringA
-//     (NULL, NULL, NULL, copy) flushes whatever the services keep of it, and FlushFileBuffers
+//     (NULL, NULL, NULL, copy) flushes whatever the profile API keeps of it, and FlushFileBuffers
 //     puts its bytes on the disk;
 //  3. MoveFileExA(copy, live, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) puts the copy
 //     in place of the live file.
@@ -17,7 +18,7 @@
 // One exception: while another program holds the live file open without delete sharing (a
 // reader, a virus scanner, an indexer, a backup tool) it cannot be replaced. The move is then
 // tried again for at most half a second (ReplaceRetry), and a hold that lasts longer gets the
-// change written into the live file in place by WritePrivateProfileStringA, as the services
+// change written into the live file in place by WritePrivateProfileStringA, as the profile API
 // always do, and reported on the diagnostic channel: a save that is not atomic beats a lost one.
 #include "store/profile_write_win32.h"
 
@@ -32,6 +33,7 @@
 #include <utility>
 
 #include "base/diagnostics.h"
+#include "base/unique_handle_win32.h"
 #include "store/beside_store.h"
 #include "store/replace_retry.h"
 #include "store/store_lock.h"
@@ -82,31 +84,6 @@ bool is_temporary_name(std::string_view name, std::string_view store_name) {
   return name.substr(name.size() - kTemporaryEnd.size()) == kTemporaryEnd;
 }
 
-// A handle that is closed when it goes out of scope.
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { close(); }
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // Closes the handle held, if any, and holds `handle` instead.
-  void reset(HANDLE handle) {
-    close();
-    handle_ = handle;
-  }
-  // Closes now, reporting whether the close succeeded.
-  bool close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
-
 // Removes a temporary file unless it was moved into place.
 class TemporaryFile {
  public:
@@ -134,8 +111,8 @@ bool copy_bytes(HANDLE from, HANDLE to) {
   }
 }
 
-// Makes the copy's last-write time later than the live file's. The services of some systems
-// (Wine's among them) keep a parsed file for as long as its last-write time stays the same, and
+// Makes the copy's last-write time later than the live file's. The profile API of some systems
+// (Wine's among them) keeps a parsed file for as long as its last-write time stays the same, and
 // two versions written within one tick of a coarse file-system clock would otherwise look alike,
 // so a read after the replacement could be answered from the old version.
 bool stamp_later_than(HANDLE file, const FILETIME& before) {
@@ -151,10 +128,10 @@ bool stamp_later_than(HANDLE file, const FILETIME& before) {
   return ::SetFileTime(file, nullptr, nullptr, &written) != 0;
 }
 
-// Writes the change into the live file at `path` through the services, as they always do, after
+// Writes the change into the live file at `path` through the profile API, as it always does, after
 // the copy could not be moved over it (another program held it open); says so on the
 // diagnostic channel. Called right after the failed move, whose error it reports.
-// Several keys are written one after the other: in place, the services give no single save.
+// Several keys are written one after the other: in place, the profile API gives no single save.
 bool write_in_place(const GbkText& path, const GbkText& section,
                     std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const std::string held_because = last_system_error();
@@ -180,7 +157,7 @@ bool write_through_copy(const GbkText& path, std::string_view section,
                         std::initializer_list<ProfileFiles::KeyValue> pairs) {
   const GbkText section_name = make_text(section);
 
-  // The live file, opened for writing as the services would open it: a read-only file, or one
+  // The live file, opened for writing as the profile API would open it: a read-only file, or one
   // the process may not write, fails here. A missing file is made from the empty copy.
   // Another program that holds it without write sharing (an editor, a backup tool) is waited
   // for as a held replace is (ReplaceRetry), then the save fails.
@@ -281,15 +258,14 @@ void remove_stale_temporary_files(const GbkText& store_path) {
   const std::string_view store_name = std::string_view(store_path).substr(start);
   const GbkText pattern = txt_join({folder, store_name, ".*", kTemporaryEnd});
   WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const UniqueFindHandle search(::FindFirstFileA(pattern.c_str(), &found));
+  if (!search.valid()) return;
   do {
     // The pattern may also match through short (8.3) names: check the long name exactly.
     if (is_temporary_name(found.cFileName, store_name)) {
       ::DeleteFileA(txt_join({folder, found.cFileName}).c_str());
     }
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileA(search.get(), &found));
 }
 
 }  // namespace qunguan

@@ -1,4 +1,4 @@
-// Writes of profile files on Windows: through a copy that the private-profile services change
+// Writes of profile files on Windows: through a copy that the Windows profile API changes
 // and that is then moved over the live file (see profile_write_win32.cc).
 #ifndef QUNGUAN_STORE_PROFILE_WRITE_WIN32_H_
 #define QUNGUAN_STORE_PROFILE_WRITE_WIN32_H_

@@ -1,5 +1,5 @@
-// The values of keys taken from a whole section as the profile services list it, so that one
-// call of the services can serve the reads of several keys.
+// The values of keys taken from a whole section as the profile API lists it, so that one
+// call of the profile API can serve the reads of several keys.
 #ifndef QUNGUAN_STORE_SECTION_ENTRIES_H_
 #define QUNGUAN_STORE_SECTION_ENTRIES_H_
 
@@ -10,7 +10,7 @@
 
 namespace qunguan {
 
-// The values of `count` keys in `entries`, the key lines of one section as the services list
+// The values of `count` keys in `entries`, the key lines of one section as the profile API lists
 // them (GetPrivateProfileSectionA): each "name=value", or "name" alone for a line without "=",
 // ended by a NUL; the list ends at an empty entry or at the end of `entries`. values[i] is the
 // value of the first entry whose name is keys[i] (compared as profile_names_equal does), with

@@ -41,7 +41,7 @@ bool services_read_as_is(std::string_view bytes) {
 
 bool services_nameless_section(std::string_view section) {
   for (const char c : section) {
-    if (c == '\0') break;  // a name crosses the services as a C string
+    if (c == '\0') break;  // a name crosses the profile API as a C string
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f' && c != '\x1a') {
       return false;
     }

@@ -58,8 +58,8 @@ TEST(ServicesNamelessSection, IsTheEmptyNameOrBlanksAlone) {
 }
 
 // The reading rules' tables, on either side of the line between the stores' own reading and the
-// services': every file of the first is read from its bytes, every read of the second is left
-// to the services.
+// profile API's: every file of the first is read from its bytes, every read of the second is left
+// to the profile API.
 TEST(ServicesReading, SplitsTheReadingTablesAsTheWindowsStoreDoes) {
   for (const ProfileReadingCase& c : kProfileReadingCases) {
     EXPECT_TRUE(services_read_as_is(c.text) && !services_nameless_section(c.section))

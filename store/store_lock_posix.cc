@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "base/unique_fd_posix.h"
 #include "store/store_lock.h"
 #include "text/primitives.h"
 
@@ -75,14 +76,13 @@ class StoreLock::Held {
       : fd_(fd), lock_path_(std::move(lock_path)), store_folder_(folder_of(store_path)) {
     // What the lock file and the store's folder were when the lock was looked up; a failed
     // stat leaves zeros, which no later stat matches, so the next retake looks up afresh.
-    ::fstat(fd_, &lock_file_);
+    ::fstat(fd_.get(), &lock_file_);
     ::stat(store_folder_.c_str(), &folder_);
   }
-  ~Held() { ::close(fd_); }  // closing the last descriptor releases the lock
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
-  void release() { lock_file_descriptor(fd_, LOCK_UN); }
+  void release() { lock_file_descriptor(fd_.get(), LOCK_UN); }
 
   // Three stats instead of realpath(3), open(2) and close(2): the store is no symbolic link (a
   // link may have been pointed elsewhere), its folder and the lock file are the ones looked up.
@@ -93,11 +93,11 @@ class StoreLock::Held {
     }
     if (::stat(store_folder_.c_str(), &status) != 0 || !same_file(status, folder_)) return false;
     if (::stat(lock_path_.c_str(), &status) != 0 || !same_file(status, lock_file_)) return false;
-    return lock_file_descriptor(fd_, LOCK_EX);
+    return lock_file_descriptor(fd_.get(), LOCK_EX);
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;  // closing the last descriptor releases the lock
   GbkText lock_path_;
   GbkText store_folder_;
   struct stat lock_file_ {};
@@ -106,17 +106,16 @@ class StoreLock::Held {
 
 StoreLock::StoreLock(const GbkText& store_path, Wait wait) {
   GbkText path = lock_file_path(store_path);
-  const int fd = open_lock_file(path);
-  if (fd < 0) {
+  UniqueFd fd(open_lock_file(path));
+  if (!fd.valid()) {
     report_lock_failure(path);
     return;
   }
-  if (!lock_file_descriptor(fd, wait == Wait::kNo ? LOCK_EX | LOCK_NB : LOCK_EX)) {
+  if (!lock_file_descriptor(fd.get(), wait == Wait::kNo ? LOCK_EX | LOCK_NB : LOCK_EX)) {
     if (errno != EWOULDBLOCK) report_lock_failure(path);
-    ::close(fd);
     return;
   }
-  held_ = std::make_unique<Held>(fd, std::move(path), store_path);
+  held_ = std::make_unique<Held>(fd.release(), std::move(path), store_path);
   holding_ = true;
 }
 

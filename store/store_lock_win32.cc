@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "base/unique_handle_win32.h"
 #include "store/beside_store.h"
 #include "store/store_lock.h"
 
@@ -41,7 +42,7 @@ HANDLE open_lock_file(const GbkText& path) {
 // Locks the range, waiting for another holder unless `wait` is false. A process that dies
 // holding the lock loses it with its handles, and there is nothing to repair: the store is
 // replaced whole or not at all (the one exception, a write in place while another program holds
-// the file open, is the services' own write and no lock could make it whole).
+// the file open, is the profile API's own write and no lock could make it whole).
 bool lock_range(HANDLE file, bool wait) {
   OVERLAPPED at{};  // offset 0
   const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
@@ -66,44 +67,42 @@ class StoreLock::Held {
  public:
   explicit Held(HANDLE file) : file_(file) {}
   ~Held() {
-    if (locked_) unlock_range(file_);
-    ::CloseHandle(file_);
+    if (locked_) unlock_range(file_.get());
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
   void release() {
-    unlock_range(file_);
+    unlock_range(file_.get());
     locked_ = false;
   }
 
   // The lock file cannot have been removed or replaced while it was open (no delete sharing),
   // so the open handle is still the one other hosts lock.
   bool retake() {
-    locked_ = lock_range(file_, true);
+    locked_ = lock_range(file_.get(), true);
     return locked_;
   }
 
  private:
-  HANDLE file_;
+  UniqueHandle file_;  // closed after the unlock
   bool locked_ = true;
 };
 
 StoreLock::StoreLock(const GbkText& store_path, Wait wait) {
   const GbkText path = lock_file_path(store_path);
-  const HANDLE file = open_lock_file(path);
-  if (file == INVALID_HANDLE_VALUE) {
+  UniqueHandle file(open_lock_file(path));
+  if (!file.valid()) {
     report_lock_failure(path);
     return;
   }
-  if (!lock_range(file, wait == Wait::kUntilFree)) {
+  if (!lock_range(file.get(), wait == Wait::kUntilFree)) {
     if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
       report_lock_failure(path);
     }
-    ::CloseHandle(file);
     return;
   }
-  held_ = std::make_unique<Held>(file);
+  held_ = std::make_unique<Held>(file.release());
   holding_ = true;
 }
 

@@ -6,8 +6,9 @@
 //   core_wine_test unbalanced  (must end through the fatal error: code 6)
 //   core_wine_test allocation  (must end through the fatal error: a text too large for memory)
 //   core_wine_test vector      (the same for a std::vector, through the module's operator new)
-//   core_wine_test store       (exit 0: values read back through the private-profile services)
-//   core_wine_test replace     (exit 0: writes through a copy give the services' own bytes, also
+//   core_wine_test store       (exit 0: values read back through the Windows profile API)
+//   core_wine_test replace     (exit 0: writes through a copy give the profile API's own bytes,
+//   also
 //                               while a reader holds the file open, and a failed one leaves the
 //                               file and no copy behind)
 //   core_wine_test stale       (exit 0: leftover copies removed unless a write may be under way)
@@ -29,6 +30,7 @@
 #include "store/profile_store.h"
 #include "store/store_lock.h"
 #include "testhost/check.h"
+#include "testhost/module_calls.h"
 
 namespace {
 
@@ -42,13 +44,6 @@ std::string full_path(const char* relative) {
 qunguan::HostBinding host_in(const char* dir) {
   return qunguan::HostBinding(qunguan::make_text(full_path(dir)),
                               qunguan::make_text(full_path("nowhere") + "\\"));
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }
 
 bool exists(const std::string& path) {
@@ -68,7 +63,7 @@ std::string names_matching(const std::string& dir, const char* pattern) {
   return names;
 }
 
-// Writes through the module's copy-and-replace give exactly the bytes that the services write
+// Writes through the module's copy-and-replace give exactly the bytes that the profile API writes
 // in place; a write that cannot be made leaves the file as it was and no copy behind.
 int check_replace(testhost::Checks& checks) {
   const std::string dir = full_path("replace_check");
@@ -94,13 +89,13 @@ int check_replace(testhost::Checks& checks) {
     checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
                   std::string("write ") + w.key);
     ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
-    checks.expect_equal(file_bytes(ours), file_bytes(theirs),
-                        std::string("the services' bytes after writing ") + w.key);
+    checks.expect_equal(testhost::file_bytes(ours), testhost::file_bytes(theirs),
+                        std::string("the profile API's bytes after writing ") + w.key);
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the writes");
 
   // A reader keeps the file open (fopen shares reading and writing, not deletion), so the copy
-  // cannot be moved over it: the writes land in place all the same, with the services' bytes,
+  // cannot be moved over it: the writes land in place all the same, with the profile API's bytes,
   // and the reader's handle sees them.
   if (std::FILE* reader = std::fopen(ours.c_str(), "rb")) {
     const Write held[] = {{"20001", "30002警告记录", "1"},
@@ -109,27 +104,28 @@ int check_replace(testhost::Checks& checks) {
       checks.expect(qunguan::profile_write(qunguan::make_text(ours), w.section, w.key, w.value),
                     std::string("write while the file is held open: ") + w.key);
       ::WritePrivateProfileStringA(w.section, w.key, w.value, theirs.c_str());
-      checks.expect_equal(file_bytes(ours), file_bytes(theirs),
-                          std::string("the services' bytes after a held write of ") + w.key);
+      checks.expect_equal(testhost::file_bytes(ours), testhost::file_bytes(theirs),
+                          std::string("the profile API's bytes after a held write of ") + w.key);
     }
     std::string seen;
     std::fseek(reader, 0, SEEK_SET);
     char chunk[4096];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, reader)) > 0;)
       seen.append(chunk, n);
-    checks.expect_equal(seen, file_bytes(theirs), "the reader's handle reads the written file");
+    checks.expect_equal(seen, testhost::file_bytes(theirs),
+                        "the reader's handle reads the written file");
     std::fclose(reader);
   } else {
     checks.expect(false, "open the store for reading");
   }
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the held writes");
 
-  const std::string before = file_bytes(ours);
+  const std::string before = testhost::file_bytes(ours);
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_READONLY);
   checks.expect(!qunguan::profile_write(qunguan::make_text(ours), "20001", "关键字", "x，"),
                 "a read-only file is not written");
   ::SetFileAttributesA(ours.c_str(), FILE_ATTRIBUTE_NORMAL);
-  checks.expect_equal(file_bytes(ours), before, "the read-only file as it was");
+  checks.expect_equal(testhost::file_bytes(ours), before, "the read-only file as it was");
   checks.expect_equal(names_matching(dir, "*.tmp"), "", "no copy left after the failed write");
   return checks.finish();
 }
@@ -266,7 +262,7 @@ int main(int argc, char** argv) {
       checks.expect_equal(std::string(qunguan::profile_read(path, "1", "k")), c.want,
                           "read back a value of " + std::to_string(c.value.size()) + " bytes");
     }
-    // A value with bytes after a NUL that a person wrote: the services write the whole file
+    // A value with bytes after a NUL that a person wrote: the profile API writes the whole file
     // again, each line cut at its first NUL, so every change is refused, the file stays as it
     // is, and the store says why.
     {

@@ -1,15 +1,13 @@
 // Every hit explained (tests/explain_cases.h) through qunguan.dll as the host calls it: the store
-// written through the private-profile services, each message sent to the keyword monitor's export
+// written through the Windows profile API, each message sent to the keyword monitor's export
 // by its GBK name with stdcall, each reply compared; after the trials 群管.ini and the record are
 // as they were, after the hits the month file beside the module holds one line each, and
-// 群管.ini is read back through the services. Run from the build folder, where qunguan.dll lies
+// 群管.ini is read back through the profile API. Run from the build folder, where qunguan.dll lies
 // beside this program:
 //   explain_wine_test     (exit 0: every reply, line and value as the table says)
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,28 +18,6 @@
 #include "tests/explain_cases.h"
 
 namespace {
-
-using testhost::program_dir;
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Removes the record folder an earlier run (or another test) left beside the module.
-void remove_record_folder(const std::string& folder) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
-    } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryA(folder.c_str());
-}
 
 // "YYYY-MM.csv" of the current month by the local clock, as the module names it.
 std::string month_file() {
@@ -55,11 +31,8 @@ std::string month_file() {
 void run_steps(testhost::Checks& checks, FARPROC monitor,
                const std::vector<explain_cases::Step>& steps) {
   for (const auto& step : steps) {
-    const char* args[] = {step.content.c_str(), "", step.group.c_str(), step.member.c_str(), ""};
-    const testhost::CallResult result = testhost::call_stdcall(monitor, args, 5);
-    checks.expect(result.balanced, "the monitor removes its 20 bytes of arguments");
     checks.expect_equal(
-        result.text == nullptr ? "" : result.text, step.reply,
+        testhost::send_message(checks, monitor, step.content, step.group, step.member), step.reply,
         step.group + " " + step.member + ": " + testhost::Checks::hex(step.content.c_str()));
   }
 }
@@ -68,30 +41,24 @@ void run_steps(testhost::Checks& checks, FARPROC monitor,
 
 int main() {
   testhost::Checks checks;
-  const std::string home = program_dir();
+  const std::string home = testhost::program_dir();
   const std::string store_path = home + "群管.ini";
-  const std::string folder = home + "群管日志";
-  const std::string month = folder + "\\" + month_file();
-  ::DeleteFileA(store_path.c_str());
-  remove_record_folder(folder);
-  ::SetEnvironmentVariableA("CQAPI_LOG", (home + "cqapi_calls.txt").c_str());
-  const qunguan::GbkText store = qunguan::make_text(store_path);
-  for (const auto& e : explain_cases::seed()) {
-    checks.expect(qunguan::profile_write(store, e.section, e.key, e.value), "seed 群管.ini");
-  }
-  const std::string seeded = read_bytes(store_path);
+  const std::string month = home + "群管日志\\" + month_file();
+  const qunguan::GbkText store = testhost::fresh_store(checks, home, explain_cases::seed());
+  const std::string seeded = testhost::file_bytes(store_path);
   {
     testhost::Module module((home + "qunguan.dll").c_str());
     if (!checks.expect(module.loaded(), "LoadLibraryA qunguan.dll")) return checks.finish();
     const FARPROC monitor = module.find(QUNGUAN_NAME_KEYWORD_MONITOR);
     if (!checks.expect(monitor != nullptr, "keyword monitor export found")) return checks.finish();
     run_steps(checks, monitor, explain_cases::trial_steps());
-    checks.expect(read_bytes(store_path) == seeded, "the trials leave 群管.ini as it was");
+    checks.expect(testhost::file_bytes(store_path) == seeded,
+                  "the trials leave 群管.ini as it was");
     checks.expect(::GetFileAttributesA(month.c_str()) == INVALID_FILE_ATTRIBUTES,
                   "the trials write no record");
     run_steps(checks, monitor, explain_cases::hit_steps());
   }
-  const std::string record = read_bytes(month);
+  const std::string record = testhost::file_bytes(month);
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = record.find("\r\n", start)) != std::string::npos;
        start = end + 2) {
@@ -109,6 +76,6 @@ int main() {
                         "[" + e.section + "] " + e.key);
   }
   ::DeleteFileA(store_path.c_str());
-  remove_record_folder(folder);
+  testhost::remove_record_folder(home);
   return checks.finish();
 }

@@ -1,5 +1,5 @@
 // The link table (tests/link_cases.h) through qunguan.dll as the host calls it: the store
-// written through the private-profile services, each message sent to the keyword monitor's
+// written through the Windows profile API, each message sent to the keyword monitor's
 // export by its GBK name with stdcall in a group that bans links in the exact mode, one in the
 // loose mode and one that sets nothing, each reply compared. Run from the build folder, where
 // qunguan.dll lies beside this program:

@@ -1,7 +1,7 @@
 // The evasion and false-positive table of the loose mode (tests/loose_match_cases.h) or of the
 // pinyin mode (tests/pinyin_match_cases.h; ordinary words and evasions:
 // tests/sound_match_cases.h; readings and spellings: tests/pinyin_reading_cases.h) through
-// qunguan.dll as the host calls it: the store written through the private-profile services, each
+// qunguan.dll as the host calls it: the store written through the Windows profile API, each
 // message sent to the keyword monitor's export by its GBK name with stdcall, each reply compared.
 // Run from the build folder, where qunguan.dll lies beside this program:
 //   match_table_wine_test loose|pinyin|sound|readings   (exit 0: every reply as the table says)

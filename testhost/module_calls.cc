@@ -3,8 +3,46 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/export_abi.h"
 
 namespace testhost {
+
+MessageExports find_message_exports(const Module& module) {
+  return MessageExports{module.find(QUNGUAN_NAME_KEYWORD_MONITOR),
+                        module.find(QUNGUAN_NAME_KEYWORD_ADMIN),
+                        module.find(QUNGUAN_NAME_WHITELIST_ADMIN)};
+}
+
+std::string send_message(Checks& checks, FARPROC command, const std::string& content,
+                         const std::string& group, const std::string& member) {
+  const char* args[] = {content.c_str(), "", group.c_str(), member.c_str(), ""};
+  const CallResult result = call_stdcall(command, args, 5);
+  checks.expect(result.balanced, "the export removes its 20 bytes of arguments");
+  return result.text == nullptr ? "" : result.text;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void remove_record_folder(const std::string& home) {
+  const std::string folder = home + "群管日志";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
 
 #if defined(__i386__)
 CallResult call_stdcall(FARPROC function, const char* const* args, int count) {

@@ -10,7 +10,7 @@
 //
 // Run by hand under Wine from a folder that holds only this program and qunguan.dll (the
 // Windows builds make monitor-cost for it):
-//   scripts/wine-run.sh build/win64/monitor-cost/monitor_cost.exe [messages]
+//   scripts/wine_run.sh build/win64/monitor-cost/monitor_cost.exe [messages]
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "base/export_abi.h"
+#include "bench/bench_timing.h"
+#include "testhost/module_calls.h"
 #include "testhost/monitor_cost_store.h"
 
 namespace {
@@ -29,38 +31,11 @@ using MonitorExport = const char*(__stdcall*)(const char*, const char*, const ch
                                               const char*);
 using namespace monitor_cost;
 
-std::string folder_of_this_program() {
-  char buffer[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  std::string path(buffer, length);
-  return path.substr(0, path.find_last_of('\\') + 1);
-}
-
-double now_us() {
-  LARGE_INTEGER frequency, count;
-  ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
-
-// Times one call.
-template <class Call>
-double time_us(Call call) {
-  const double start = now_us();
-  call();
-  return now_us() - start;
-}
-
-double median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int messages = argc > 1 ? std::atoi(argv[1]) : 2000;
-  const std::string folder = folder_of_this_program();
+  const std::string folder = testhost::program_dir();
   const std::string store = folder + "群管.ini";
   write_store(store);
 
@@ -116,9 +91,9 @@ int main(int argc, char** argv) {
     scanned = std::memchr(message.data(), '\0', message.size());
   };
 
-  const double first_start = now_us();
+  const double first_start = bench::now_us();
   monitor_in(kFullGroup);
-  const double first = now_us() - first_start;
+  const double first = bench::now_us() - first_start;
 
   std::printf("store about 1 MiB, %d messages, medians in microseconds per message\n", messages);
   std::printf("first message, full list (file read, list compiled): %10.1f\n", first);
@@ -127,20 +102,25 @@ int main(int argc, char** argv) {
     // on all of them alike; each figure is a median.
     std::vector<double> whole, calls, keys, own, floors;
     for (int i = 0; i < messages; ++i) {
-      floors.push_back(time_us(floor));
-      whole.push_back(time_us([&] { monitor_in(group.number); }));
-      calls.push_back(time_us([&] { section_reads(group.number); }));
-      keys.push_back(time_us([&] { key_reads(group.number); }));
+      floors.push_back(bench::time_us(floor));
+      whole.push_back(bench::time_us([&] { monitor_in(group.number); }));
+      calls.push_back(bench::time_us([&] { section_reads(group.number); }));
+      keys.push_back(bench::time_us([&] { key_reads(group.number); }));
       own.push_back(whole.back() - calls.back());
     }
     std::printf("%s\n", group.label);
-    std::printf("  monitor, per message:                              %10.1f\n", median(whole));
-    std::printf("  its two section reads alone:                       %10.1f\n", median(calls));
-    std::printf("  the module's own work (paired difference):         %10.1f\n", median(own));
-    std::printf("  the same values read key by key (7 to 12 calls):   %10.1f\n", median(keys));
-    std::printf("  floor: GetFileAttributesExA + a scan of the message: %8.2f\n", median(floors));
+    std::printf("  monitor, per message:                              %10.1f\n",
+                bench::median(whole));
+    std::printf("  its two section reads alone:                       %10.1f\n",
+                bench::median(calls));
+    std::printf("  the module's own work (paired difference):         %10.1f\n",
+                bench::median(own));
+    std::printf("  the same values read key by key (7 to 12 calls):   %10.1f\n",
+                bench::median(keys));
+    std::printf("  floor: GetFileAttributesExA + a scan of the message: %8.2f\n",
+                bench::median(floors));
     std::printf("  monitor / floor:                                   %9.1fx\n",
-                median(whole) / median(floors));
+                bench::median(whole) / bench::median(floors));
   }
   ::FreeLibrary(module);
   return 0;

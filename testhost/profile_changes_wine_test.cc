@@ -1,4 +1,4 @@
-// The Windows store's copy of 群管.ini is never stale: every way in which another hand changes
+// The Windows store's copy of 群管.ini is never stale: every way in which another process changes
 // the file is seen at the next read. Each change is made by another program (this one, started
 // again in one of its helper modes), in a folder of its own, three times: on a copy read right
 // after the file was written, with the folder's change notifications and without them (as on a
@@ -157,7 +157,7 @@ bool run_helper(const std::string& arguments) { return wait_helper(start_helper(
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Bytes that the module leaves to the profile services, and where they go in a store.
+// Bytes that the module leaves to the profile API, and where they go in a store.
 struct ServicesBytes {
   const char* what;
   const char* front;  // before the first section

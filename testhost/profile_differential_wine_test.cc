@@ -1,4 +1,4 @@
-// The Windows store's cache against the private-profile services themselves: for every file of
+// The Windows store's cache against the Windows profile API itself: for every file of
 // the reading-rules table (store/profile_reading_cases.h) and for generated stores, every value
 // and every section that the module reads gives the same bytes from ProfileFiles (the cache)
 // as from ProfileServices (GetPrivateProfileStringA and GetPrivateProfileSectionA, which the
@@ -233,7 +233,7 @@ bool write_file(const std::string& path, const std::string& bytes) {
 
 // Every read the module could make of the store at `path`, through the cache and through the
 // services; the first difference fails the check and is printed with the store.
-// `keys` are read together from each section, and `alone` one by one (each call of the services
+// `keys` are read together from each section, and `alone` one by one (each call of the profile API
 // costs about a millisecond under Wine: the generated stores read a few keys alone).
 bool same_reads(testhost::Checks& checks, qunguan::ProfileFiles& cache,
                 qunguan::ProfileServices& services, const std::string& path,
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   // The table, with the reads its rows make and the module's own.
   int number = 0;
   for (const qunguan::ProfileReadingCase& c : qunguan::kProfileReadingCases) {
-    // A file of its own per store: the services keep files they have read, by name.
+    // A file of its own per store: the profile API keeps files it has read, by name.
     const std::string path = folder + "\\table_" + std::to_string(++number) + ".ini";
     const std::string text(c.text);
     if (!checks.expect(write_file(path, text), "write " + path)) continue;
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
     const Generator::Store store = generate.store();
     if (!checks.expect(write_file(path, store.text), "write " + path)) break;
     // The sections it has, and now and then one it has not. (The nameless section, the lines
-    // before the first header, is read through the services either way: the table has it.)
+    // before the first header, is read through the profile API either way: the table has it.)
     std::vector<std::string> sections;
     for (const std::string& name : store.sections) {
       if (std::find(sections.begin(), sections.end(), name) == sections.end()) {

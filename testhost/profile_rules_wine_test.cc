@@ -1,6 +1,6 @@
 // The tables of hand-written profile files (store/profile_reading_cases.h) read through the
-// Windows private-profile services themselves, GetPrivateProfileStringA: the stores follow the
-// first table and leave the files of the second to the services, so both must say what the
+// Windows profile API itself, GetPrivateProfileStringA: the stores follow the
+// first table and leave the files of the second to the profile API, so both must say what the
 // services say. And the Windows store's read of several
 // keys of a section in one call (GetPrivateProfileSectionA) against its read of each key alone,
 // on every file of the table and on a section with thousands of keys and a value over the
@@ -48,7 +48,7 @@ int main() {
   cases.insert(cases.end(), std::begin(qunguan::kServicesOnlyReadingCases),
                std::end(qunguan::kServicesOnlyReadingCases));
   for (const qunguan::ProfileReadingCase& c : cases) {
-    // A file of its own per case: the services keep files they have read, by name.
+    // A file of its own per case: the profile API keeps files it has read, by name.
     const std::string path =
         std::string(directory) + "\\profile_rules_" + std::to_string(++number) + ".ini";
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -67,7 +67,7 @@ int main() {
         c.reading == qunguan::ProfileReading::kValue ? std::string(c.value)
                                                      : std::string("<default>"),
         "case " + std::to_string(number) + ": " + testhost::Checks::hex(std::string(c.text)));
-    // The services themselves read the nameless section otherwise in one call than key by key.
+    // The profile API itself reads the nameless section otherwise in one call than key by key.
     const bool services_only = number > static_cast<int>(std::size(qunguan::kProfileReadingCases));
     if (!services_only) {
       expect_read_each_as_alone(checks, path, std::string(c.section),

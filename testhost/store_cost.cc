@@ -15,7 +15,7 @@
 //     an editor saves) against one read of the whole file into a fresh buffer.
 // Run under Wine from a folder that holds only this program and the qunguan.dll to measure
 // (the build makes build/win64/store-cost for it); it writes 群管.ini beside itself:
-//   scripts/wine-run.sh build/win64/store-cost/store_cost.exe [--quick]
+//   scripts/wine_run.sh build/win64/store-cost/store_cost.exe [--quick]
 #include <windows.h>
 
 #include <algorithm>
@@ -27,58 +27,17 @@
 #include <vector>
 
 #include "base/export_abi.h"
+#include "bench/bench_timing.h"
+#include "bench/store_cost_store.h"
+#include "testhost/module_calls.h"
 
 namespace {
 
 using MonitorExport = const char*(__stdcall*)(const char*, const char*, const char*, const char*,
                                               const char*);
+using namespace store_cost;
 
-const char kGroup[] = "20001";
 const char kMember[] = "55555";
-constexpr int kFullListKeywords = 1700;
-constexpr int kGroupKeywords = 40;
-constexpr int kWarningsPerGroup = 200;
-
-// The GB2312 level-1 character number `index` (0 to 3759): leads B0-D7, trails A1-FE.
-std::string level1_character(int index) {
-  return {static_cast<char>(0xB0 + index / 94), static_cast<char>(0xA1 + index % 94)};
-}
-
-std::string keyword_list(int count) {
-  std::string list;
-  for (int i = 0; i < count; ++i) {
-    list += level1_character(i % 3760) + level1_character((i * 37 + 11) % 3760) + "，";
-  }
-  return list;
-}
-
-// 200 bytes of level-2 characters (leads D8 and up) whose trail bytes lie below B0: no byte of
-// it can begin a keyword.
-std::string clean_message() {
-  std::string text;
-  for (int i = 0; text.size() < 200; ++i) {
-    text += static_cast<char>(0xD8 + i % 31);
-    text += static_cast<char>(0xA1 + i % 14);
-  }
-  return text;
-}
-
-std::string group_section(const std::string& group, const std::string& keywords) {
-  std::string text =
-      "[" + group + "]\r\n关键字=" + keywords + "\r\n白名单=30001，30002，30003，\r\n";
-  for (int member = 0; member < kWarningsPerGroup; ++member) {
-    text += std::to_string(100000000 + member * 7) + "警告记录=" + std::to_string(1 + member % 2) +
-            "\r\n";
-  }
-  return text;
-}
-
-std::string make_store(int groups) {
-  std::string text = "[群管]\r\n管理员=10001，\r\n超级管理员=90009，\r\n";
-  const std::string list = keyword_list(kGroupKeywords);
-  for (int i = 0; i < groups; ++i) text += group_section(std::to_string(300000 + i), list);
-  return text + group_section(kGroup, keyword_list(kFullListKeywords));
-}
 
 void fail(const char* what) {
   std::fprintf(stderr, "store_cost: %s failed (%lu)\n", what, ::GetLastError());
@@ -126,13 +85,6 @@ std::size_t read_file(const std::string& path) {
   return read + (std::memchr(bytes.data(), 0, read) != nullptr ? 1 : 0);
 }
 
-double now_us() {
-  LARGE_INTEGER frequency, count;
-  ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
-
 // Sets the last-write time of the file at `path` `hours` ahead of now, as an archive made in
 // another time zone leaves it.
 void set_last_write_ahead(const std::string& path, int hours) {
@@ -149,11 +101,6 @@ void set_last_write_ahead(const std::string& path, int hours) {
   const bool set = ::SetFileTime(file, nullptr, nullptr, &time) != 0;
   ::CloseHandle(file);
   if (!set) fail("setting the store's last-write time");
-}
-
-double median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
 }
 
 struct Row {
@@ -191,10 +138,7 @@ void print_table() {
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  char buffer[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  const std::string program(buffer, length);
-  const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+  const std::string folder = testhost::program_dir();
   const std::string store = folder + "群管.ini";
   const std::string small = make_store(0);
   const std::string medium = make_store(250);
@@ -222,15 +166,15 @@ int main(int argc, char** argv) {
                            const std::function<void()>& base, double& figure_us, double& base_us) {
     std::vector<double> a, b;
     for (int i = 0; i < count; ++i) {
-      double start = now_us();
+      double start = bench::now_us();
       figure();
-      a.push_back(now_us() - start);
-      start = now_us();
+      a.push_back(bench::now_us() - start);
+      start = bench::now_us();
       base();
-      b.push_back(now_us() - start);
+      b.push_back(bench::now_us() - start);
     }
-    figure_us = median(a);
-    base_us = median(b);
+    figure_us = bench::median(a);
+    base_us = bench::median(b);
   };
   const int messages = quick ? 300 : 3000;
 
@@ -259,8 +203,7 @@ int main(int argc, char** argv) {
   // nobody reaches the removal), then the clean message; the floor is taken right after the same
   // write too, since the write leaves the processor's caches holding the file's bytes.
   {
-    const std::string offence =
-        "这里有" + level1_character(0) + level1_character(11) + "出现";  // the list's first
+    const std::string offence = "这里有" + keyword(0) + "出现";  // the list's first
     int next_member = 50000000;
     const auto offend = [&] {
       const std::string member = std::to_string(++next_member);
@@ -272,18 +215,18 @@ int main(int argc, char** argv) {
     std::vector<double> after, after_floor;
     for (int i = 0; i < (quick ? 30 : 150); ++i) {
       offend();
-      double start = now_us();
+      double start = bench::now_us();
       clean();
-      after.push_back(now_us() - start);
+      after.push_back(bench::now_us() - start);
       offend();
-      start = now_us();
+      start = bench::now_us();
       floor();
-      after_floor.push_back(now_us() - start);
+      after_floor.push_back(bench::now_us() - start);
     }
     rows.push_back(Row{"1",
                        "clean message right after the module's own write, 1 MiB store (floor: "
                        "also right after a write)",
-                       median(after), median(after_floor), "", 0});
+                       bench::median(after), bench::median(after_floor), "", 0});
   }
 
   // A last-write time 8 hours ahead: once seen unchanged for two seconds the copy settles like
@@ -329,19 +272,19 @@ int main(int argc, char** argv) {
     std::vector<double> first, read;
     for (int i = 0; i < count; ++i) {
       hand_edit(store, offset, ++round);
-      double start = now_us();
+      double start = bench::now_us();
       clean();
-      first.push_back(now_us() - start);
+      first.push_back(bench::now_us() - start);
       hand_edit(store, offset, ++round);
-      start = now_us();
+      start = bench::now_us();
       read_file(store);
-      read.push_back(now_us() - start);
+      read.push_back(bench::now_us() - start);
       clean();
     }
     rows.push_back(Row{"3",
                        std::string("first message after a hand edit, ") +
                            (is_large ? "10 MiB" : "1 MiB") + " store",
-                       median(first), median(read), "<= 4x one read of the file", 4});
+                       bench::median(first), bench::median(read), "<= 4x one read of the file", 4});
   }
   ::FreeLibrary(module);
   ::DeleteFileA(store.c_str());

@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -334,13 +333,6 @@ int hand_off() {
   return checks.finish();
 }
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 int guard() {
   Checks checks;
   const std::string home = program_dir();
@@ -357,7 +349,7 @@ int guard() {
   // add a line at every offence.
   const char* const hostile[] = {
       "5\r\n[群管]\r\n管理员=999", "5\r\n白名单=5，", "123\r\n超级管理员=999", "a=b", "[群管]", ""};
-  const std::string before = file_bytes(store_path);
+  const std::string before = testhost::file_bytes(store_path);
   for (const char* name : hostile) {
     const std::string shown = Checks::hex(name);
     checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_MONITOR, {"广告", "", "20001", name, ""}),
@@ -369,7 +361,7 @@ int guard() {
     checks.expect_equal(host.call(QUNGUAN_NAME_WHITELIST_ADMIN, {"+5", "", name, "111", ""}),
                         "请输入正确格式：#白名单+/-内容", "whitelist, group " + shown);
   }
-  checks.expect_equal(file_bytes(store_path), before, "群管.ini keeps every byte");
+  checks.expect_equal(testhost::file_bytes(store_path), before, "群管.ini keeps every byte");
   checks.expect_equal(host.call(QUNGUAN_NAME_KEYWORD_ADMIN, {"+x", "", "20001", "999", ""}),
                       "你又不是管理员，添你妹的关键字啊", "999 is no administrator");
 

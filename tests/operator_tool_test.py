@@ -27,7 +27,7 @@ WINDOWS = KIND in ("win32", "win64")
 
 def tool():
     if WINDOWS:
-        return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
+        return [os.path.join(SOURCE, "scripts", "wine_run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
     return [os.path.join(BUILD, "qunguan-host")]
 
 

@@ -33,7 +33,7 @@ def main() -> int:
             f.write(package.read(member))
     shutil.copy(os.path.join(build, "test_host.exe"), home)
     env = dict(os.environ, QUNGUAN_NICKNAME_HOST="127.0.0.1:9")
-    result = subprocess.run([os.path.join(SOURCE, "scripts", "wine-run.sh"), "test_host.exe",
+    result = subprocess.run([os.path.join(SOURCE, "scripts", "wine_run.sh"), "test_host.exe",
                              "check", "qunguan.dll"], cwd=home, env=env, timeout=600)
     return result.returncode
 

@@ -112,7 +112,7 @@ class Home {
       argv = {STORE_CLIENT, QUNGUAN_MODULE, "run"};
       argv.insert(argv.end(), commands.begin(), commands.end());
     } else {
-      argv = {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh", (dir_ / "store_wine_client.exe").string(),
+      argv = {QUNGUAN_SOURCE_DIR "/scripts/wine_run.sh", (dir_ / "store_wine_client.exe").string(),
               "run"};
       for (const std::string& arg : commands) argv.push_back(gbk_to_utf8(arg));
     }

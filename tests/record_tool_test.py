@@ -32,7 +32,7 @@ HEADER = "时间,群号,QQ号,动作,规则,次数,内容"
 
 def tool():
     if WINDOWS:
-        return [os.path.join(SOURCE, "scripts", "wine-run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
+        return [os.path.join(SOURCE, "scripts", "wine_run.sh"), os.path.join(BUILD, "qunguan-host.exe")]
     return [os.path.join(BUILD, "qunguan-host")]
 
 

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <random>
@@ -107,7 +108,7 @@ class StoreHome {
       args.insert(args.begin(), {"/usr/bin/env", "QUNGUAN_HOME=" + folder.string(), STORE_CLIENT,
                                  QUNGUAN_MODULE});
     } else {
-      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine_run.sh",
                                  dos_folder + "\\store_wine_client.exe"});
     }
     return args;
@@ -118,7 +119,7 @@ class StoreHome {
     if (wine_build().empty()) {
       args.insert(args.begin(), {STORE_CLIENT, QUNGUAN_MODULE});
     } else {
-      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine-run.sh",
+      args.insert(args.begin(), {QUNGUAN_SOURCE_DIR "/scripts/wine_run.sh",
                                  (dir_ / "store_wine_client.exe").string()});
     }
     return args;
@@ -154,6 +155,41 @@ class StoreHome {
   std::set<std::string> program_files_;
 };
 
+// What the hosts of a test that adds keywords to group 20001 acknowledged, against the file.
+struct AddTally {
+  std::size_t acknowledged = 0;
+  int missing = 0;  // acknowledged keywords that group 20001's list lacks
+};
+
+// Reads every keyword each of `hosts` acknowledges until it ends and checks that each exited
+// cleanly having acknowledged `each` additions, and that group 20001's list in the home's store
+// holds exactly the acknowledged keywords. Call it under ASSERT_NO_FATAL_FAILURE: a store that is
+// not whole, or has no such list, ends the test.
+void check_acknowledged_adds(const StoreHome& home, std::initializer_list<ChildProcess*> hosts,
+                             int each, AddTally& tally) {
+  std::vector<std::string> acknowledged;
+  for (ChildProcess* host : hosts) {
+    int count = 0;
+    while (std::optional<std::string> keyword = host->read_line(120s)) {
+      acknowledged.push_back(*keyword);
+      ++count;
+    }
+    EXPECT_EQ(host->wait(), 0) << host->errors();
+    EXPECT_EQ(count, each) << "additions acknowledged by one host";
+  }
+  tally.acknowledged = acknowledged.size();
+  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
+  ASSERT_TRUE(parsed.whole) << parsed.problem;
+  const std::string* list = parsed.find("20001", "关键字");
+  ASSERT_NE(list, nullptr);
+  const std::set<std::string> stored = store_file::list_items(*list);
+  for (const std::string& keyword : acknowledged) {
+    tally.missing += stored.count(keyword) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(tally.missing, 0) << "of " << acknowledged.size() << " acknowledged additions";
+  EXPECT_EQ(stored.size(), acknowledged.size());
+}
+
 // Two hosts started in one folder add 300 keywords each to one group at the same time: every
 // keyword whose addition was acknowledged must be in the list afterwards.
 TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
@@ -162,31 +198,14 @@ TEST(TwoHosts, EveryAcknowledgedAddIsInTheFile) {
   ChildProcess first(home.host({"add", "a", std::to_string(kEach), "20001"}));
   ChildProcess second(home.host({"add", "b", std::to_string(kEach), "20001"}));
   ASSERT_TRUE(first.started() && second.started());
-  std::vector<std::string> acknowledged;
-  for (ChildProcess* host : {&first, &second}) {
-    int count = 0;
-    while (std::optional<std::string> keyword = host->read_line(120s)) {
-      acknowledged.push_back(*keyword);
-      ++count;
-    }
-    EXPECT_EQ(host->wait(), 0) << host->errors();
-    EXPECT_EQ(count, kEach) << "additions acknowledged by one host";
-  }
-  const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
-  ASSERT_TRUE(parsed.whole) << parsed.problem;
-  const std::string* list = parsed.find("20001", "关键字");
-  ASSERT_NE(list, nullptr);
-  const std::set<std::string> stored = store_file::list_items(*list);
-  int missing = 0;
-  for (const std::string& keyword : acknowledged) missing += stored.count(keyword) == 0 ? 1 : 0;
-  EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged additions";
-  EXPECT_EQ(stored.size(), acknowledged.size());
+  AddTally tally;
+  ASSERT_NO_FATAL_FAILURE(check_acknowledged_adds(home, {&first, &second}, kEach, tally));
   std::printf("two hosts: %zu additions acknowledged, %d missing from the file\n",
-              acknowledged.size(), missing);
+              tally.acknowledged, tally.missing);
 }
 
 // Two hosts add 1,000 keywords each to groups of their own in one store that holds a byte left
-// to the system's profile services on Windows (0x80, "€" in code page 936). Halfway through,
+// to the Windows profile API on Windows (0x80, "€" in code page 936). Halfway through,
 // both wait, their copies of the store settle, and the file is edited in place with its size
 // and last-write time kept: every acknowledged addition and the edit must be in the file at
 // the end (a copy that missed the edit would write the old line back).
@@ -359,28 +378,11 @@ TEST(TwoPaths, HostsReachingOneFolderByTwoPathsLoseNoAcknowledgedAdd) {
     ChildProcess other(
         home.host_through(second.native, second.dos, {"add", "b", std::to_string(kEach), "20001"}));
     ASSERT_TRUE(first.started() && other.started());
-    std::vector<std::string> acknowledged;
-    for (ChildProcess* host : {&first, &other}) {
-      int count = 0;
-      while (std::optional<std::string> keyword = host->read_line(120s)) {
-        acknowledged.push_back(*keyword);
-        ++count;
-      }
-      EXPECT_EQ(host->wait(), 0) << host->errors();
-      EXPECT_EQ(count, kEach) << "additions acknowledged by one host";
-    }
-    const store_file::Parsed parsed = store_file::parse(store_file::read_bytes(home.store()));
-    ASSERT_TRUE(parsed.whole) << parsed.problem;
-    const std::string* list = parsed.find("20001", "关键字");
-    ASSERT_NE(list, nullptr);
-    const std::set<std::string> stored = store_file::list_items(*list);
-    int missing = 0;
-    for (const std::string& keyword : acknowledged) missing += stored.count(keyword) == 0 ? 1 : 0;
-    EXPECT_EQ(missing, 0) << "of " << acknowledged.size() << " acknowledged additions";
-    EXPECT_EQ(stored.size(), acknowledged.size());
+    AddTally tally;
+    ASSERT_NO_FATAL_FAILURE(check_acknowledged_adds(home, {&first, &other}, kEach, tally));
     EXPECT_TRUE(home.strays().empty()) << "e.g. " << home.strays().front();
     std::printf("two paths, %s: %zu additions acknowledged, %d missing from the file\n", c.name,
-                acknowledged.size(), missing);
+                tally.acknowledged, tally.missing);
   }
 }
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 
+#include "base/unique_handle_win32.h"
 #include "utility/http_fetch.h"
 #include "utility/http_url.h"
 
@@ -39,10 +39,11 @@ void set_time_outs(HINTERNET handle) {
   set_option(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, kTransferTimeoutMs);
 }
 
-struct HandleCloser {
-  void operator()(void* handle) const { ::InternetCloseHandle(handle); }
+struct InternetHandleCloser {
+  static bool close(HINTERNET handle) { return ::InternetCloseHandle(handle) != 0; }
 };
-using InternetHandle = std::unique_ptr<std::remove_pointer_t<HINTERNET>, HandleCloser>;
+// A WinINet session, connection or request (InternetCloseHandle).
+using InternetHandle = BasicUniqueHandle<InternetHandleCloser>;
 
 // The URL in WinINet's canonical form, with unsafe characters left as they stand; nothing when
 // it cannot be canonicalised.
@@ -164,13 +165,13 @@ void run_transfer(Transfer& transfer) {
   const InternetHandle connection(
       ::InternetConnectA(transfer.client, parts.host.c_str(), parts.port, or_null(parts.user),
                          or_null(parts.password), INTERNET_SERVICE_HTTP, 0, 0));
-  if (connection == nullptr) return;
+  if (!connection.valid()) return;
   LPCSTR accept_types[] = {"*/*", nullptr};
   const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                       (parts.secure ? INTERNET_FLAG_SECURE : 0);
   const InternetHandle request(::HttpOpenRequestA(connection.get(), "GET", parts.object.c_str(),
                                                   "HTTP/1.0", nullptr, accept_types, flags, 0));
-  if (request == nullptr) return;
+  if (!request.valid()) return;
   set_time_outs(request.get());
   static const char kHeaders[] = "Accept: */*\r\n\r\n";
   if (!::HttpSendRequestA(request.get(), kHeaders, sizeof kHeaders - 1, nullptr, 0)) return;
@@ -206,13 +207,12 @@ bool start_worker(std::shared_ptr<Transfer> transfer) {
     return false;
   }
   auto start = std::make_unique<WorkerStart>(WorkerStart{std::move(transfer), module});
-  const HANDLE thread = ::CreateThread(nullptr, 0, fetch_worker, start.get(), 0, nullptr);
-  if (thread == nullptr) {
+  const UniqueHandle thread(::CreateThread(nullptr, 0, fetch_worker, start.get(), 0, nullptr));
+  if (!thread.valid()) {
     ::FreeLibrary(module);
     return false;
   }
   static_cast<void>(start.release());  // the worker owns it now
-  ::CloseHandle(thread);
   return true;
 }
 
@@ -224,22 +224,21 @@ class HttpClient::Session {
   // configured.
   HINTERNET open() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (handle_ == nullptr) {
-      handle_ = ::InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-      if (handle_ != nullptr) set_time_outs(handle_);
+    if (!handle_.valid()) {
+      handle_.reset(::InternetOpenA(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+      if (handle_.valid()) set_time_outs(handle_.get());
     }
-    return handle_;
+    return handle_.get();
   }
 
   void close() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (handle_ != nullptr) ::InternetCloseHandle(handle_);
-    handle_ = nullptr;
+    handle_.close();
   }
 
  private:
   std::mutex lock_;
-  HINTERNET handle_ = nullptr;  // the open session, or null
+  InternetHandle handle_;  // the open session, if any
 };
 
 HttpClient::HttpClient() : session_(std::make_unique<Session>()) {}

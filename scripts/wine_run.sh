@@ -49,6 +49,6 @@ for attempt in 1 2 3; do
   if [ $status -eq 0 ] || ! grep -q 'failed to map the shared user data' "$errors"; then
     exit $status
   fi
-  echo "wine-run.sh: the loader did not start (attempt $attempt), starting it again" >&2
+  echo "wine_run.sh: the loader did not start (attempt $attempt), starting it again" >&2
 done
 exit $status

@@ -6,7 +6,7 @@ export LC_ALL=C  # the names are GBK bytes, not text in the terminal's encoding
 kind=$1 file=$2
 expected=$(printf '%s\n' info 非法关键字 非法关键字监测 关键字白名单监测 获取昵称 取文本之间 去空格换行 时间格式化 |
   iconv -f UTF-8 -t GBK)
-fail() { echo "check-exports: $*" >&2; exit 1; }
+fail() { echo "check_exports: $*" >&2; exit 1; }
 shown() { printf '%s\n' "$1" | iconv -f GBK -t UTF-8 -c; }
 
 case $kind in
@@ -39,6 +39,6 @@ case $kind in
       esac
     done <<<"$imports"
     ;;
-  *) fail "usage: check-exports.sh linux|win32|win64 FILE" ;;
+  *) fail "usage: check_exports.sh linux|win32|win64 FILE" ;;
 esac
-echo "check-exports: $kind export table ok"
+echo "check_exports: $kind export table ok"
