@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "filter/keyword_matcher.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Loading the host API library and calling its kick function: the platform seam.
-#ifndef QUNGUAN_HOST_DYNAMIC_LIBRARY_H_
-#define QUNGUAN_HOST_DYNAMIC_LIBRARY_H_
+#ifndef QUNGUAN_CQAPI_DYNAMIC_LIBRARY_H_
+#define QUNGUAN_CQAPI_DYNAMIC_LIBRARY_H_
 
 #include "text/gbk_text.h"
 
@@ -26,4 +26,4 @@ int call_kick_function(KickFunction function, const char* group, const char* mem
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_HOST_DYNAMIC_LIBRARY_H_
+#endif  // QUNGUAN_CQAPI_DYNAMIC_LIBRARY_H_

@@ -1,6 +1,6 @@
 #include <dlfcn.h>
 
-#include "host/dynamic_library.h"
+#include "cqapi/dynamic_library.h"
 
 namespace qunguan {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/fatal_error.h"
-#include "host/dynamic_library.h"
+#include "cqapi/dynamic_library.h"
 
 namespace qunguan {
 

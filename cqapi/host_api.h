@@ -1,10 +1,10 @@
 // The host framework's API as the module uses it: removing a member from a group.
-#ifndef QUNGUAN_HOST_HOST_API_H_
-#define QUNGUAN_HOST_HOST_API_H_
+#ifndef QUNGUAN_CQAPI_HOST_API_H_
+#define QUNGUAN_CQAPI_HOST_API_H_
 
 #include <mutex>
 
-#include "host/dynamic_library.h"
+#include "cqapi/dynamic_library.h"
 #include "text/gbk_text.h"
 
 namespace qunguan {
@@ -59,4 +59,4 @@ class HostBinding final : public HostApi {
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_HOST_HOST_API_H_
+#endif  // QUNGUAN_CQAPI_HOST_API_H_

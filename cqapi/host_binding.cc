@@ -3,10 +3,10 @@
 
 #include "base/diagnostics.h"
 #include "base/fatal_error.h"
-#include "base/module_paths.h"
-#include "host/dynamic_library.h"
-#include "host/host_api.h"
+#include "cqapi/dynamic_library.h"
+#include "cqapi/host_api.h"
 #include "text/primitives.h"
+#include "utility/module_paths.h"
 
 namespace qunguan {
 namespace {

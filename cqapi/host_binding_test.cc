@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/host_api.h"
 #include "base/diagnostics.h"
+#include "cqapi/host_api.h"
 
 namespace qunguan {
 namespace {

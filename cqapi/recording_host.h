@@ -1,12 +1,12 @@
 // A HostApi for tests: it records each removal the module asks for instead of calling a host.
-#ifndef QUNGUAN_HOST_RECORDING_HOST_H_
-#define QUNGUAN_HOST_RECORDING_HOST_H_
+#ifndef QUNGUAN_CQAPI_RECORDING_HOST_H_
+#define QUNGUAN_CQAPI_RECORDING_HOST_H_
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/host_api.h"
+#include "cqapi/host_api.h"
 
 namespace qunguan {
 
@@ -21,4 +21,4 @@ class RecordingHost final : public HostApi {
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_HOST_RECORDING_HOST_H_
+#endif  // QUNGUAN_CQAPI_RECORDING_HOST_H_

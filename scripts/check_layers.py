@@ -9,16 +9,16 @@ import sys
 # Each folder with the folders it may include, top first.
 ALLOWED = {
     "plugin": {
-        "moderation", "policy", "record", "filter", "pinyin", "store", "host", "utility", "base",
+        "moderation", "policy", "record", "filter", "pinyin", "store", "cqapi", "utility", "base",
         "text",
     },
-    "moderation": {"policy", "record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
-    "policy": {"record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
+    "moderation": {"policy", "record", "filter", "pinyin", "store", "cqapi", "utility", "base", "text"},
+    "policy": {"record", "filter", "pinyin", "store", "cqapi", "utility", "base", "text"},
     "record": {"store", "utility", "base", "text"},
     "filter": {"pinyin", "store", "base", "text"},
     "pinyin": {"text"},
     "store": {"utility", "base", "text"},
-    "host": {"base", "text"},
+    "cqapi": {"utility", "base", "text"},
     "utility": {"base", "text"},
     "base": {"text"},
     "text": set(),

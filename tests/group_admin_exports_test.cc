@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
 #include "tests/group_admin_cases.h"
+#include "utility/module_paths.h"
 
 namespace {
 

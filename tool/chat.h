@@ -1,8 +1,8 @@
 // A group chat for the stand-in hosts to play through the module: the hand-written settings the
 // operator puts into 群管.ini first, the messages in order, and the keys to read back at the end.
 // Texts are GBK (the sources are compiled with -fexec-charset=GBK).
-#ifndef QUNGUAN_HOSTSIM_CHAT_H_
-#define QUNGUAN_HOSTSIM_CHAT_H_
+#ifndef QUNGUAN_TOOL_CHAT_H_
+#define QUNGUAN_TOOL_CHAT_H_
 
 #include <cstddef>
 
@@ -35,4 +35,4 @@ const Chat& demo_chat();
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_CHAT_H_
+#endif  // QUNGUAN_TOOL_CHAT_H_

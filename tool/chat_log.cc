@@ -1,8 +1,8 @@
-#include "hostsim/chat_log.h"
+#include "tool/chat_log.h"
 
-#include "hostsim/host_platform.h"
-#include "hostsim/log_time.h"
-#include "hostsim/messages.h"
+#include "tool/host_platform.h"
+#include "tool/log_time.h"
+#include "tool/messages.h"
 
 namespace hostsim {
 namespace {

@@ -4,8 +4,8 @@
 // the log has times; a line of the other form is skipped. Blank lines and lines that begin
 // with "#" are left out. Lines are numbered from 1; CR before LF is part of the line end. A
 // UTF-8 byte-order mark before line 1 is passed over.
-#ifndef QUNGUAN_HOSTSIM_CHAT_LOG_H_
-#define QUNGUAN_HOSTSIM_CHAT_LOG_H_
+#ifndef QUNGUAN_TOOL_CHAT_LOG_H_
+#define QUNGUAN_TOOL_CHAT_LOG_H_
 
 #include <cstdint>
 #include <optional>
@@ -65,4 +65,4 @@ bool has_control_bytes(std::string_view text);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_CHAT_LOG_H_
+#endif  // QUNGUAN_TOOL_CHAT_LOG_H_

@@ -1,12 +1,12 @@
-#include "hostsim/chat_player.h"
+#include "tool/chat_player.h"
 
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include "base/export_abi.h"
-#include "hostsim/routes.h"
 #include "store/profile_store.h"
+#include "tool/routes.h"
 
 namespace hostsim {
 namespace {

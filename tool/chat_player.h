@@ -2,12 +2,12 @@
 // the reply (with "[name]" filled in as the host would), every removal the module asked the host
 // for, and at the end the stored values. The transcript is GBK, one event per line, so the same
 // chat played through the Linux shared object and through the Windows DLL can be compared.
-#ifndef QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
-#define QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
+#ifndef QUNGUAN_TOOL_CHAT_PLAYER_H_
+#define QUNGUAN_TOOL_CHAT_PLAYER_H_
 
 #include <string>
 
-#include "hostsim/chat.h"
+#include "tool/chat.h"
 
 namespace hostsim {
 
@@ -52,4 +52,4 @@ std::string play_chat(const Chat& chat, CommandExports& exports, RemovalLog& rem
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_CHAT_PLAYER_H_
+#endif  // QUNGUAN_TOOL_CHAT_PLAYER_H_

@@ -1,7 +1,7 @@
 // Walks a command line's words for the tool's option parsers: each word in turn, and the word
 // after an option that takes a value.
-#ifndef QUNGUAN_HOSTSIM_COMMAND_LINE_H_
-#define QUNGUAN_HOSTSIM_COMMAND_LINE_H_
+#ifndef QUNGUAN_TOOL_COMMAND_LINE_H_
+#define QUNGUAN_TOOL_COMMAND_LINE_H_
 
 #include <string>
 
@@ -27,4 +27,4 @@ class CommandLine {
   int at_ = 0;
 };
 
-#endif  // QUNGUAN_HOSTSIM_COMMAND_LINE_H_
+#endif  // QUNGUAN_TOOL_COMMAND_LINE_H_

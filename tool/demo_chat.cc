@@ -1,6 +1,6 @@
 #include <iterator>
 
-#include "hostsim/chat.h"
+#include "tool/chat.h"
 
 namespace hostsim {
 namespace {

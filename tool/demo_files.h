@@ -1,8 +1,8 @@
 // The files built into the program so that it runs from any folder, from examples/, as their
 // UTF-8 bytes: the demo's example 群管.ini and chat log, and the commented starter 群管.ini that
 // `init` writes.
-#ifndef QUNGUAN_HOSTSIM_DEMO_FILES_H_
-#define QUNGUAN_HOSTSIM_DEMO_FILES_H_
+#ifndef QUNGUAN_TOOL_DEMO_FILES_H_
+#define QUNGUAN_TOOL_DEMO_FILES_H_
 
 #include <string_view>
 
@@ -14,4 +14,4 @@ std::string_view starter_profile_utf8();
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_DEMO_FILES_H_
+#endif  // QUNGUAN_TOOL_DEMO_FILES_H_

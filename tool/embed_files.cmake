@@ -2,7 +2,7 @@
 # FILES, returning the file's bytes. Run at configure time; the files are configure
 # dependencies, so an edit reconfigures.
 function(qunguan_embed_files output)
-  set(source "// Generated from the files under examples/ by hostsim/embed_files.cmake.\n")
+  set(source "// Generated from the files under examples/ by tool/embed_files.cmake.\n")
   string(APPEND source "#include <string_view>\n\nnamespace hostsim {\n")
   set(args ${ARGN})
   while(args)

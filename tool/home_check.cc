@@ -1,10 +1,10 @@
-#include "hostsim/home_check.h"
+#include "tool/home_check.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "hostsim/messages.h"
-#include "hostsim/profile_check.h"
+#include "tool/messages.h"
+#include "tool/profile_check.h"
 
 namespace hostsim {
 namespace {

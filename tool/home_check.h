@@ -1,7 +1,7 @@
 // What qunguan-host says before demo, chat or replay start when the home's 群管.ini has a
 // problem: a file saved as UTF-8, say, makes every command refused with no other hint.
-#ifndef QUNGUAN_HOSTSIM_HOME_CHECK_H_
-#define QUNGUAN_HOSTSIM_HOME_CHECK_H_
+#ifndef QUNGUAN_TOOL_HOME_CHECK_H_
+#define QUNGUAN_TOOL_HOME_CHECK_H_
 
 #include <string>
 #include <string_view>
@@ -16,4 +16,4 @@ std::string home_check_note(const std::string& file_utf8, std::string_view bytes
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_HOME_CHECK_H_
+#endif  // QUNGUAN_TOOL_HOME_CHECK_H_

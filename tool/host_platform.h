@@ -4,8 +4,8 @@
 // loading the module by path and calling its exports by their GBK names).
 // host_platform_posix.cc uses iconv and dlopen; host_platform_win32.cc uses the Windows code
 // page conversions, the console's wide-character calls and LoadLibraryA with stdcall exports.
-#ifndef QUNGUAN_HOSTSIM_HOST_PLATFORM_H_
-#define QUNGUAN_HOSTSIM_HOST_PLATFORM_H_
+#ifndef QUNGUAN_TOOL_HOST_PLATFORM_H_
+#define QUNGUAN_TOOL_HOST_PLATFORM_H_
 
 #include <functional>
 #include <memory>
@@ -105,4 +105,4 @@ int host_module(const HostRequest& request, int argc, char** argv,
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_HOST_PLATFORM_H_
+#endif  // QUNGUAN_TOOL_HOST_PLATFORM_H_

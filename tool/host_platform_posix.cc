@@ -9,12 +9,12 @@
 #include <iostream>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
-#include "hostsim/home_check.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_clock.h"
-#include "hostsim/store_write_back.h"
+#include "tool/home_check.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "tool/module_clock.h"
+#include "tool/store_write_back.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {

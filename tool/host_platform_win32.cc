@@ -4,13 +4,13 @@
 #include <iostream>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
-#include "hostsim/home_check.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_clock.h"
-#include "hostsim/record_write_back.h"
-#include "hostsim/store_write_back.h"
+#include "tool/home_check.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "tool/module_clock.h"
+#include "tool/record_write_back.h"
+#include "tool/store_write_back.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {
@@ -22,7 +22,7 @@ constexpr const char* kProgramDirVariable = "QUNGUAN_HOST_PROGRAM_DIR";
 constexpr const char* kRemovalLogName = "removals.txt";
 constexpr const char* kProgramCopyName = "qunguan-host.exe";
 constexpr const char* kStandInName = "cqapi.dll";
-constexpr int kStandInResource = 1;  // RCDATA: the stand-in cqapi.dll, see hostsim/CMakeLists.txt
+constexpr int kStandInResource = 1;  // RCDATA: the stand-in cqapi.dll, see tool/CMakeLists.txt
 
 std::wstring widen(UINT code_page, DWORD flags, std::string_view text, bool& ok) {
   ok = true;

@@ -1,6 +1,6 @@
 // Writing JSON by hand: the few pieces qunguan-host's --json output needs.
-#ifndef QUNGUAN_HOSTSIM_JSON_TEXT_H_
-#define QUNGUAN_HOSTSIM_JSON_TEXT_H_
+#ifndef QUNGUAN_TOOL_JSON_TEXT_H_
+#define QUNGUAN_TOOL_JSON_TEXT_H_
 
 #include <cstdio>
 #include <string>
@@ -39,4 +39,4 @@ inline std::string json_string(std::string_view utf8) {
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_JSON_TEXT_H_
+#endif  // QUNGUAN_TOOL_JSON_TEXT_H_

@@ -1,8 +1,8 @@
 // The chat prompt's line input. On a terminal the operator edits the line as in a shell: cursor
 // keys move, earlier lines come back with Up and Down; the escape bytes of those keys never
 // reach the line. Piped input is read a line at a time as it comes.
-#ifndef QUNGUAN_HOSTSIM_LINE_EDITOR_H_
-#define QUNGUAN_HOSTSIM_LINE_EDITOR_H_
+#ifndef QUNGUAN_TOOL_LINE_EDITOR_H_
+#define QUNGUAN_TOOL_LINE_EDITOR_H_
 
 #include <memory>
 #include <string>
@@ -22,4 +22,4 @@ class LineEditor {
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_LINE_EDITOR_H_
+#endif  // QUNGUAN_TOOL_LINE_EDITOR_H_

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/line_editor.h"
+#include "tool/host_platform.h"
+#include "tool/line_editor.h"
 
 namespace hostsim {
 namespace {

@@ -1,5 +1,5 @@
-#include "hostsim/host_platform.h"
-#include "hostsim/line_editor.h"
+#include "tool/host_platform.h"
+#include "tool/line_editor.h"
 
 namespace hostsim {
 namespace {

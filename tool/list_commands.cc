@@ -1,21 +1,10 @@
-#include "hostsim/list_commands.h"
+#include "tool/list_commands.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/module_paths.h"
-#include "hostsim/chat_log.h"
-#include "hostsim/command_line.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/list_file.h"
-#include "hostsim/list_import.h"
-#include "hostsim/messages.h"
-#include "hostsim/operator_files.h"
-#include "hostsim/profile_scan.h"
-#include "hostsim/store_write_back.h"
-#include "hostsim/terminal_text.h"
 #include "moderation/setting_rules.h"
 #include "policy/offence_count.h"
 #include "store/ini_document.h"
@@ -24,6 +13,17 @@
 #include "store/store.h"
 #include "store/store_lock.h"
 #include "text/list_text.h"
+#include "tool/chat_log.h"
+#include "tool/command_line.h"
+#include "tool/host_platform.h"
+#include "tool/list_file.h"
+#include "tool/list_import.h"
+#include "tool/messages.h"
+#include "tool/operator_files.h"
+#include "tool/profile_scan.h"
+#include "tool/store_write_back.h"
+#include "tool/terminal_text.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {

@@ -11,8 +11,8 @@
 // store's lock, the whole file replaced at once, every other line kept byte for byte. No module
 // is loaded. Exit status 0; 1 when import refused a line (the others were taken); 2 for a wrong
 // command line or a file that cannot be read or written.
-#ifndef QUNGUAN_HOSTSIM_LIST_COMMANDS_H_
-#define QUNGUAN_HOSTSIM_LIST_COMMANDS_H_
+#ifndef QUNGUAN_TOOL_LIST_COMMANDS_H_
+#define QUNGUAN_TOOL_LIST_COMMANDS_H_
 
 namespace hostsim {
 
@@ -22,4 +22,4 @@ bool run_list_command(int argc, char** argv, int& status);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_LIST_COMMANDS_H_
+#endif  // QUNGUAN_TOOL_LIST_COMMANDS_H_

@@ -1,12 +1,12 @@
-#include "hostsim/list_file.h"
+#include "tool/list_file.h"
 
 #include <optional>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
-#include "hostsim/profile_scan.h"
 #include "text/ascii_trim.h"
 #include "text/gbk_text.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "tool/profile_scan.h"
 
 namespace hostsim {
 

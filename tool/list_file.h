@@ -1,7 +1,7 @@
 // A file of list items that an operator imports: one item a line, saved as UTF-8 (with or
 // without a byte-order mark) or as GBK ("ANSI", as Notepad on a Chinese Windows saves it).
-#ifndef QUNGUAN_HOSTSIM_LIST_FILE_H_
-#define QUNGUAN_HOSTSIM_LIST_FILE_H_
+#ifndef QUNGUAN_TOOL_LIST_FILE_H_
+#define QUNGUAN_TOOL_LIST_FILE_H_
 
 #include <string>
 #include <string_view>
@@ -40,4 +40,4 @@ ListFile read_list_file(std::string_view bytes);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_LIST_FILE_H_
+#endif  // QUNGUAN_TOOL_LIST_FILE_H_

@@ -1,15 +1,15 @@
-#include "hostsim/list_import.h"
+#include "tool/list_import.h"
 
 #include <optional>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
 #include "moderation/setting_change.h"
 #include "record/moderation_record.h"
 #include "store/group_settings.h"
 #include "store/memory_store.h"
 #include "store/store.h"
 #include "text/list_text.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
 
 namespace hostsim {
 namespace {

@@ -1,15 +1,15 @@
 // The lists of a group that the operator tool exports and imports, and the import itself: each
 // item of a file is taken or refused exactly as the module takes or refuses it when an
 // administrator adds it from the chat, by the module's own code for that list.
-#ifndef QUNGUAN_HOSTSIM_LIST_IMPORT_H_
-#define QUNGUAN_HOSTSIM_LIST_IMPORT_H_
+#ifndef QUNGUAN_TOOL_LIST_IMPORT_H_
+#define QUNGUAN_TOOL_LIST_IMPORT_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "hostsim/list_file.h"
 #include "moderation/list_admin.h"
+#include "tool/list_file.h"
 
 namespace hostsim {
 
@@ -68,4 +68,4 @@ ImportResult import_items(const ListKind& kind, std::string_view group, const Li
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_LIST_IMPORT_H_
+#endif  // QUNGUAN_TOOL_LIST_IMPORT_H_

@@ -1,16 +1,16 @@
-#include "hostsim/list_import.h"
+#include "tool/list_import.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hostsim/list_file.h"
 #include "moderation/list_admin.h"
 #include "moderation/setting_change.h"
 #include "record/moderation_record.h"
 #include "store/memory_store.h"
 #include "store/store.h"
+#include "tool/list_file.h"
 
 namespace hostsim {
 namespace {

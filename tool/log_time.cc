@@ -1,4 +1,4 @@
-#include "hostsim/log_time.h"
+#include "tool/log_time.h"
 
 #include <ctime>
 

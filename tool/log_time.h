@@ -1,8 +1,8 @@
 // The time column of a chat log: a line may begin with the moment of its message as
 // "YYYY-MM-DD HH:MM:SS" and a tab, as chat exports write it. A time is never a number, so a
 // line with one is never read as a line of the form without times.
-#ifndef QUNGUAN_HOSTSIM_LOG_TIME_H_
-#define QUNGUAN_HOSTSIM_LOG_TIME_H_
+#ifndef QUNGUAN_TOOL_LOG_TIME_H_
+#define QUNGUAN_TOOL_LOG_TIME_H_
 
 #include <cstdint>
 #include <optional>
@@ -31,4 +31,4 @@ bool looks_like_time(std::string_view field);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_LOG_TIME_H_
+#endif  // QUNGUAN_TOOL_LOG_TIME_H_

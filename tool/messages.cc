@@ -1,9 +1,9 @@
-#include "hostsim/messages.h"
+#include "tool/messages.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "hostsim/host_platform.h"
+#include "tool/host_platform.h"
 
 namespace hostsim {
 namespace {

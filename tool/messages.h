@@ -3,8 +3,8 @@
 // the operator's: Chinese where the locale (LC_ALL, LC_MESSAGES, LANG) or, on Windows, the user
 // interface language or the ANSI code page says so, English otherwise. QUNGUAN_HOST_LANGUAGE=zh
 // or =en chooses one outright. Texts are UTF-8; "{1}", "{2}", ... are filled in by say().
-#ifndef QUNGUAN_HOSTSIM_MESSAGES_H_
-#define QUNGUAN_HOSTSIM_MESSAGES_H_
+#ifndef QUNGUAN_TOOL_MESSAGES_H_
+#define QUNGUAN_TOOL_MESSAGES_H_
 
 #include <initializer_list>
 #include <string>
@@ -266,4 +266,4 @@ std::string say_gbk(Msg message, std::initializer_list<std::string_view> gbk_arg
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_MESSAGES_H_
+#endif  // QUNGUAN_TOOL_MESSAGES_H_

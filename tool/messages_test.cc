@@ -1,11 +1,11 @@
-#include "hostsim/messages.h"
+#include "tool/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "hostsim/host_platform.h"
+#include "tool/host_platform.h"
 
 namespace hostsim {
 namespace {

@@ -19,8 +19,8 @@
 // compares file times against it, and the offence times written into 群管.ini come from it.
 //
 // module_clock_posix.cc and module_clock_win32.cc: one module per process.
-#ifndef QUNGUAN_HOSTSIM_MODULE_CLOCK_H_
-#define QUNGUAN_HOSTSIM_MODULE_CLOCK_H_
+#ifndef QUNGUAN_TOOL_MODULE_CLOCK_H_
+#define QUNGUAN_TOOL_MODULE_CLOCK_H_
 
 #include <cstdint>
 #include <optional>
@@ -43,4 +43,4 @@ void set_module_wall_clock(std::optional<std::int64_t> unix_seconds);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_MODULE_CLOCK_H_
+#endif  // QUNGUAN_TOOL_MODULE_CLOCK_H_

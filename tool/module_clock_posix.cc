@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hostsim/messages.h"
-#include "hostsim/module_clock.h"
+#include "tool/messages.h"
+#include "tool/module_clock.h"
 
 namespace hostsim {
 namespace {

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "hostsim/messages.h"
-#include "hostsim/module_clock.h"
+#include "tool/messages.h"
+#include "tool/module_clock.h"
 
 namespace hostsim {
 namespace {

@@ -1,9 +1,9 @@
-#include "hostsim/operator_files.h"
+#include "tool/operator_files.h"
 
 #include <fstream>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
 
 namespace hostsim {
 

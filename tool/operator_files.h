@@ -1,8 +1,8 @@
 // Reading the files an operator names on the command line: a chat log, a 群管.ini to check. A
 // folder, a missing file and a file that cannot be read are told apart, so that each gets its
 // own message instead of a crash or an empty read.
-#ifndef QUNGUAN_HOSTSIM_OPERATOR_FILES_H_
-#define QUNGUAN_HOSTSIM_OPERATOR_FILES_H_
+#ifndef QUNGUAN_TOOL_OPERATOR_FILES_H_
+#define QUNGUAN_TOOL_OPERATOR_FILES_H_
 
 #include <string>
 
@@ -24,4 +24,4 @@ std::string file_read_message(FileRead result, const std::string& path);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_OPERATOR_FILES_H_
+#endif  // QUNGUAN_TOOL_OPERATOR_FILES_H_

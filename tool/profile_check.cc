@@ -1,4 +1,4 @@
-#include "hostsim/profile_check.h"
+#include "tool/profile_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,11 +8,6 @@
 #include <unordered_set>
 
 #include "filter/match_settings.h"
-#include "hostsim/chat_log.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/json_text.h"
-#include "hostsim/messages.h"
-#include "hostsim/profile_scan.h"
 #include "policy/offence_count.h"
 #include "policy/policy_settings.h"
 #include "policy/repeat_text.h"
@@ -23,6 +18,11 @@
 #include "text/ascii_trim.h"
 #include "text/list_text.h"
 #include "text/primitives.h"
+#include "tool/chat_log.h"
+#include "tool/host_platform.h"
+#include "tool/json_text.h"
+#include "tool/messages.h"
+#include "tool/profile_scan.h"
 #include "utility/local_date.h"
 
 namespace hostsim {

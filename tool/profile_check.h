@@ -2,8 +2,8 @@
 // module: the file is read as bytes, by the rules the module's profile reading follows (section
 // and key names without regard to ASCII case, blanks around names and values ignored, the first
 // section and the first key of a name win, values read up to the store's limit).
-#ifndef QUNGUAN_HOSTSIM_PROFILE_CHECK_H_
-#define QUNGUAN_HOSTSIM_PROFILE_CHECK_H_
+#ifndef QUNGUAN_TOOL_PROFILE_CHECK_H_
+#define QUNGUAN_TOOL_PROFILE_CHECK_H_
 
 #include <string>
 #include <string_view>
@@ -61,4 +61,4 @@ std::string findings_json(const std::string& file_utf8, const std::vector<Findin
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_PROFILE_CHECK_H_
+#endif  // QUNGUAN_TOOL_PROFILE_CHECK_H_

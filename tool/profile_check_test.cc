@@ -1,4 +1,4 @@
-#include "hostsim/profile_check.h"
+#include "tool/profile_check.h"
 
 #include <gtest/gtest.h>
 

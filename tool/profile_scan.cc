@@ -1,4 +1,4 @@
-#include "hostsim/profile_scan.h"
+#include "tool/profile_scan.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // A 群管.ini's sections and key lines, read by the rules the module's profile reading follows
 // (store/ini_document.h), with their line numbers: what the operator tool looks at when it checks
 // a hand-edited file or copies a group's section.
-#ifndef QUNGUAN_HOSTSIM_PROFILE_SCAN_H_
-#define QUNGUAN_HOSTSIM_PROFILE_SCAN_H_
+#ifndef QUNGUAN_TOOL_PROFILE_SCAN_H_
+#define QUNGUAN_TOOL_PROFILE_SCAN_H_
 
 #include <string_view>
 #include <vector>
@@ -47,4 +47,4 @@ bool is_valid_utf8(std::string_view text, bool& has_multibyte);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_PROFILE_SCAN_H_
+#endif  // QUNGUAN_TOOL_PROFILE_SCAN_H_

@@ -1,19 +1,19 @@
-#include "hostsim/record_commands.h"
+#include "tool/record_commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "hostsim/chat_log.h"
-#include "hostsim/command_line.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/json_text.h"
-#include "hostsim/messages.h"
-#include "hostsim/record_reader.h"
-#include "hostsim/record_report.h"
-#include "hostsim/terminal_text.h"
 #include "record/record_line.h"
+#include "tool/chat_log.h"
+#include "tool/command_line.h"
+#include "tool/host_platform.h"
+#include "tool/json_text.h"
+#include "tool/messages.h"
+#include "tool/record_reader.h"
+#include "tool/record_report.h"
+#include "tool/terminal_text.h"
 
 namespace hostsim {
 

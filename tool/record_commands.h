@@ -5,8 +5,8 @@
 //       the summary in the terminal and, with --html, the report page written to FILE.
 // Both read the files directly; no module is loaded. Exit status 0, or 2 for a wrong command line
 // or a page that cannot be written.
-#ifndef QUNGUAN_HOSTSIM_RECORD_COMMANDS_H_
-#define QUNGUAN_HOSTSIM_RECORD_COMMANDS_H_
+#ifndef QUNGUAN_TOOL_RECORD_COMMANDS_H_
+#define QUNGUAN_TOOL_RECORD_COMMANDS_H_
 
 namespace hostsim {
 
@@ -16,4 +16,4 @@ bool run_record_command(int argc, char** argv, int& status);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_RECORD_COMMANDS_H_
+#endif  // QUNGUAN_TOOL_RECORD_COMMANDS_H_

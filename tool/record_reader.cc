@@ -1,13 +1,13 @@
-#include "hostsim/record_reader.h"
+#include "tool/record_reader.h"
 
 #include <algorithm>
 
-#include "base/module_paths.h"
-#include "hostsim/chat_log.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
 #include "record/record_file.h"
 #include "text/primitives.h"
+#include "tool/chat_log.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {

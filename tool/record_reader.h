@@ -1,7 +1,7 @@
 // The moderation record as qunguan-host reads it: every month file YYYY-MM.csv in the home's
 // 群管日志, oldest first, each line parsed and turned into UTF-8.
-#ifndef QUNGUAN_HOSTSIM_RECORD_READER_H_
-#define QUNGUAN_HOSTSIM_RECORD_READER_H_
+#ifndef QUNGUAN_TOOL_RECORD_READER_H_
+#define QUNGUAN_TOOL_RECORD_READER_H_
 
 #include <optional>
 #include <string>
@@ -27,8 +27,8 @@ struct RecordLines {
 // file functions spell it). Lines older than `since` ("YYYY-MM-DD", "" for all) are left out;
 // a line that cannot be read is counted, never fatal: one that is no record line, or whose time
 // is no date and time of the calendar, or whose group or member is no number. A month file saved
-// as UTF-8 (by a spreadsheet program, say) is read as UTF-8, and named among the problems. A record folder
-// that is no folder is a failure.
+// as UTF-8 (by a spreadsheet program, say) is read as UTF-8, and named among the problems. A record
+// folder that is no folder is a failure.
 RecordLines read_record_lines(const std::string& home, const std::string& since);
 
 // What keeps the record folder in `home` from being read (UTF-8, one line, in the operator's
@@ -40,4 +40,4 @@ bool is_day_text(const std::string& text);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_RECORD_READER_H_
+#endif  // QUNGUAN_TOOL_RECORD_READER_H_

@@ -1,9 +1,9 @@
-#include "hostsim/record_report.h"
+#include "tool/record_report.h"
 
 #include <algorithm>
 
-#include "hostsim/messages.h"
-#include "hostsim/terminal_text.h"
+#include "tool/messages.h"
+#include "tool/terminal_text.h"
 
 namespace hostsim {
 namespace {

@@ -1,15 +1,15 @@
 // The summary of the moderation record that `qunguan-host report` prints, and its page: offences
 // (warnings and removals) and removals in total, per day, per rule, per group, and the members
 // with the most offences.
-#ifndef QUNGUAN_HOSTSIM_RECORD_REPORT_H_
-#define QUNGUAN_HOSTSIM_RECORD_REPORT_H_
+#ifndef QUNGUAN_TOOL_RECORD_REPORT_H_
+#define QUNGUAN_TOOL_RECORD_REPORT_H_
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hostsim/record_reader.h"
+#include "tool/record_reader.h"
 
 namespace hostsim {
 
@@ -39,4 +39,4 @@ std::string record_report_html(const RecordReport& report, const std::string& ti
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_RECORD_REPORT_H_
+#endif  // QUNGUAN_TOOL_RECORD_REPORT_H_

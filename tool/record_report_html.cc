@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "hostsim/record_report.h"
+#include "tool/record_report.h"
 
 namespace hostsim {
 namespace {

@@ -1,10 +1,10 @@
-#include "hostsim/record_write_back.h"
+#include "tool/record_write_back.h"
 
-#include "base/module_paths.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
 #include "record/record_file.h"
 #include "record/record_line.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 

@@ -1,8 +1,8 @@
 // On Windows qunguan-host runs the module in a folder of its own (see host_module), where the
 // module writes its moderation record: the lines written there are appended to the month files
 // in the operator's home when changes are kept, and the folder's record is removed either way.
-#ifndef QUNGUAN_HOSTSIM_RECORD_WRITE_BACK_H_
-#define QUNGUAN_HOSTSIM_RECORD_WRITE_BACK_H_
+#ifndef QUNGUAN_TOOL_RECORD_WRITE_BACK_H_
+#define QUNGUAN_TOOL_RECORD_WRITE_BACK_H_
 
 #include <string>
 
@@ -15,4 +15,4 @@ bool take_record_back(const std::string& work, const std::string& home, bool kee
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_RECORD_WRITE_BACK_H_
+#endif  // QUNGUAN_TOOL_RECORD_WRITE_BACK_H_

@@ -1,12 +1,12 @@
-#include "hostsim/replay_summary.h"
+#include "tool/replay_summary.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "hostsim/host_platform.h"
-#include "hostsim/json_text.h"
-#include "hostsim/messages.h"
-#include "hostsim/terminal_text.h"
+#include "tool/host_platform.h"
+#include "tool/json_text.h"
+#include "tool/messages.h"
+#include "tool/terminal_text.h"
 
 namespace hostsim {
 namespace {

@@ -2,16 +2,16 @@
 // sent with "?" in their place), replies, offences of every kind (the warnings and removal
 // replies of the keyword monitor: keyword, link, repeat and flood), removals, and the offences
 // per rule and per member.
-#ifndef QUNGUAN_HOSTSIM_REPLAY_SUMMARY_H_
-#define QUNGUAN_HOSTSIM_REPLAY_SUMMARY_H_
+#ifndef QUNGUAN_TOOL_REPLAY_SUMMARY_H_
+#define QUNGUAN_TOOL_REPLAY_SUMMARY_H_
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "hostsim/chat_log.h"
-#include "hostsim/session.h"
+#include "tool/chat_log.h"
+#include "tool/session.h"
 
 namespace hostsim {
 
@@ -66,4 +66,4 @@ bool is_removal_reply(const std::string& raw_reply);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_REPLAY_SUMMARY_H_
+#endif  // QUNGUAN_TOOL_REPLAY_SUMMARY_H_

@@ -1,7 +1,7 @@
-#include "hostsim/routes.h"
+#include "tool/routes.h"
 
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
 
 namespace hostsim {
 namespace {

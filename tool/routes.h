@@ -3,8 +3,8 @@
 // the command word (empty for none) and block line 8 the export's name. A message that begins
 // with a block's command word goes to that block's export with the rest of the message as
 // content; every other message goes to the block without a command word, whole.
-#ifndef QUNGUAN_HOSTSIM_ROUTES_H_
-#define QUNGUAN_HOSTSIM_ROUTES_H_
+#ifndef QUNGUAN_TOOL_ROUTES_H_
+#define QUNGUAN_TOOL_ROUTES_H_
 
 #include <string>
 #include <string_view>
@@ -57,4 +57,4 @@ inline std::string fill_name(std::string reply, std::string_view member) {
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_ROUTES_H_
+#endif  // QUNGUAN_TOOL_ROUTES_H_

@@ -1,14 +1,14 @@
-#include "hostsim/session.h"
+#include "tool/session.h"
 
 #include <fstream>
 
-#include "base/module_paths.h"
-#include "hostsim/messages.h"
-#include "hostsim/replay_summary.h"
-#include "hostsim/terminal_text.h"
 #include "record/record_file.h"
 #include "record/record_line.h"
+#include "tool/messages.h"
+#include "tool/replay_summary.h"
+#include "tool/terminal_text.h"
 #include "utility/local_date.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {

@@ -1,14 +1,14 @@
 // A group chat with the hosted module: each message routed as the host routes it, the reply as
 // the group sees it, and the removals the module asked the host for during that message.
-#ifndef QUNGUAN_HOSTSIM_SESSION_H_
-#define QUNGUAN_HOSTSIM_SESSION_H_
+#ifndef QUNGUAN_TOOL_SESSION_H_
+#define QUNGUAN_TOOL_SESSION_H_
 
 #include <string>
 #include <vector>
 
-#include "hostsim/chat_player.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/routes.h"
+#include "tool/chat_player.h"
+#include "tool/host_platform.h"
+#include "tool/routes.h"
 
 namespace hostsim {
 
@@ -51,4 +51,4 @@ std::string describe_outcome(const std::string& group, const std::string& member
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_SESSION_H_
+#endif  // QUNGUAN_TOOL_SESSION_H_

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostsim/store_write_back.h"
 #include "store/file_replace_posix.h"
+#include "tool/store_write_back.h"
 
 namespace hostsim {
 namespace {

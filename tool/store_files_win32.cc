@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "hostsim/store_write_back.h"
+#include "tool/store_write_back.h"
 
 namespace hostsim {
 namespace {

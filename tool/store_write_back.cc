@@ -1,8 +1,8 @@
-#include "hostsim/store_write_back.h"
+#include "tool/store_write_back.h"
 
-#include "hostsim/messages.h"
 #include "store/store_lock.h"
 #include "text/gbk_text.h"
+#include "tool/messages.h"
 
 namespace hostsim {
 namespace {

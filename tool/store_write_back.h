@@ -1,8 +1,8 @@
 // Bringing home the 群管.ini that the module changed in a folder of its own (qunguan-host.exe runs
 // the module beside a copy of the home's file): never over an edit made to the home's file in the
 // meantime, never as a half-written file.
-#ifndef QUNGUAN_HOSTSIM_STORE_WRITE_BACK_H_
-#define QUNGUAN_HOSTSIM_STORE_WRITE_BACK_H_
+#ifndef QUNGUAN_TOOL_STORE_WRITE_BACK_H_
+#define QUNGUAN_TOOL_STORE_WRITE_BACK_H_
 
 #include <optional>
 #include <string>
@@ -68,4 +68,4 @@ std::string beside_name(const std::string& home_store, int n);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_STORE_WRITE_BACK_H_
+#endif  // QUNGUAN_TOOL_STORE_WRITE_BACK_H_

@@ -1,4 +1,4 @@
-#include "hostsim/store_write_back.h"
+#include "tool/store_write_back.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Texts from the record shown on a terminal. A member's message may hold control characters
 // (ESC, BEL, backspace, ...), which a terminal would obey: it could retitle the window, clear the
 // screen or rewrite what the operator has just read. They are shown as escapes instead.
-#ifndef QUNGUAN_HOSTSIM_TERMINAL_TEXT_H_
-#define QUNGUAN_HOSTSIM_TERMINAL_TEXT_H_
+#ifndef QUNGUAN_TOOL_TERMINAL_TEXT_H_
+#define QUNGUAN_TOOL_TERMINAL_TEXT_H_
 
 #include <cstdio>
 #include <string>
@@ -39,4 +39,4 @@ inline std::string terminal_text(std::string_view utf8) {
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_TERMINAL_TEXT_H_
+#endif  // QUNGUAN_TOOL_TERMINAL_TEXT_H_

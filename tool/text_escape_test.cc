@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "hostsim/json_text.h"
-#include "hostsim/terminal_text.h"
+#include "tool/json_text.h"
+#include "tool/terminal_text.h"
 
 namespace hostsim {
 namespace {

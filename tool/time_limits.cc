@@ -1,4 +1,4 @@
-#include "hostsim/time_limits.h"
+#include "tool/time_limits.h"
 
 #include "policy/policy_settings.h"
 #include "store/file_store.h"

@@ -1,7 +1,7 @@
 // The checks that depend on when messages came: a group's flood limit (刷屏限制) and repeat
 // limit (复读限制), read from 群管.ini by the module's own rules.
-#ifndef QUNGUAN_HOSTSIM_TIME_LIMITS_H_
-#define QUNGUAN_HOSTSIM_TIME_LIMITS_H_
+#ifndef QUNGUAN_TOOL_TIME_LIMITS_H_
+#define QUNGUAN_TOOL_TIME_LIMITS_H_
 
 #include <string>
 
@@ -13,4 +13,4 @@ bool group_has_time_limits(const std::string& store_path, const std::string& gro
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_TIME_LIMITS_H_
+#endif  // QUNGUAN_TOOL_TIME_LIMITS_H_

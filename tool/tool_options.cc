@@ -1,10 +1,10 @@
-#include "hostsim/tool_options.h"
+#include "tool/tool_options.h"
 
-#include "base/module_paths.h"
-#include "hostsim/chat_log.h"
-#include "hostsim/command_line.h"
-#include "hostsim/host_platform.h"
-#include "hostsim/messages.h"
+#include "tool/chat_log.h"
+#include "tool/command_line.h"
+#include "tool/host_platform.h"
+#include "tool/messages.h"
+#include "utility/module_paths.h"
 
 namespace hostsim {
 namespace {

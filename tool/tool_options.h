@@ -1,8 +1,8 @@
 // The command line of qunguan-host's commands other than log and report (demo, chat, replay,
 // check, describe, init): the command, its arguments and options, or what is wrong with them in
 // one line.
-#ifndef QUNGUAN_HOSTSIM_TOOL_OPTIONS_H_
-#define QUNGUAN_HOSTSIM_TOOL_OPTIONS_H_
+#ifndef QUNGUAN_TOOL_TOOL_OPTIONS_H_
+#define QUNGUAN_TOOL_TOOL_OPTIONS_H_
 
 #include <string>
 #include <vector>
@@ -28,4 +28,4 @@ Options parse_options(int argc, char** argv);
 
 }  // namespace hostsim
 
-#endif  // QUNGUAN_HOSTSIM_TOOL_OPTIONS_H_
+#endif  // QUNGUAN_TOOL_TOOL_OPTIONS_H_

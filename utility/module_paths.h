@@ -1,6 +1,6 @@
 // Where the module runs from: the platform seam behind module_start.
-#ifndef QUNGUAN_BASE_MODULE_PATHS_H_
-#define QUNGUAN_BASE_MODULE_PATHS_H_
+#ifndef QUNGUAN_UTILITY_MODULE_PATHS_H_
+#define QUNGUAN_UTILITY_MODULE_PATHS_H_
 
 #include "text/gbk_text.h"
 
@@ -23,4 +23,4 @@ GbkText find_module_dir();
 
 }  // namespace qunguan
 
-#endif  // QUNGUAN_BASE_MODULE_PATHS_H_
+#endif  // QUNGUAN_UTILITY_MODULE_PATHS_H_

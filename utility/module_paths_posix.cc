@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "base/module_paths.h"
+#include "utility/module_paths.h"
 
 namespace qunguan {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "base/module_paths.h"
+#include "utility/module_paths.h"
 
 namespace qunguan {
 

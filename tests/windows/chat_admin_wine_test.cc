@@ -12,9 +12,9 @@
 
 #include "base/export_abi.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
-#include "testhost/module_calls.h"
 #include "tests/chat_admin_cases.h"
+#include "tests/windows/check.h"
+#include "tests/windows/module_calls.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A few lines of checking for the Windows test programs, which run under Wine where no test
 // framework is at hand. Each failed check prints what differed; the program ends with the line
 // "N passed, N failed" and a non-zero exit status when anything failed.
-#ifndef QUNGUAN_TESTHOST_CHECK_H_
-#define QUNGUAN_TESTHOST_CHECK_H_
+#ifndef QUNGUAN_TESTS_WINDOWS_CHECK_H_
+#define QUNGUAN_TESTS_WINDOWS_CHECK_H_
 
 #include <cstdio>
 #include <string>
@@ -56,4 +56,4 @@ class Checks {
 
 }  // namespace testhost
 
-#endif  // QUNGUAN_TESTHOST_CHECK_H_
+#endif  // QUNGUAN_TESTS_WINDOWS_CHECK_H_

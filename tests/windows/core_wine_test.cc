@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_api.h"
+#include "cqapi/host_api.h"
 #include "store/profile_store.h"
 #include "store/store_lock.h"
-#include "testhost/check.h"
+#include "tests/windows/check.h"
 
 namespace {
 

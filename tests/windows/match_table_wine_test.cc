@@ -12,12 +12,12 @@
 
 #include "base/export_abi.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
-#include "testhost/module_calls.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
 #include "tests/pinyin_reading_cases.h"
 #include "tests/sound_match_cases.h"
+#include "tests/windows/check.h"
+#include "tests/windows/module_calls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "testhost/module_calls.h"
+#include "tests/windows/module_calls.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Calling the module's exports the way the host does: looked up by their GBK names with
 // GetProcAddress and called with the stdcall convention, with the stack pointer compared before
 // the arguments are pushed and after the call returned.
-#ifndef QUNGUAN_TESTHOST_MODULE_CALLS_H_
-#define QUNGUAN_TESTHOST_MODULE_CALLS_H_
+#ifndef QUNGUAN_TESTS_WINDOWS_MODULE_CALLS_H_
+#define QUNGUAN_TESTS_WINDOWS_MODULE_CALLS_H_
 
 #include <windows.h>
 
@@ -47,4 +47,4 @@ class Module {
 
 }  // namespace testhost
 
-#endif  // QUNGUAN_TESTHOST_MODULE_CALLS_H_
+#endif  // QUNGUAN_TESTS_WINDOWS_MODULE_CALLS_H_

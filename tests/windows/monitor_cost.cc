@@ -6,7 +6,7 @@
 // in [群管]: seven to twelve calls). Beside them a floor: one GetFileAttributesExA of the store
 // and one scan of the message, the least a monitor that looks at the file and the message can
 // do; bench/monitor_cost_bench.cc measures the Linux build's monitor against the same kind of
-// floor on the same store (testhost/monitor_cost_store.h).
+// floor on the same store (tests/windows/monitor_cost_store.h).
 //
 // Run by hand under Wine from a folder that holds only this program and qunguan.dll (the
 // Windows builds make monitor-cost for it):
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "testhost/monitor_cost_store.h"
+#include "tests/windows/monitor_cost_store.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The store and message of the monitor's cost figure, shared by the Windows program
-// (testhost/monitor_cost.cc) and the Linux one (bench/monitor_cost_bench.cc), so that both
+// (tests/windows/monitor_cost.cc) and the Linux one (bench/monitor_cost_bench.cc), so that both
 // builds' rows describe the same work.
 //
 // About 1 MiB: 250 groups with 40 keywords and 200 warning counts each, plus one group (in the
@@ -8,8 +8,8 @@
 // group with 40 keywords and every setting set (the loose mode, exception phrases, flood, repeat
 // and link limits; its messages come from a new member each time, so that no limit is reached).
 // The message is 200 bytes holding no keyword. Compiled with the GBK execution character set.
-#ifndef QUNGUAN_TESTHOST_MONITOR_COST_STORE_H_
-#define QUNGUAN_TESTHOST_MONITOR_COST_STORE_H_
+#ifndef QUNGUAN_TESTS_WINDOWS_MONITOR_COST_STORE_H_
+#define QUNGUAN_TESTS_WINDOWS_MONITOR_COST_STORE_H_
 
 #include <fstream>
 #include <string>
@@ -79,4 +79,4 @@ inline void write_store(const std::string& path) {
 
 }  // namespace monitor_cost
 
-#endif  // QUNGUAN_TESTHOST_MONITOR_COST_STORE_H_
+#endif  // QUNGUAN_TESTS_WINDOWS_MONITOR_COST_STORE_H_

@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "base/export_abi.h"
-#include "testhost/check.h"
-#include "testhost/module_calls.h"
+#include "tests/windows/check.h"
+#include "tests/windows/module_calls.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 
 #include "store/folder_changes_win32.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
+#include "tests/windows/check.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "store/profile_reading_cases.h"
 #include "store/profile_services_win32.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
+#include "tests/windows/check.h"
 
 namespace {
 

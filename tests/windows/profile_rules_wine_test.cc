@@ -16,7 +16,7 @@
 
 #include "store/profile_reading_cases.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
+#include "tests/windows/check.h"
 
 namespace {
 

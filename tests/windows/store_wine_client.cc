@@ -24,8 +24,8 @@
 #include <string>
 
 #include "base/export_abi.h"
-#include "testhost/module_calls.h"
 #include "tests/store_workload.h"
+#include "tests/windows/module_calls.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "hostsim/chat.h"
-#include "hostsim/chat_player.h"
 #include "store/profile_store.h"
-#include "testhost/check.h"
-#include "testhost/module_calls.h"
+#include "tests/windows/check.h"
+#include "tests/windows/module_calls.h"
+#include "tool/chat.h"
+#include "tool/chat_player.h"
 
 namespace {
 
