@@ -7,8 +7,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "text/text_allocator.h"
-
 namespace qunguan {
 
 std::string fatal_error_text(std::string_view message, int code) {

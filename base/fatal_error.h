@@ -3,6 +3,7 @@
 #ifndef QUNGUAN_BASE_FATAL_ERROR_H_
 #define QUNGUAN_BASE_FATAL_ERROR_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ std::string fatal_error_text(std::string_view message, int code);
 // Shows fatal_error_text (Windows: a message box titled "错误" with the error icon; elsewhere:
 // standard error) and ends the process with exit code -1 (status 255). module_end does not run.
 [[noreturn]] void fatal_error(std::string_view message, int code);
+
+// Ends the process through fatal_error (code 0, "分配 <bytes> 字节内存失败!"). Never returns.
+// The failure path of every allocation the module makes (text/text_allocator.h and the module's
+// operator new).
+[[noreturn]] void fail_allocation(std::size_t bytes);
 
 // For a catch (...) at an export: no exception may unwind into the host, which cannot catch it.
 // The module's operator new never throws, so none is expected; should one come all the same, it

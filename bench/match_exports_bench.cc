@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "bench/bench_timing.h"
 #include "filter/keyword_matcher.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Linux build's rows of the monitor's cost figure: libqunguan.so's keyword monitor, called
 // through its export with a clean 200-byte message from a member who is not whitelisted, in the
-// four groups of testhost/monitor_cost_store.h (the store the Windows program measures), each
+// four groups of tests/windows/monitor_cost_store.h (the store the Windows program measures), each
 // beside its floor in the same run: one stat of the store and one scan of the message. The
 // series are taken in turn, call by call; medians in microseconds per message.
 //
@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "bench/bench_timing.h"
-#include "testhost/monitor_cost_store.h"
+#include "tests/windows/monitor_cost_store.h"
+#include "utility/module_paths.h"
 
 namespace {
 

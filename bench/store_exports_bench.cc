@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "bench/bench_timing.h"
 #include "bench/store_cost_store.h"
 #include "filter/keyword_matcher.h"
 #include "store/file_store.h"
 #include "store/group_settings.h"
 #include "store/profile_store.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "bench/bench_timing.h"
-#include "hostsim/chat_log.h"
-#include "hostsim/profile_check.h"
-#include "hostsim/routes.h"
 #include "store/profile_store.h"
+#include "tool/chat_log.h"
+#include "tool/profile_check.h"
+#include "tool/routes.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/recording_host.h"
+#include "cqapi/recording_host.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/setting_rules.h"
 #include "store/memory_store.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/recording_host.h"
+#include "cqapi/recording_host.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
 #include "store/file_store.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host_api.h"
+#include "cqapi/host_api.h"
 #include "moderation/keyword_monitor.h"
 
 namespace qunguan {

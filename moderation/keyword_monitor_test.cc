@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "host/recording_host.h"
+#include "cqapi/recording_host.h"
 #include "store/memory_store.h"
 
 namespace qunguan {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
+#include "cqapi/host_api.h"
 #include "filter/keyword_matcher.h"
-#include "host/host_api.h"
 #include "moderation/list_admin.h"
 #include "policy/moderation_policy.h"
 #include "policy/monitor_locks.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/recording_host.h"
+#include "cqapi/recording_host.h"
 #include "moderation/keyword_monitor.h"
 #include "policy/moderation_policy.h"
 #include "policy/offence_count.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "host/recording_host.h"
+#include "cqapi/recording_host.h"
 #include "moderation/keyword_monitor.h"
 #include "moderation/list_admin.h"
 #include "record/moderation_record.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "text/text_allocator.h"
+#include "base/fatal_error.h"
 
 namespace {
 

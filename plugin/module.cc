@@ -4,11 +4,11 @@
 #include <memory>
 #include <type_traits>
 
-#include "base/module_paths.h"
 #include "record/moderation_record.h"
 #include "record/record_file.h"
 #include "store/file_store.h"
 #include "text/primitives.h"
+#include "utility/module_paths.h"
 #include "utility/nickname.h"
 
 namespace qunguan {

@@ -8,8 +8,8 @@
 #include <array>
 #include <mutex>
 
+#include "cqapi/host_api.h"
 #include "filter/keyword_matcher.h"
-#include "host/host_api.h"
 #include "plugin/result_slot.h"
 #include "policy/known_admins.h"
 #include "policy/message_windows.h"

@@ -6,7 +6,7 @@
 // is released exactly once. When exit() is called on one host thread while another is inside an
 // export, that call keeps the state alive until it returns.
 #include "plugin/module.h"
-#include "base/module_paths.h"
+#include "utility/module_paths.h"
 
 namespace {
 

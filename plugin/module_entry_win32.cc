@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "plugin/module.h"
-#include "base/module_paths.h"
+#include "utility/module_paths.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "base/module_paths.h"
+#include "utility/module_paths.h"
 
 namespace qunguan {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "cqapi/host_api.h"
 #include "filter/keyword_matcher.h"
-#include "host/host_api.h"
 #include "policy/message_windows.h"
 #include "policy/monitor_locks.h"
 #include "policy/offence.h"

@@ -6,22 +6,23 @@ import pathlib
 import re
 import sys
 
-# Each folder with the folders it may include, top first.
+# Each folder with the folders it may include, top first: the folders whose libraries its own
+# library links, directly or through them (each folder's CMakeLists.txt). The build enforces the
+# same; this check names every offending line at once.
 ALLOWED = {
     "plugin": {
-        "moderation", "policy", "record", "filter", "pinyin", "store", "host", "utility", "base",
-        "text",
+        "moderation", "policy", "record", "filter", "store", "cqapi", "utility", "text", "base",
     },
-    "moderation": {"policy", "record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
-    "policy": {"record", "filter", "pinyin", "store", "host", "utility", "base", "text"},
-    "record": {"store", "utility", "base", "text"},
-    "filter": {"pinyin", "store", "base", "text"},
-    "pinyin": {"text"},
-    "store": {"utility", "base", "text"},
-    "host": {"base", "text"},
-    "utility": {"base", "text"},
-    "base": {"text"},
-    "text": set(),
+    "moderation": {"policy", "record", "filter", "store", "cqapi", "utility", "text", "base"},
+    "policy": {"record", "filter", "store", "cqapi", "utility", "text", "base"},
+    "record": {"store", "utility", "text", "base"},
+    "filter": {"pinyin", "store", "text", "base"},
+    "pinyin": set(),
+    "store": {"text", "base"},
+    "cqapi": {"utility", "text", "base"},
+    "utility": {"text", "base"},
+    "text": {"base"},
+    "base": set(),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.M)
 

@@ -80,7 +80,7 @@ TEST(IniDocumentFind, Table) {
 
 // Hand-written files where a plain reader could go either way, each read as the Windows
 // Windows profile API reads it (the same table runs against GetPrivateProfileStringA under
-// Wine: testhost/profile_rules_wine_test.cc).
+// Wine: tests/windows/profile_rules_wine_test.cc).
 TEST(IniDocumentFind, ReadsHandWrittenFilesAsTheProfileServicesDo) {
   for (const ProfileReadingCase& c : kProfileReadingCases) {
     const IniDocument document(make_text(c.text));

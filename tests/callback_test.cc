@@ -1,6 +1,6 @@
 // A host whose api_kick_group calls back into the module on the same thread while the module
-// removes a member (tests/fake_cqapi_calling_back.cc): the call back must be served, not wait
-// for a lock that its own thread holds.
+// removes a member (tests/standin/fake_cqapi_calling_back.cc): the call back must be served, not
+// wait for a lock that its own thread holds.
 #include "tests/reentrant_host.h"
 
 namespace {

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "base/export_abi.h"
 #include "store/profile_store.h"
 #include "tests/chat_admin_cases.h"
 #include "tests/message_exports.h"
 #include "tests/store_file.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
+#include "utility/module_paths.h"
 
 namespace {
 

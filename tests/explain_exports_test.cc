@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "record/record_file.h"
 #include "store/profile_store.h"
 #include "tests/explain_cases.h"
+#include "utility/module_paths.h"
 
 namespace {
 

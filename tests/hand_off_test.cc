@@ -1,7 +1,7 @@
 // A host whose api_kick_group hands work to another of its threads and waits for it
-// (tests/fake_cqapi_waiting.cc): that thread's calls of 时间格式化, of the keyword export and of
-// the keyword monitor must be served while the removal is under way, not wait for a lock that
-// the removing thread holds.
+// (tests/standin/fake_cqapi_waiting.cc): that thread's calls of 时间格式化, of the keyword export
+// and of the keyword monitor must be served while the removal is under way, not wait for a lock
+// that the removing thread holds.
 #include "tests/reentrant_host.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
 #include "tests/link_cases.h"
+#include "utility/module_paths.h"
 
 namespace {
 

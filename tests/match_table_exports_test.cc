@@ -13,12 +13,12 @@
 #include <string>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
 #include "tests/loose_match_cases.h"
 #include "tests/pinyin_match_cases.h"
 #include "tests/pinyin_reading_cases.h"
 #include "tests/sound_match_cases.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
 #include "text/gbk_text.h"
+#include "utility/module_paths.h"
 
 namespace message_exports {
 

@@ -483,7 +483,7 @@ class EscapeTest(HabitCase):
 
     def test_log_json_escapes_del(self):
         # The record is GBK, which has no C1 controls: DEL is what reaches the JSON (the C1
-        # escapes are in hostsim/text_escape_test.cc).
+        # escapes are in tool/text_escape_test.cc).
         content = "x\x7fy\x1bz"
         row = '2026-11-30 21:00:00,20001,30003,警告,"代练",1,"%s"' % content
         os.makedirs(os.path.join(self.folder, "群管日志"))

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "base/module_paths.h"
 #include "record/record_file.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
+#include "utility/module_paths.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "base/export_abi.h"
-#include "base/module_paths.h"
 #include "store/profile_store.h"
+#include "utility/module_paths.h"
 
 namespace reentrant_host {
 

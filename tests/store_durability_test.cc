@@ -32,12 +32,12 @@
 #include <thread>
 #include <vector>
 
-#include "base/module_paths.h"
 #include "record/record_file.h"
 #include "store/store_lock.h"
 #include "tests/child_process.h"
 #include "tests/store_file.h"
 #include "tests/store_workload.h"
+#include "utility/module_paths.h"
 
 namespace {
 

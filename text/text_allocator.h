@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace qunguan {
+#include "base/fatal_error.h"
 
-// Ends the process through fatal_error (code 0, "分配 <bytes> 字节内存失败!"). Never returns.
-[[noreturn]] void fail_allocation(std::size_t bytes);
+namespace qunguan {
 
 // A standard allocator on the C heap whose failure path is fail_allocation instead of an
 // exception, so no std::bad_alloc can ever reach the host.
